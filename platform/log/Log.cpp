@@ -1,0 +1,73 @@
+#include "platform/log/Log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace qv::log {
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::vector<std::pair<int, Listener>> listeners;
+  int nextId = 1;
+  bool toStderr = true;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+}  // namespace
+
+const char* levelName(Level level) {
+  switch (level) {
+    case Level::Info: return "info";
+    case Level::Warning: return "warning";
+    case Level::Error: return "error";
+    case Level::Assert: return "assert";
+    case Level::Exception: return "exception";
+  }
+  return "?";
+}
+
+void write(Level level, std::string_view message) {
+  State& s = state();
+  std::string text(message);
+  // Copy the listeners so one may remove itself (or another) while being called.
+  std::vector<std::pair<int, Listener>> listeners;
+  bool toStderr;
+  {
+    std::lock_guard lock(s.mutex);
+    listeners = s.listeners;
+    toStderr = s.toStderr;
+  }
+  if (toStderr) {
+    std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
+  }
+  for (auto& [id, listener] : listeners) listener(level, text);
+}
+
+int addListener(Listener listener) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  int id = s.nextId++;
+  s.listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void removeListener(int id) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  std::erase_if(s.listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void setStderr(bool enabled) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.toStderr = enabled;
+}
+
+}  // namespace qv::log

@@ -1,0 +1,31 @@
+// The platform log: five levels, listeners, and a copy on stderr.
+// Any thread except the audio thread may log (listeners run on the logging thread under a lock).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qv::log {
+
+enum class Level { Info, Warning, Error, Assert, Exception };
+
+const char* levelName(Level level);
+
+using Listener = std::function<void(Level, const std::string& message)>;
+
+void write(Level level, std::string_view message);
+inline void info(std::string_view m) { write(Level::Info, m); }
+inline void warning(std::string_view m) { write(Level::Warning, m); }
+inline void error(std::string_view m) { write(Level::Error, m); }
+inline void assertion(std::string_view m) { write(Level::Assert, m); }
+inline void exception(std::string_view m) { write(Level::Exception, m); }
+
+// Returns an id for removeListener. Listeners must not log themselves.
+int addListener(Listener listener);
+void removeListener(int id);
+
+// stderr copy on or off (--quiet turns it off).
+void setStderr(bool enabled);
+
+}  // namespace qv::log
