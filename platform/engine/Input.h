@@ -1,0 +1,58 @@
+// Keys and the pointer as the frame sees them. The window (or a script, or a test) feeds raw
+// events in; beginFrame() turns them into this frame's down/up states. Main thread.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "platform/engine/Key.h"
+#include "platform/engine/Math.h"
+
+namespace qv {
+
+struct PointerEvent {
+  enum class Kind { Down, Move, Up };
+  Kind kind;
+  Vec2 position;  // screen pixels, origin top left
+};
+
+class Input {
+ public:
+  // Raw events, queued until the next beginFrame().
+  void pushKey(Key key, bool down);
+  void pushPointer(PointerEvent event);
+  void setScreenSize(int width, int height);
+
+  // Called by the frame loop at the start of each frame.
+  void beginFrame();
+
+  bool keyDown(Key key) const { return down_[index(key)]; }  // went down this frame
+  bool keyUp(Key key) const { return up_[index(key)]; }      // went up this frame
+  bool key(Key key) const { return held_[index(key)]; }      // held now
+  bool anyKeyDown() const;
+
+  Vec2 pointerPosition() const { return pointer_; }
+  bool pointerHeld() const { return pointerHeld_; }
+  // This frame's pointer events in order, for the interface kit's dispatcher.
+  const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
+
+  int screenWidth() const { return width_; }
+  int screenHeight() const { return height_; }
+
+ private:
+  static size_t index(Key key) { return static_cast<size_t>(key); }
+
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  std::vector<KeyEvent> queuedKeys_;
+  std::vector<PointerEvent> queuedPointer_;
+  std::vector<PointerEvent> frameEvents_;
+  std::array<bool, kKeyCount> down_{}, up_{}, held_{};
+  Vec2 pointer_;
+  bool pointerHeld_ = false;
+  int width_ = 1080, height_ = 1920;
+};
+
+}  // namespace qv
