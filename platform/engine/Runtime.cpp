@@ -6,7 +6,7 @@
 
 namespace qv {
 
-Runtime::Runtime(Clock& clock) : clock_(clock) {}
+Runtime::Runtime(Clock& clock) : clock_(clock), lastClock_(clock.now()) {}
 
 Runtime::~Runtime() {
   // Tear down without hooks beyond destroy: the app is gone.
@@ -234,8 +234,8 @@ void Runtime::addStage(Stage stage, std::function<void()> fn) {
 
 void Runtime::step() {
   double now = clock_.now();
-  double real = firstStep_ ? 0.0 : std::max(0.0, now - lastClock_);
-  if (firstStep_) firstStep_ = false;
+  // The first frame's duration counts from the runtime's construction.
+  double real = std::max(0.0, now - lastClock_);
   lastClock_ = now;
 
   ++time_.frameCount;

@@ -197,7 +197,6 @@ class Runtime {
 
   std::vector<std::function<void()>> stages_[4];
   double lastClock_ = 0;
-  bool firstStep_ = true;
   bool quitDone_ = false;
   double fixedTime_ = 0;
 };
