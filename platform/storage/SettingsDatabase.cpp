@@ -1,0 +1,373 @@
+#include "platform/storage/SettingsDatabase.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <system_error>
+
+#include "platform/files/Files.h"
+#include "platform/log/Log.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings("
+    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
+
+bool pathExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// An SQLite URI for a read-only look at a file that cannot be written: "immutable" tells SQLite
+// not to create or lock the -shm file, which a read-only folder would refuse.
+std::string immutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+std::string timeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+  return text;
+}
+
+}  // namespace
+
+SettingsDatabase::~SettingsDatabase() { close(); }
+
+void SettingsDatabase::remember(const std::string& what) {
+  lastError_ = what;
+  if (db_) {
+    lastError_ += ": ";
+    lastError_ += sqlite3_errmsg(db_);
+  }
+}
+
+SettingsDatabase::Attempt SettingsDatabase::classify(int code) const {
+  switch (code & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // the file is a database, but not ours (a table of the wrong shape)
+      return Attempt::Corrupt;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+      return Attempt::ReadOnly;
+    case SQLITE_CANTOPEN: {
+      // A folder (or other non-file) under the settings name can never be opened: move it aside.
+      std::error_code ec;
+      auto type = fs::status(file_, ec).type();
+      if (type == fs::file_type::not_found) return Attempt::Failed;
+      return type == fs::file_type::regular ? Attempt::ReadOnly : Attempt::Corrupt;
+    }
+    default:
+      return Attempt::Failed;
+  }
+}
+
+bool SettingsDatabase::exec(const char* sql) {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    lastError_ = std::string(sql) + ": " + (message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+SettingsDatabase::Attempt SettingsDatabase::tryOpen(
+    std::unordered_map<std::string, SettingValue>& values, bool readOnly) {
+  close();
+  values.clear();
+  int rc;
+  if (readOnly) {
+    // A plain read-only open still reads what a crashed writer left in the -wal file; when
+    // even that is refused (no -shm can be made in a read-only folder), the immutable open
+    // reads the main file alone.
+    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr,
+                                           nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      close();
+      rc = sqlite3_open_v2(immutableUri(file_).c_str(), &db_,
+                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    }
+  } else {
+    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                         nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    remember("cannot open");
+    return classify(rc);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  // A second instance of the app may hold the write lock for a moment; waiting briefly beats
+  // failing the write.
+  sqlite3_busy_timeout(db_, 500);
+
+  auto failed = [&](const char* what) {
+    remember(what);
+    return classify(sqlite3_extended_errcode(db_));
+  };
+  if (!readOnly) {
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+      lastError_ = "the file is read-only";
+      return Attempt::ReadOnly;
+    }
+    // WAL with synchronous=NORMAL: a commit is one append to the -wal file that is handed to
+    // the kernel before the write returns, so it survives the app being killed (kill -9, a
+    // crash); only a power cut can lose the last commits. FULL would add an fsync to every knob
+    // change on the main thread, and save() checkpoints (with a sync) at the points the app
+    // names.
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL")) {
+      return failed("cannot set the journal mode");
+    }
+  }
+  sqlite3_stmt* check = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+    return failed("cannot check the file");
+  }
+  rc = sqlite3_step(check);
+  std::string verdict =
+      rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+  sqlite3_finalize(check);
+  if (rc != SQLITE_ROW) return failed("cannot check the file");
+  if (verdict != "ok") {
+    lastError_ = "integrity check failed: " + verdict;
+    return Attempt::Corrupt;
+  }
+  if (!readOnly && !exec(kCreateTable)) return failed("cannot create the table");
+  if (!loadRows(values)) return failed("cannot read the settings");
+  if (!readOnly && !prepareWrites()) return failed("cannot prepare the writes");
+  return Attempt::Ok;
+}
+
+bool SettingsDatabase::loadRows(std::unordered_map<std::string, SettingValue>& values) {
+  sqlite3_stmt* select = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr) !=
+      SQLITE_OK) {
+    // A read-only file that never had a settings table simply holds no settings.
+    bool missingTable = sqlite3_errcode(db_) == SQLITE_ERROR &&
+                        std::string(sqlite3_errmsg(db_)).find("no such table") != std::string::npos;
+    return missingTable && state_ != State::Writable && sqlite3_db_readonly(db_, "main") == 1;
+  }
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const unsigned char* keyText = sqlite3_column_text(select, 0);
+    std::string key(keyText ? reinterpret_cast<const char*>(keyText) : "",
+                    static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+    int type = sqlite3_column_int(select, 1);
+    switch (type) {
+      case static_cast<int>(SettingType::Int):
+        values[key] = sqlite3_column_int(select, 2);
+        break;
+      case static_cast<int>(SettingType::Float):
+        // SQLite stores a NaN as NULL, so NULL in a float row means NaN.
+        values[key] = sqlite3_column_type(select, 2) == SQLITE_NULL
+                          ? std::nanf("")
+                          : static_cast<float>(sqlite3_column_double(select, 2));
+        break;
+      case static_cast<int>(SettingType::String): {
+        const unsigned char* text = sqlite3_column_text(select, 2);
+        values[key] = std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                  static_cast<std::size_t>(sqlite3_column_bytes(select, 2)));
+        break;
+      }
+      default:
+        log::warning("settings: skipping key \"" + key + "\" of unknown type " +
+                     std::to_string(type) + " in " + file_.string());
+    }
+  }
+  sqlite3_finalize(select);
+  return rc == SQLITE_DONE;
+}
+
+bool SettingsDatabase::prepareWrites() {
+  return sqlite3_prepare_v2(db_,
+                            "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                            "value = excluded.value",
+                            -1, &put_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &clear_, nullptr) == SQLITE_OK;
+}
+
+void SettingsDatabase::moveAside() {
+  fs::path target = file_;
+  target += ".corrupt-" + timeStamp();
+  for (int n = 2; pathExists(target); ++n) {
+    target = file_;
+    target += ".corrupt-" + timeStamp() + "-" + std::to_string(n);
+  }
+  if (!files::renamePath(file_, target)) return;
+  movedAside_ = target;
+  // The -wal file belongs to the old database; left in place it would be replayed into the new
+  // one. The -shm file is only an index and can go.
+  fs::path wal = file_;
+  wal += "-wal";
+  if (pathExists(wal)) {
+    fs::path walTarget = target;
+    walTarget += "-wal";
+    files::renamePath(wal, walTarget);
+  }
+  fs::path shm = file_;
+  shm += "-shm";
+  std::error_code ec;
+  fs::remove(shm, ec);
+}
+
+SettingsDatabase::State SettingsDatabase::open(
+    const fs::path& file, std::unordered_map<std::string, SettingValue>& values) {
+  close();
+  file_ = file;
+  state_ = State::Closed;
+  movedAside_.clear();
+  values.clear();
+  if (file_.empty()) {
+    log::error("settings: no file given; settings are kept in memory only");
+    return state_;
+  }
+  if (file_.has_parent_path() && !files::createFolder(file_.parent_path())) {
+    log::error("settings: cannot create the folder of " + file_.string() +
+               "; settings are kept in memory only");
+    return state_;
+  }
+
+  Attempt attempt = tryOpen(values, false);
+  if (attempt == Attempt::Corrupt) {
+    std::string why = lastError_;
+    close();
+    moveAside();
+    if (movedAside_.empty()) {
+      log::error("settings: " + file_.string() + " is unusable (" + why +
+                 ") and cannot be moved aside; settings are kept in memory only");
+      values.clear();
+      return state_;
+    }
+    log::error("settings: " + file_.string() + " is unusable (" + why + "); moved it to " +
+               movedAside_.string() + " and starting with empty settings");
+    attempt = tryOpen(values, false);
+  }
+  if (attempt == Attempt::Ok) {
+    state_ = State::Writable;
+    return state_;
+  }
+  if (attempt == Attempt::ReadOnly) {
+    std::string why = lastError_;
+    if (tryOpen(values, true) == Attempt::Ok) {
+      state_ = State::ReadOnly;
+      log::error("settings: " + file_.string() + " cannot be written (" + why +
+                 "); its values were read, changes are kept in memory only");
+      return state_;
+    }
+  }
+  log::error("settings: cannot use " + file_.string() + " (" + lastError_ +
+             "); settings are kept in memory only");
+  close();
+  values.clear();
+  return state_;
+}
+
+bool SettingsDatabase::step(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) remember("write failed");
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  return ok;
+}
+
+bool SettingsDatabase::bindValue(const std::string& key, const SettingValue& value) {
+  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(put_, 2, static_cast<int>(settingType(value)));
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(put_, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_double(put_, 3, static_cast<double>(*f));
+  } else {
+    const std::string& s = std::get<std::string>(value);
+    sqlite3_bind_text(put_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  return true;
+}
+
+bool SettingsDatabase::put(const std::string& key, const SettingValue& value) {
+  if (state_ != State::Writable) return false;
+  bindValue(key, value);
+  return step(put_);
+}
+
+bool SettingsDatabase::remove(const std::string& key) {
+  if (state_ != State::Writable) return false;
+  sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  return step(remove_);
+}
+
+bool SettingsDatabase::clear() {
+  if (state_ != State::Writable) return false;
+  return step(clear_);
+}
+
+bool SettingsDatabase::catchUp(bool clearFirst, const std::vector<std::string>& keys,
+                               const std::unordered_map<std::string, SettingValue>& values) {
+  if (state_ != State::Writable) return false;
+  if (!exec("BEGIN IMMEDIATE")) return false;
+  bool ok = !clearFirst || step(clear_);
+  for (const std::string& key : keys) {
+    if (!ok) break;
+    auto it = values.find(key);
+    ok = it != values.end() ? put(key, it->second) : remove(key);
+  }
+  if (ok && exec("COMMIT")) return true;
+  std::string why = lastError_;
+  exec("ROLLBACK");
+  lastError_ = why;
+  return false;
+}
+
+bool SettingsDatabase::checkpoint() {
+  if (state_ != State::Writable) return false;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    remember("checkpoint failed");
+    return false;
+  }
+  return true;
+}
+
+void SettingsDatabase::close() {
+  for (sqlite3_stmt** stmt : {&put_, &remove_, &clear_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+}  // namespace qv
