@@ -1,0 +1,107 @@
+// The audio engine: owns the device, the voices, the mixer, the clip registry, the command
+// ring, the snapshot, the output tap and history, the spectrum and the microphone.
+//
+// Threads: everything here is for the main thread except render_rt, which the device calls on
+// the audio thread. Once per frame the frame loop calls beginFrame() (pin the newest snapshot,
+// free what the audio thread let go of) and endFrame() (send this frame's changes as one
+// batch). Changes made in between are applied together at one block boundary.
+//
+// Per-runtime service: components find it with runtime().service<qv::AudioEngine>().
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSettings.h"
+#include "platform/audio/ClipRegistry.h"
+#include "platform/audio/CommandQueue.h"
+#include "platform/audio/CommandRing.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/MixRenderer.h"
+#include "platform/audio/OutputHistory.h"
+#include "platform/audio/OutputListener.h"
+#include "platform/audio/RetireList.h"
+#include "platform/audio/Spectrum.h"
+#include "platform/audio/VoiceTable.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace qv {
+
+class Microphone;
+class OfflineDevice;
+
+class AudioEngine final : public AudioRenderer {
+public:
+    struct Options {
+        AudioSettings settings;
+        AudioDeviceKind device = AudioDeviceKind::Offline;
+    };
+
+    // Bad settings (rate outside 8000..192000, block outside 16..4096) are logged and replaced
+    // by the defaults. The offline device exists at once; others open in start().
+    AudioEngine();
+    explicit AudioEngine(Options options);
+    ~AudioEngine() override;
+    AudioEngine(const AudioEngine&) = delete;
+    AudioEngine& operator=(const AudioEngine&) = delete;
+
+    // Opens the device. Auto tries SDL with a real driver and falls back to the null device
+    // with one log line; Sdl accepts any SDL driver and also falls back to null if none opens.
+    bool start();
+    void stop();
+
+    const AudioSettings& settings() const { return settings_; }
+    AudioDeviceKind deviceKind() const;
+    AudioDevice* device() { return device_.get(); }
+    OfflineDevice* offline();
+
+    void beginFrame();
+    void endFrame();
+
+    VoiceTable& voices() { return voices_; }
+    Mixer& mixer() { return mixer_; }
+    ClipRegistry& clips() { return clips_; }
+    // Frees registered clips that nothing else refers to; returns how many.
+    size_t releaseUnreferencedAssets() { return clips_.releaseUnreferenced(); }
+
+    // The output tap. A listener gets every block from the next one on. Removing waits (briefly,
+    // on this thread) for a block in progress, so the listener may be destroyed right after.
+    bool addOutputListener(OutputListener* listener);
+    void removeOutputListener(OutputListener* listener);
+
+    // Spectrum of the final mix (see Spectrum for the scale).
+    bool spectrum(std::span<float> out, int channel) { return spectrum_.compute(out, channel); }
+    const audio::OutputHistory& outputHistory() const { return history_; }
+
+    Microphone& microphone();
+
+    // Frames rendered as of the pinned snapshot (the engine's clock for this frame).
+    uint64_t clock() const { return pinned_->clock; }
+    // Pending main-thread frees (tests check that they drain).
+    size_t retiredCount() const { return retire_.size(); }
+
+    void render_rt(float* out, int frames) override;
+
+private:
+    AudioSettings settings_;
+    AudioDeviceKind requested_;
+    audio::CommandRing ring_;
+    audio::CommandQueue queue_;
+    audio::RetireList retire_;
+    audio::OutputHistory history_;
+    audio::Spectrum spectrum_;
+    ClipRegistry clips_;
+    Mixer mixer_;
+    VoiceTable voices_;
+    audio::MixRenderer renderer_;
+    std::unique_ptr<AudioDevice> device_;
+    std::unique_ptr<Microphone> microphone_;
+    const audio::AudioSnapshot* pinned_;
+    std::vector<int> freedSlots_;
+    std::vector<float> blockBuffer_;
+    int leftoverFrames_ = 0;
+    int ringFullFrames_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,56 @@
+// Microphone capture through SDL2. start() opens a capture device and returns a mono clip that
+// fills in the background (SDL's capture thread writes into it); position() is the current
+// write position in frames; end() closes the device. With loop on, writing wraps to the start
+// of the clip; with loop off it stops at the end (isRecording turns false).
+// With SDL's "disk" audio driver the raw float file named in SDL_DISKAUDIOFILEIN is read as the
+// microphone, which makes capture testable on a machine without one. No device: empty list.
+// Main thread for every call; the capture callback runs on SDL's thread.
+#pragma once
+
+#include "platform/audio/Clip.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+class Microphone {
+public:
+    Microphone();
+    ~Microphone();
+    Microphone(const Microphone&) = delete;
+    Microphone& operator=(const Microphone&) = delete;
+
+    std::vector<std::string> devices();
+
+    // device: a name from devices(), or "" for the default. A device that is recording already
+    // is ended first. Returns nullptr (and logs why) if nothing opens or the arguments are bad
+    // (seconds 1..3600, rate 8000..192000).
+    ClipPtr start(std::string_view device, bool loop, int seconds, int rate);
+    int64_t position(std::string_view device) const;
+    bool isRecording(std::string_view device) const;
+    void end(std::string_view device);
+    void endAll();
+
+private:
+    struct Capture {
+        std::string device;
+        uint32_t id = 0;
+        ClipPtr clip;
+        bool loop = false;
+        std::atomic<int64_t> writePos{0};
+        std::atomic<bool> recording{false};
+    };
+    static void callback(void* capture, uint8_t* stream, int bytes);
+    const Capture* find(std::string_view device) const;
+    bool ensureSdl();
+
+    std::vector<std::unique_ptr<Capture>> captures_;
+    bool sdlStarted_ = false;
+};
+
+}  // namespace qv

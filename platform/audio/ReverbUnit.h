@@ -1,0 +1,58 @@
+// Reverb: early reflections (a fixed multi-tap delay) plus a late tail from eight damped comb
+// filters and four all-passes per channel (the Freeverb layout, with comb feedback derived
+// from a decay time instead of a room size).
+// Levels are in millibels, gain = 10^(mB / 2000), -10000 mB meaning silent:
+//   "room"        -10000..2000  level of everything the reverb adds (0 = unchanged)
+//   "reflections" -10000..2000  early reflections, relative to room
+//   "reverb"      -10000..2000  late tail, relative to room
+//   "dry"         -10000..2000  the direct signal
+//   "decayTime"   0.1..20 s     time for the tail to fall by 60 dB
+//   "damping"     0..1          high-frequency loss in the tail
+// Out = dry * in + room * (reflections * early + reverb * late). Gains ramp across the block.
+// Threads: as EffectUnit.
+#pragma once
+
+#include "platform/audio/EffectUnit.h"
+
+#include <vector>
+
+namespace qv {
+
+class ReverbUnit final : public EffectUnit {
+public:
+    enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping };
+    static constexpr int kCombs = 8;
+    static constexpr int kAllPasses = 4;
+    static constexpr int kTaps = 6;
+
+    explicit ReverbUnit(int sampleRate);
+
+    const char* kind() const override { return "reverb"; }
+    std::span<const EffectParamInfo> parameters() const override;
+    void process_rt(float* stereo, int frames) override;
+
+    // Linear gain for a level in millibels (-10000 and below is exactly 0).
+    static float gainForMillibels(float mB);
+
+private:
+    struct Line {
+        std::vector<float> buffer;
+        int pos = 0;
+        float feedback = 0.0f;
+        float store = 0.0f;  // damping filter state (combs)
+    };
+    void updateDecay(float decayTime);
+
+    int sampleRate_;
+    Line combs_[2][kCombs];
+    Line allPasses_[2][kAllPasses];
+    std::vector<float> early_;  // mono input history for the reflection taps
+    int earlyPos_ = 0;
+    int tapDelay_[2][kTaps];
+    float tapGain_[kTaps];
+    float decayTime_ = -1.0f;
+    float gains_[4];  // room, reflections, reverb, dry as linear gains, current
+    float damping_;
+};
+
+}  // namespace qv
