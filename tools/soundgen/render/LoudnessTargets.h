@@ -1,0 +1,32 @@
+#pragma once
+// LoudnessTargets: the level plan of the library. Each group's loops are brought to one
+// integrated loudness (EBU R128, LUFS); the window around it is what the tests accept.
+// The plan is set so that one loop of every group plus a one-shot stays under 0 dBFS.
+// Constants only; README.md documents the same numbers for people making their own packs.
+
+namespace qv::soundgen {
+
+struct LoudnessWindow {
+    double target;  // LUFS the loops are brought to
+    double low;     // accepted range
+    double high;
+    double ceiling; // dBFS the group's peaks are limited to (keeps the sum of groups in check)
+};
+
+// Groups in index order: beat, bass, lead, pad, fx, perc, vox.
+inline constexpr LoudnessWindow kLoopLoudness[7] = {
+    {-20.0, -21.5, -18.5, -6.0},  // beat: the loudest part, it carries the groove
+    {-22.0, -23.5, -20.5, -8.0},  // bass
+    {-24.0, -25.5, -22.5, -9.0},  // lead
+    {-26.0, -27.5, -24.5, -11.0}, // pad
+    {-25.0, -26.5, -23.5, -9.0},  // fx (held risers and sweeps)
+    {-26.0, -27.5, -24.5, -10.0}, // perc
+    {-25.0, -26.5, -23.5, -9.0},  // vox
+};
+
+inline constexpr double kShotPeakDb = -8.0;     // one-shots are set by peak (lowered if the mix needs it)
+inline constexpr double kMixHeadroomDb = -0.5;  // first loops of all groups plus any one-shot
+inline constexpr double kDemoLoudness = -14.0;
+inline constexpr double kDemoCeilingDb = -1.3;  // written peaks stay under -1 dBFS after rounding
+
+} // namespace qv::soundgen
