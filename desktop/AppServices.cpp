@@ -1,0 +1,48 @@
+#include "desktop/AppServices.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/log/Log.h"
+
+namespace qv::desktop {
+
+AppServices::AppServices(const Options& options, bool offlineAudio) {
+  std::error_code ec;
+  std::filesystem::create_directories(options.dataDir, ec);
+  if (ec) log::error("cannot create the data folder " + options.dataDir.string() + ": " + ec.message());
+  settings_ = std::make_unique<Settings>(Settings::fileIn(options.dataDir));
+  if (!std::filesystem::is_directory(options.assetsDir)) {
+    log::error("assets folder not found: " + options.assetsDir.string() + " (sounds and pictures will be missing)");
+  }
+  resources_ = std::make_unique<Resources>(options.assetsDir);
+  web_ = std::make_unique<WebRequests>();
+  bridge_ = std::make_unique<Bridge>(options.dataDir);
+  AudioEngine::Options audio;
+  audio.settings.sampleRate = options.rate;
+  audio.settings.blockFrames = options.block;
+  audio.device = offlineAudio ? AudioDeviceKind::Offline : AudioDeviceKind::Auto;
+  audio_ = std::make_unique<AudioEngine>(audio);
+  audio_->start();
+}
+
+AppServices::~AppServices() {
+  // The audio device stops before the clips and voices it reads go away.
+  if (audio_) audio_->stop();
+}
+
+void AppServices::attach(Runtime& runtime) {
+  runtime.services().set<Settings>(settings_.get());
+  runtime.services().set<Resources>(resources_.get());
+  runtime.services().set<WebRequests>(web_.get());
+  runtime.services().set<Bridge>(bridge_.get());
+  runtime.services().set<AudioEngine>(audio_.get());
+  runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
+  runtime.addStage(Runtime::Stage::FrameStart, [this] {
+    audio_->beginFrame();
+    web_->poll();
+  });
+  runtime.addStage(Runtime::Stage::EndOfFrame, [this] { audio_->endFrame(); });
+}
+
+}  // namespace qv::desktop

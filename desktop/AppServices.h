@@ -1,0 +1,40 @@
+// Everything the runtime offers the app as services, made in the right order and torn down
+// after the runtime: stored settings, resources, web requests, the platform bridge and the
+// audio engine. Main thread.
+#pragma once
+
+#include <memory>
+
+#include "desktop/Options.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/bridge/Bridge.h"
+#include "platform/engine/Runtime.h"
+#include "platform/net/WebRequests.h"
+#include "platform/resources/Resources.h"
+#include "platform/storage/Settings.h"
+
+namespace qv::desktop {
+
+class AppServices {
+ public:
+  AppServices(const Options& options, bool offlineAudio);
+  ~AppServices();
+
+  // Registers the services and the per-frame audio and web polling on the runtime.
+  void attach(Runtime& runtime);
+
+  Settings& settings() { return *settings_; }
+  Resources& resources() { return *resources_; }
+  AudioEngine& audio() { return *audio_; }
+  WebRequests& web() { return *web_; }
+  Bridge& bridge() { return *bridge_; }
+
+ private:
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<WebRequests> web_;
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<AudioEngine> audio_;
+};
+
+}  // namespace qv::desktop

@@ -1,0 +1,45 @@
+#include "desktop/Options.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+namespace qv::desktop {
+namespace {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quorvel";
+  if (const char* home = std::getenv("HOME"); home && *home) {
+    return std::filesystem::path(home) / ".local" / "share" / "quorvel";
+  }
+  return std::filesystem::temp_directory_path() / "quorvel";
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir, int& exitCode) {
+  Options o;
+  CLI::App cli{"Quorvel: a loop-pad music app"};
+  cli.add_flag("--headless", o.headless, "Run without a window");
+  cli.add_option("--seconds", o.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
+  cli.add_option("--data-dir", o.dataDir, "Folder for stored settings and private data");
+  cli.add_option("--assets", o.assetsDir, "Assets folder (sounds, atlas, texts)");
+  cli.add_option("--script", o.script, "Timed input script")->check(CLI::ExistingFile);
+  cli.add_option("--screenshot", o.screenshot, "Write the window's picture (PNG) when the app quits");
+  cli.add_option("--out", o.out, "Headless: render the session offline and write the mix to this WAV file");
+  cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
+  cli.add_option("--rate", o.rate, "Audio output rate in Hz")->check(CLI::Range(8000, 192000));
+  cli.add_option("--block", o.block, "Audio block size in frames")->check(CLI::Range(16, 8192));
+  cli.add_flag("--quiet", o.quiet, "No log on stderr");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = cli.exit(e);
+    return std::nullopt;
+  }
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
+  if (o.assetsDir.empty()) o.assetsDir = exeDir / "assets";
+  if (!o.out.empty()) o.headless = true;
+  return o;
+}
+
+}  // namespace qv::desktop

@@ -1,0 +1,28 @@
+// The command line of the quorvel executable.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qv::desktop {
+
+struct Options {
+  bool headless = false;
+  double seconds = 0;  // 0 = run until closed
+  std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
+  std::filesystem::path script;
+  std::filesystem::path screenshot;
+  std::filesystem::path out;
+  std::string scene;  // empty = the first scene ("start")
+  int rate = 44100;
+  int block = 256;
+  bool quiet = false;
+};
+
+// Parses argv. Returns nullopt when the program should exit at once with `exitCode`
+// (--help, or an error already printed).
+std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir, int& exitCode);
+
+}  // namespace qv::desktop
