@@ -1,0 +1,27 @@
+// Plays a pad (or any pressable object) from the keyboard: watches one key, or two
+// interchangeable keys, and turns key-down and key-up into the same press and release events
+// a touch produces, delivered to every component on its own object. A held key sends one
+// press; its release (or the release of either key) sends one release.
+//
+// Main thread only: the frame hook reads the frame's key-down and key-up flags.
+#pragma once
+
+#include <optional>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Key.h"
+
+class KeyboardKeySet : public qv::Component {
+ public:
+  qv::Key V_key = qv::Key::Space;
+  std::optional<qv::Key> V_key2;  // empty = not used
+  bool isPressed = false;
+
+  KeyboardKeySet() = default;
+  explicit KeyboardKeySet(qv::Key key, std::optional<qv::Key> key2 = std::nullopt) : V_key(key), V_key2(key2) {}
+
+  void onFrame() override;
+
+ private:
+  void send(bool pressed);
+};

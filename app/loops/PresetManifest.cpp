@@ -1,0 +1,86 @@
+#include "app/loops/PresetManifest.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "app/loops/Preset.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
+
+namespace {
+
+constexpr std::array<const char*, Preset::kGroups> kGroupNames = {"beat", "bass", "lead", "pad", "fx", "perc", "vox"};
+
+std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
+  std::vector<std::string> out;
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return out;
+  for (const auto& v : *it) out.push_back(v.is_string() ? v.get<std::string>() : std::string());
+  return out;
+}
+
+}  // namespace
+
+int PresetManifest::groupIndex(const std::string& name) {
+  for (size_t i = 0; i < kGroupNames.size(); ++i) {
+    if (name == kGroupNames[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::string& json) {
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("presets") || !doc["presets"].is_array()) {
+    qv::log::error("the preset manifest is not valid JSON with a \"presets\" list");
+    return 0;
+  }
+  int added = 0;
+  int position = 0;
+  for (const auto& entry : doc["presets"]) {
+    ++position;
+    if (!entry.is_object()) {
+      qv::log::warning("preset entry " + std::to_string(position) + " of the manifest is not an object; skipped");
+      continue;
+    }
+    std::string name = entry.value("name", std::string());
+    if (name.empty()) name = "Preset " + std::to_string(position);
+    qv::Object* obj = rt.createObject("Preset " + name, &container);
+    auto* preset = obj->addComponent<Preset>();
+    preset->presetName = name;
+    preset->ind = entry.contains("ind") && entry["ind"].is_number_integer() ? entry["ind"].get<int>() : 0;
+    if (entry.contains("groups") && entry["groups"].is_array()) {
+      int slot = 0;
+      for (const auto& g : entry["groups"]) {
+        int index = g.is_object() && g.contains("group") && g["group"].is_string()
+                        ? groupIndex(g["group"].get<std::string>())
+                        : slot;
+        ++slot;
+        if (index < 0 || index >= Preset::kGroups || !g.is_object()) {
+          qv::log::warning("preset " + name + ": unknown group entry " + std::to_string(slot) + "; skipped");
+          continue;
+        }
+        preset->clipFiles[static_cast<size_t>(index)] = strings(g, "clips");
+        preset->pads(index) = strings(g, "pads");
+      }
+    }
+    preset->shotFiles = strings(entry, "shots");
+    ++added;
+  }
+  return added;
+}
+
+int PresetManifest::buildFromAssets(qv::Runtime& rt, qv::Object& container) {
+  std::optional<std::string> text;
+  if (auto* res = rt.service<qv::Resources>()) {
+    text = res->text("presets");
+  } else {
+    text = qv::Resources(rt.app().dataPath()).text("presets");
+  }
+  if (!text) {
+    qv::log::error("no preset manifest (presets.json) in the assets folder");
+    return 0;
+  }
+  return build(rt, container, *text);
+}

@@ -1,0 +1,5 @@
+#include "app/startup/ScreensScript.h"
+
+#include "platform/engine/Object.h"
+
+void ScreensScript::onStart() { object().dontDestroyOnLoad(); }

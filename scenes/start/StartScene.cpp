@@ -1,0 +1,18 @@
+#include "scenes/start/StartScene.h"
+
+#include "app/startup/DontDestroyStart.h"
+#include "app/startup/ScreensScript.h"
+#include "app/startup/UndestroyableLight.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+
+namespace qv::scenes {
+
+void buildStart(qv::Runtime& rt) {
+  qv::Runtime::BuildScope scope(rt);
+  rt.createObject("Starter")->addComponent<DontDestroyStart>();
+  rt.createObject("Screens")->addComponent<ScreensScript>();
+  rt.createObject("Directional Light")->addComponent<UndestroyableLight>();
+}
+
+}  // namespace qv::scenes
