@@ -1,0 +1,28 @@
+// What the app shows: a window with the interface drawn into it, or, headless, an off-screen
+// picture of the window size made only for --screenshot. Main thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "desktop/Options.h"
+#include "platform/engine/Runtime.h"
+#include "platform/resources/Resources.h"
+
+namespace qv::desktop {
+
+class Display {
+ public:
+  // A window unless --headless (or no display can be opened: one log line, then headless);
+  // headless gives an off-screen display only when a screenshot is asked for, else nullptr.
+  static std::unique_ptr<Display> open(const Options& options, Runtime& runtime, const Resources& resources);
+  virtual ~Display() = default;
+
+  // Window events into the runtime's input; false when the window was closed.
+  virtual bool pollEvents() = 0;
+  // Draws this frame.
+  virtual void present() = 0;
+  virtual bool saveScreenshot(const std::filesystem::path& file) = 0;
+};
+
+}  // namespace qv::desktop
