@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "tests/desktop/RunProgram.h"
+#include "tests/harness/TempDir.h"
+
+namespace qv::test {
+namespace {
+
+TEST(Executable, HeadlessRunQuitsAfterTheGivenSeconds) {
+  TempDir data;
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "0.5", "--data-dir", data.path().string()});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST(Executable, OfflineRenderWritesTheMixAndReportsItsSpeed) {
+  TempDir data;
+  auto wav = data.path() / "mix.wav";
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "3", "--out", wav.string(), "--data-dir",
+                       data.path().string(), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // The last line says how much was rendered and how fast.
+  std::string out = r.output;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  std::string last = out.substr(out.find_last_of('\n') + 1);
+  EXPECT_EQ(last.rfind("rendered 3.0 s of audio in ", 0), 0u) << last;
+  EXPECT_NE(last.find("x real time)"), std::string::npos) << last;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.samplerate, 44100);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_NEAR(static_cast<double>(info.frames), 3 * 44100.0, 256);
+  sf_close(f);
+}
+
+TEST(Executable, BadCommandLinesStopWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  };
+  for (const Case& c : {Case{{"--help"}, 0, "--headless"}, Case{{"--no-such-option"}, 109, "no-such-option"},
+                        Case{{"--headless", "--out", "/tmp/x.wav"}, 1, "--out needs --seconds"},
+                        Case{{"--headless", "--seconds", "1", "--scene", "nowhere"}, 1, "no scene named nowhere"}}) {
+    TempDir data;
+    std::vector<std::string> argv{quorvelPath()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    argv.insert(argv.end(), {"--data-dir", data.path().string()});
+    auto r = runProgram(argv);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << ": " << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
