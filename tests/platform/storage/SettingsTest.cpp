@@ -153,6 +153,8 @@ TEST_F(SettingsTest, EveryAcknowledgedWriteSurvivesKillNine) {
   ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
+  // Acknowledgements still in the pipe count too: those writes had returned.
+  while (::read(ack[0], &i, sizeof i) == sizeof i) last = i;
   ::close(ack[0]);
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_GE(last, 400);
@@ -164,7 +166,9 @@ TEST_F(SettingsTest, EveryAcknowledgedWriteSurvivesKillNine) {
   for (int k = 0; k <= last; ++k) {
     ASSERT_EQ(s.getInt("n" + std::to_string(k), -1), k) << "lost write " << k << " of " << last;
   }
-  for (int k = last - 99; k <= last; ++k) {
+  // One more write may have committed without its acknowledgement, so the slot it reused is
+  // left out.
+  for (int k = last - 98; k <= last; ++k) {
     EXPECT_EQ(s.getString("SavedSamplePath_" + std::to_string(k % 100)), "/music/" + std::to_string(k));
   }
 }
