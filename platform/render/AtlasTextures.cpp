@@ -1,0 +1,52 @@
+#include "platform/render/AtlasTextures.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/log/Log.h"
+
+namespace qv::render {
+
+AtlasTextures::AtlasTextures(SDL_Renderer* renderer, std::filesystem::path assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+AtlasTextures::~AtlasTextures() {
+  for (auto& [name, atlas] : atlases_) {
+    if (atlas && atlas->texture) SDL_DestroyTexture(atlas->texture);
+  }
+}
+
+std::filesystem::path AtlasTextures::fileOf(const std::string& name) const {
+  const std::string stem = name.empty() ? std::string("main") : name;
+  return assetsDir_ / "atlas" / (stem + ".json");
+}
+
+const LoadedAtlas* AtlasTextures::find(const std::string& name) {
+  const std::string key = name.empty() ? std::string("main") : name;
+  auto it = atlases_.find(key);
+  if (it != atlases_.end()) return it->second.get();
+
+  const auto file = fileOf(key);
+  std::string error;
+  auto index = AtlasIndex::load(file, error);
+  std::unique_ptr<LoadedAtlas> loaded;
+  if (!index) {
+    log::error("Atlas \"" + key + "\": " + error + "; its sprites are drawn as plain rectangles");
+  } else if (SDL_Surface* image = IMG_Load(index->imagePath().string().c_str()); !image) {
+    log::error("Atlas \"" + key + "\": cannot load " + index->imagePath().string() + ": " + IMG_GetError() +
+               "; its sprites are drawn as plain rectangles");
+  } else {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
+    SDL_FreeSurface(image);
+    if (!texture) {
+      log::error("Atlas \"" + key + "\": cannot make a texture: " + SDL_GetError());
+    } else {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      loaded = std::make_unique<LoadedAtlas>(LoadedAtlas{std::move(*index), texture});
+    }
+  }
+  return atlases_.emplace(key, std::move(loaded)).first->second.get();
+}
+
+}  // namespace qv::render

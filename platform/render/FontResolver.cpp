@@ -1,0 +1,115 @@
+#include "platform/render/FontResolver.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/log/Log.h"
+
+namespace qv::render {
+namespace {
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// Families whose metrics the Liberation, DejaVu and similar free fonts were made to match.
+// fontconfig's own alias rules pick these; we only need to know they are deliberate.
+struct MetricAlias {
+  const char* asked;
+  const char* standIn;
+};
+constexpr MetricAlias kMetricAliases[] = {
+    {"arial", "liberation sans"},          {"helvetica", "liberation sans"},
+    {"arial", "arimo"},                    {"helvetica", "arimo"},
+    {"arial narrow", "liberation sans narrow"},
+    {"times new roman", "liberation serif"}, {"times", "liberation serif"},
+    {"times new roman", "tinos"},          {"courier new", "liberation mono"},
+    {"courier", "liberation mono"},        {"courier new", "cousine"},
+    {"cambria", "caladea"},                {"calibri", "carlito"},
+    {"sans-serif", "dejavu sans"},         {"sans", "dejavu sans"},
+    {"serif", "dejavu serif"},             {"monospace", "dejavu sans mono"},
+};
+
+}  // namespace
+
+FontResolver::FontResolver() { FcInit(); }
+
+// fontconfig's configuration is process-wide and shared with SDL_ttf users elsewhere, so the
+// resolver leaves it initialised rather than calling FcFini behind their backs.
+FontResolver::~FontResolver() = default;
+
+bool FontResolver::familyMatches(const std::string& asked, const std::string& returned) {
+  const std::string a = lower(asked), r = lower(returned);
+  if (a == r) return true;
+  for (const auto& alias : kMetricAliases) {
+    if (a == alias.asked && r == alias.standIn) return true;
+  }
+  return false;
+}
+
+const ResolvedFont& FontResolver::resolve(const std::string& family, ui::FontStyle style) {
+  const auto key = std::make_pair(lower(family), static_cast<int>(style));
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
+
+  ResolvedFont font = query(family.empty() ? std::string("Arial") : family, style);
+  if (font.path.empty()) {
+    log::error("Font: fontconfig found no font at all for \"" + family + "\"; text will not be drawn");
+  } else if (!font.exact) {
+    log::warning("Font: \"" + family + "\" is not installed; falling back to \"" + font.family + "\" (" +
+                 font.path + ")");
+  }
+  return cache_.emplace(key, std::move(font)).first->second;
+}
+
+ResolvedFont FontResolver::query(const std::string& family, ui::FontStyle style) const {
+  ResolvedFont out;
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return out;
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  const bool wantBold = style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic;
+  const bool wantItalic = style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic;
+  FcPatternAddInteger(pattern, FC_WEIGHT, wantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  // Scalable outlines only: SDL_ttf renders bitmap fonts badly at arbitrary sizes.
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  if (match && result == FcResultMatch) {
+    FcChar8* file = nullptr;
+    FcChar8* returnedFamily = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+      out.path = reinterpret_cast<const char*>(file);
+    }
+    if (FcPatternGetString(match, FC_FAMILY, 0, &returnedFamily) == FcResultMatch && returnedFamily) {
+      out.family = reinterpret_cast<const char*>(returnedFamily);
+    }
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    out.index = index;
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out.italic = slant != FC_SLANT_ROMAN;
+    // A family can be listed under several names (one per language); any of them counts.
+    for (int i = 0; !out.exact; ++i) {
+      FcChar8* name = nullptr;
+      if (FcPatternGetString(match, FC_FAMILY, i, &name) != FcResultMatch || !name) break;
+      out.exact = familyMatches(family, reinterpret_cast<const char*>(name));
+    }
+    std::error_code ec;
+    if (!out.path.empty() && !std::filesystem::exists(out.path, ec)) out.path.clear();
+  }
+  if (match) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return out;
+}
+
+}  // namespace qv::render

@@ -1,0 +1,204 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/Log.h"
+
+namespace qv::render {
+
+Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assetsDir)
+    : renderer_(renderer),
+      measurer_(fonts_),
+      text_(renderer, fonts_),
+      atlases_(renderer, assetsDir),
+      textures_(renderer, assetsDir),
+      drawer_(renderer) {
+  IMG_Init(IMG_INIT_PNG);
+  updateMapping();
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::setVirtualSize(float width, float height) {
+  virtualWidth_ = width > 0 ? width : ScreenMapping::kVirtualWidth;
+  virtualHeight_ = height > 0 ? height : ScreenMapping::kVirtualHeight;
+  updateMapping();
+}
+
+void Renderer::updateMapping() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 1;
+  mapping_ = ScreenMapping::fit(w, h, virtualWidth_, virtualHeight_);
+}
+
+void Renderer::render(const std::vector<ui::DrawItem>& items) {
+  beginFrame();
+  drawItems(items);
+  endFrame();
+}
+
+void Renderer::beginFrame() {
+  updateMapping();
+  stats_ = {};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipValid_ = false;
+  const SDL_Color bars = SpriteDrawer::toSdl(bars_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect view;
+  mapping_.viewport(view.x, view.y, view.w, view.h);
+  const SDL_Color bg = SpriteDrawer::toSdl(background_);
+  SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(renderer_, &view);
+}
+
+void Renderer::drawItems(const std::vector<ui::DrawItem>& items) {
+  for (const auto& item : items) drawItem(item);
+}
+
+void Renderer::endFrame() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  clipValid_ = false;
+  text_.endFrame();
+}
+
+void Renderer::applyClip(const ui::ClipRect& clip) {
+  // Everything is clipped to the virtual screen at least, so nothing spills onto the bars.
+  SDL_Rect r;
+  mapping_.viewport(r.x, r.y, r.w, r.h);
+  if (clip.enabled) {
+    const Vec2 a = mapping_.toScreen({clip.x, clip.y});
+    const Vec2 b = mapping_.toScreen({clip.x + clip.w, clip.y + clip.h});
+    const int x0 = std::max(r.x, static_cast<int>(std::floor(std::min(a.x, b.x))));
+    const int y0 = std::max(r.y, static_cast<int>(std::floor(std::min(a.y, b.y))));
+    const int x1 = std::min(r.x + r.w, static_cast<int>(std::ceil(std::max(a.x, b.x))));
+    const int y1 = std::min(r.y + r.h, static_cast<int>(std::ceil(std::max(a.y, b.y))));
+    r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  if (clipValid_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
+  clip_ = r;
+  clipValid_ = true;
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::drawItem(const ui::DrawItem& item) {
+  ++stats_.items;
+  if (item.color.a <= 0) return;
+  applyClip(item.clip);
+  if (item.clip.enabled && clip_.w == 0) return;
+  Vec2 quad[4];
+  for (int i = 0; i < 4; ++i) quad[i] = mapping_.toScreen(item.corners[i]);
+  switch (item.kind) {
+    case ui::DrawKind::Sprite:
+      ++stats_.sprites;
+      drawSprite(item, quad);
+      break;
+    case ui::DrawKind::Label:
+      ++stats_.labels;
+      drawLabel(item, quad);
+      break;
+    case ui::DrawKind::Texture:
+      ++stats_.textures;
+      drawTexture(item, quad);
+      break;
+    case ui::DrawKind::Rect:
+      ++stats_.rects;
+      drawer_.solidQuad(quad, SpriteDrawer::toSdl(item.color));
+      break;
+  }
+}
+
+void Renderer::drawMissing(const ui::DrawItem& item, const Vec2 quad[4]) {
+  ++stats_.missing;
+  Color c = kMissingColor;
+  c.a = item.color.a;
+  drawer_.solidQuad(quad, SpriteDrawer::toSdl(c));
+}
+
+void Renderer::drawSprite(const ui::DrawItem& item, const Vec2 quadIn[4]) {
+  if (item.sprite.empty()) return;
+  const LoadedAtlas* atlas = atlases_.find(item.atlas);
+  if (!atlas) {
+    ++stats_.missing;
+    drawer_.solidQuad(quadIn, SpriteDrawer::toSdl(item.color));
+    return;
+  }
+  const AtlasSprite* sprite = atlas->index.find(item.sprite);
+  if (!sprite) {
+    const std::string atlasName = item.atlas.empty() ? std::string("main") : item.atlas;
+    if (reportedMissing_.insert(atlasName + '\x1f' + item.sprite).second) {
+      log::warning("Sprite \"" + item.sprite + "\" is not in atlas \"" + atlasName + "\"; drawn as a magenta box");
+    }
+    drawMissing(item, quadIn);
+    return;
+  }
+  // Mirroring swaps the quad's corners, so every drawing path below handles it the same way.
+  Vec2 quad[4] = {quadIn[0], quadIn[1], quadIn[2], quadIn[3]};
+  if (item.flipX) {
+    std::swap(quad[0], quad[1]);
+    std::swap(quad[3], quad[2]);
+  }
+  if (item.flipY) {
+    std::swap(quad[0], quad[3]);
+    std::swap(quad[1], quad[2]);
+  }
+  const SDL_Rect src{sprite->x, sprite->y, sprite->w, sprite->h};
+  const SDL_Color color = SpriteDrawer::toSdl(item.color);
+  switch (item.spriteType) {
+    case ui::SpriteType::Simple:
+      drawer_.texturedQuad(atlas->texture, src, quad, color);
+      break;
+    case ui::SpriteType::Sliced:
+      if (sprite->sliced()) {
+        drawer_.sliced(atlas->texture, *sprite, quad, mapping_.scale, color);
+      } else {
+        drawer_.texturedQuad(atlas->texture, src, quad, color);
+      }
+      break;
+    case ui::SpriteType::Filled:
+      drawer_.filled(atlas->texture, src, quad, item.fillDirection, item.fillAmount, item.fillClockwise, color);
+      break;
+  }
+}
+
+void Renderer::drawTexture(const ui::DrawItem& item, const Vec2 quad[4]) {
+  if (item.texture.empty()) return;
+  const CachedTexture* texture = textures_.find(item.texture);
+  if (!texture) {
+    drawMissing(item, quad);
+    return;
+  }
+  drawer_.texturedQuad(texture->texture, SDL_Rect{0, 0, texture->width, texture->height}, quad,
+                       SpriteDrawer::toSdl(item.color));
+}
+
+void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
+  const LabelTexture* label = text_.get(item, mapping_.scale);
+  if (!label) return;
+  // The text block sits inside the widget's quad: aligned horizontally as the label asks and
+  // centred vertically. Rotated labels turn with their quad.
+  const Vec2 ex = quad[1] - quad[0], ey = quad[3] - quad[0];
+  const float width = ex.length(), height = ey.length();
+  const Vec2 ux = width > 0 ? ex * (1 / width) : Vec2{1, 0};
+  const Vec2 uy = height > 0 ? ey * (1 / height) : Vec2{0, 1};
+  const float tw = static_cast<float>(label->width), th = static_cast<float>(label->height);
+  float x = (width - tw) * 0.5f;
+  if (item.align == ui::TextAlign::Left) x = 0;
+  if (item.align == ui::TextAlign::Right) x = width - tw;
+  const float y = (height - th) * 0.5f;
+  Vec2 origin = quad[0] + ux * x + uy * y;
+  if (SpriteDrawer::axisAligned(quad)) {
+    // Whole pixels keep glyph edges crisp on the software renderer.
+    origin = {std::round(origin.x), std::round(origin.y)};
+  }
+  const Vec2 text[4] = {origin, origin + ux * tw, origin + ux * tw + uy * th, origin + uy * th};
+  drawer_.texturedQuad(label->texture, SDL_Rect{0, 0, label->width, label->height}, text,
+                       SpriteDrawer::toSdl(item.color));
+}
+
+}  // namespace qv::render

@@ -1,0 +1,98 @@
+// Draws the interface kit's draw list (platform/ui/DrawItem.h) onto an SDL_Renderer: the
+// 1080 x 1920 virtual screen scaled to the output and letterboxed, sprites from the atlases
+// (simple, sliced, filled), labels through SDL_ttf, image textures, plain rectangles, tint and
+// alpha, clip rectangles. Missing resources never stop drawing: a missing sprite is a magenta
+// box (logged once per name), a missing atlas draws its sprites as plain rectangles (logged
+// once), a missing font falls back to the default family.
+//
+// The renderer does not own the SDL_Renderer; Window and OffscreenTarget provide one. It also
+// owns the SDL_ttf-backed TextMeasurer the interface kit should lay labels out with.
+// Main thread.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/render/AtlasTextures.h"
+#include "platform/render/FontCache.h"
+#include "platform/render/ScreenMapping.h"
+#include "platform/render/SpriteDrawer.h"
+#include "platform/render/TextRenderer.h"
+#include "platform/render/TextureCache.h"
+#include "platform/render/TtfTextMeasurer.h"
+#include "platform/ui/DrawItem.h"
+
+struct SDL_Renderer;
+
+namespace qv::render {
+
+struct FrameStats {
+  int items = 0;
+  int sprites = 0, labels = 0, textures = 0, rects = 0;
+  int missing = 0;  // items drawn as a stand-in (magenta box or plain rectangle)
+};
+
+class Renderer {
+ public:
+  static constexpr Color kMissingColor{1, 0, 1, 1};
+
+  Renderer(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // One whole frame: beginFrame, drawItems, endFrame. The caller presents (or saves) after.
+  void render(const std::vector<ui::DrawItem>& items);
+
+  // Fits the mapping to the output size, clears the bars and fills the virtual screen with the
+  // background colour.
+  void beginFrame();
+  void drawItems(const std::vector<ui::DrawItem>& items);
+  void drawItem(const ui::DrawItem& item);
+  // Lifts the clip (so an overlay can draw anywhere) and ages the label cache.
+  void endFrame();
+
+  // The virtual-screen size to lay out on (1080 x 1920 unless a scene wants another).
+  void setVirtualSize(float width, float height);
+  const ScreenMapping& mapping() const { return mapping_; }
+  void setBackground(Color c) { background_ = c; }
+  void setBarColor(Color c) { bars_ = c; }
+  const FrameStats& lastFrame() const { return stats_; }
+
+  ui::TextMeasurer& textMeasurer() { return measurer_; }
+  FontCache& fonts() { return fonts_; }
+  AtlasTextures& atlases() { return atlases_; }
+  TextureCache& textures() { return textures_; }
+  TextRenderer& text() { return text_; }
+  SDL_Renderer* sdl() const { return renderer_; }
+
+ private:
+  void applyClip(const ui::ClipRect& clip);
+  void drawSprite(const ui::DrawItem& item, const Vec2 quad[4]);
+  void drawTexture(const ui::DrawItem& item, const Vec2 quad[4]);
+  void drawLabel(const ui::DrawItem& item, const Vec2 quad[4]);
+  void drawMissing(const ui::DrawItem& item, const Vec2 quad[4]);
+  void updateMapping();
+
+  SDL_Renderer* renderer_;
+  FontCache fonts_;
+  TtfTextMeasurer measurer_;
+  TextRenderer text_;
+  AtlasTextures atlases_;
+  TextureCache textures_;
+  SpriteDrawer drawer_;
+
+  float virtualWidth_ = ScreenMapping::kVirtualWidth;
+  float virtualHeight_ = ScreenMapping::kVirtualHeight;
+  ScreenMapping mapping_;
+  Color background_ = Color::hex(0x101218);
+  Color bars_ = Color::black();
+  FrameStats stats_;
+  SDL_Rect clip_{0, 0, 0, 0};
+  bool clipValid_ = false;
+  std::set<std::string> reportedMissing_;
+};
+
+}  // namespace qv::render

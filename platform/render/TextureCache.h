@@ -1,0 +1,43 @@
+// Textures for the interface's image widgets: image files loaded through SDL2_image (a path
+// that is absolute, relative to the assets folder, or either of those with ".png" added) and
+// textures registered by name from pixels the app made itself. A file that cannot be loaded is
+// logged once and then reported missing without retrying. Main thread.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace qv::render {
+
+struct CachedTexture {
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+};
+
+class TextureCache {
+ public:
+  TextureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir);
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The texture for a registered name or an image path; null when there is none.
+  const CachedTexture* find(const std::string& name);
+  // Registers (or replaces) a texture made from a copy of `surface`'s pixels. False on failure.
+  bool registerSurface(const std::string& name, SDL_Surface* surface);
+  void forget(const std::string& name);
+
+ private:
+  std::filesystem::path locate(const std::string& name) const;
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path assetsDir_;
+  std::map<std::string, CachedTexture> textures_;  // a null texture marks a failed load
+};
+
+}  // namespace qv::render

@@ -1,0 +1,172 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+
+#include "platform/log/Log.h"
+#include "platform/render/KeyMap.h"
+#include "platform/render/PngWriter.h"
+
+namespace qv::render {
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
+  const auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width > 0 ? options.width : 540,
+                                        options.height > 0 ? options.height : 960, flags);
+  if (!window) {
+    const std::string why = std::string("cannot open a window: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
+  if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);  // whatever SDL has, software included
+  if (!renderer) {
+    const std::string why = std::string("cannot make a renderer: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  // The window is a touch screen stand-in: no text editing unless the overlay asks for it.
+  SDL_StopTextInput();
+  return std::unique_ptr<Window>(new Window(window, renderer));
+}
+
+Window::~Window() {
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int Window::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+std::string Window::rendererName() const {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+  return info.name;
+}
+
+PollResult Window::pollEvents(Input& input, bool& quit) {
+  PollResult result;
+  if (!sizeReported_) {
+    input.setScreenSize(width(), height());
+    sizeReported_ = true;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event, input, quit, result);
+  return result;
+}
+
+void Window::releaseAll(Input& input) {
+  if (pointerDown_) {
+    input.pushPointer({PointerEvent::Kind::Up, {lastX_, lastY_}});
+    pointerDown_ = false;
+  }
+  for (int k : keysDown_) input.pushKey(static_cast<Key>(k), false);
+  keysDown_.clear();
+}
+
+void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollResult& result) {
+  if (event.type == SDL_QUIT) {
+    quit = true;
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+        // The renderer's output size is what the picture is drawn at; with high-DPI windows it
+        // differs from the window's own size, and pointer positions are scaled to match below.
+        input.setScreenSize(width(), height());
+        result.resized = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        releaseAll(input);
+        result.focusLost = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        result.focusGained = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (listener_ && listener_->onSdlEvent(event)) return;
+
+  // Mouse positions come in window points; the picture may have more pixels than that.
+  float sx = 1, sy = 1;
+  if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+      sx = static_cast<float>(width()) / static_cast<float>(ww);
+      sy = static_cast<float>(height()) / static_cast<float>(wh);
+    }
+  }
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && !pointerDown_) {
+        lastX_ = static_cast<float>(event.button.x) * sx;
+        lastY_ = static_cast<float>(event.button.y) * sy;
+        pointerDown_ = true;
+        input.pushPointer({PointerEvent::Kind::Down, {lastX_, lastY_}});
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      lastX_ = static_cast<float>(event.motion.x) * sx;
+      lastY_ = static_cast<float>(event.motion.y) * sy;
+      input.pushPointer({PointerEvent::Kind::Move, {lastX_, lastY_}});
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && pointerDown_) {
+        lastX_ = static_cast<float>(event.button.x) * sx;
+        lastY_ = static_cast<float>(event.button.y) * sy;
+        pointerDown_ = false;
+        input.pushPointer({PointerEvent::Kind::Up, {lastX_, lastY_}});
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (event.key.repeat) break;
+      const auto key = KeyMap::fromSdl(event.key.keysym.sym);
+      if (!key) break;
+      const bool down = event.type == SDL_KEYDOWN;
+      if (down) {
+        keysDown_.insert(static_cast<int>(*key));
+      } else {
+        keysDown_.erase(static_cast<int>(*key));
+      }
+      input.pushKey(*key, down);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Window::present() { SDL_RenderPresent(renderer_); }
+
+bool Window::saveScreenshot(const std::filesystem::path& file) { return PngWriter::saveRenderer(renderer_, file); }
+
+}  // namespace qv::render

@@ -1,0 +1,85 @@
+// The desktop window: an SDL2 window with an SDL_Renderer, and the translation of SDL's events
+// into the engine's raw input. The mouse is one touch (left button: Down, Move, Up in window
+// pixels; motion without the button is reported as Move too, for hover), keys go through
+// KeyMap (auto-repeat is ignored), a resize sets the input's screen size, closing the window
+// asks to quit, and focus changes are reported so the caller can pause the app. When focus is
+// lost, a held touch and held keys are released so nothing stays stuck down.
+//
+// open() returns null, with the reason, when no display can be opened; the app then runs
+// headless. SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures).
+// Main thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/engine/Input.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace qv::render {
+
+struct WindowOptions {
+  std::string title = "Quorvel";
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  bool hidden = false;  // for tests that need a renderer but no picture on screen
+  bool vsync = false;
+};
+
+// Sees every SDL event before the window translates it; returns true to keep it from the
+// interface (the overlay does this while the pointer is over one of its panels).
+class WindowEventListener {
+ public:
+  virtual ~WindowEventListener() = default;
+  virtual bool onSdlEvent(const SDL_Event& event) = 0;
+};
+
+struct PollResult {
+  bool focusLost = false;
+  bool focusGained = false;
+  bool resized = false;
+};
+
+class Window {
+ public:
+  static std::unique_ptr<Window> open(const WindowOptions& options = {}, std::string* error = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Drains SDL's queue into `input`; sets `quit` when the window is closed.
+  PollResult pollEvents(Input& input, bool& quit);
+  // Translates one event (pollEvents calls this; tests feed events directly).
+  void handleEvent(const SDL_Event& event, Input& input, bool& quit, PollResult& result);
+  void setEventListener(WindowEventListener* listener) { listener_ = listener; }
+
+  void present();
+  // What has been drawn since the last present, as PNG. Call after drawing, before present().
+  bool saveScreenshot(const std::filesystem::path& file);
+
+  int width() const;
+  int height() const;
+  std::string rendererName() const;
+  SDL_Window* sdlWindow() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  Window(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  void releaseAll(Input& input);
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  WindowEventListener* listener_ = nullptr;
+  bool sizeReported_ = false;
+  bool pointerDown_ = false;
+  float lastX_ = 0, lastY_ = 0;
+  std::set<int> keysDown_;
+};
+
+}  // namespace qv::render
