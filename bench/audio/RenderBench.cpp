@@ -1,0 +1,91 @@
+// The audio engine's render cost: 64 looping voices at mixed rates (1.1, -1.1, 0.8) through two
+// effect groups (low-pass + echo, reverb + chorus) that feed a pitch-shift group at 1.1.
+// Counters: realtime_x = seconds of audio rendered per second of work; worst_block_us = the
+// slowest 256-frame block seen (the budget is 5805 us at 44.1 kHz).
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/OfflineDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace qv {
+namespace {
+
+ClipPtr benchClip(int index) {
+    // Four seconds of stereo: a chord of sines with a little noise, different for each clip.
+    const int rate = 44100;
+    const int frames = 4 * rate;
+    ClipPtr clip = Clip::create("loop" + std::to_string(index), frames, 2, rate);
+    uint32_t x = 99u + uint32_t(index);
+    for (int i = 0; i < frames; ++i) {
+        x = x * 1664525u + 1013904223u;
+        const double t = double(i) / rate;
+        const double f = 110.0 * (1 + index % 5);
+        const float s = float(0.2 * std::sin(2 * std::numbers::pi * f * t) +
+                              0.1 * std::sin(2 * std::numbers::pi * f * 1.5 * t)) +
+                        (float(x >> 8) / float(1 << 24) - 0.5f) * 0.02f;
+        clip->samples()[i * 2] = s;
+        clip->samples()[i * 2 + 1] = s * 0.9f;
+    }
+    return clip;
+}
+
+void BM_Render64Voices(benchmark::State& state) {
+    AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 256, 2}, AudioDeviceKind::Offline});
+    Mixer& mixer = engine.mixer();
+    const Mixer::GroupId shift = mixer.addGroup("shift");
+    const Mixer::GroupId a = mixer.addGroup("filterEcho", shift);
+    const Mixer::GroupId b = mixer.addGroup("reverbChorus", shift);
+    mixer.addEffect(shift, EffectKind::PitchShift);
+    mixer.addEffect(a, EffectKind::LowPass);
+    mixer.addEffect(a, EffectKind::Echo);
+    mixer.addEffect(b, EffectKind::Reverb);
+    mixer.addEffect(b, EffectKind::Chorus);
+    mixer.setUnitParameter(shift, 0, "pitch", 1.1f);
+    mixer.setUnitParameter(a, 0, "cutoff", 2000.0f);
+    mixer.setUnitParameter(a, 1, "delay", 150.0f);
+    mixer.setUnitParameter(a, 1, "decay", 0.3f);
+    std::vector<ClipPtr> clips;
+    for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
+    const float rates[] = {1.1f, -1.1f, 0.8f};
+    VoiceTable& vt = engine.voices();
+    for (int i = 0; i < 64; ++i) {
+        VoiceId v = vt.create();
+        vt.setClip(v, clips[size_t(i % 8)]);
+        vt.setLoop(v, true);
+        vt.setPitch(v, rates[i % 3]);
+        vt.setVolume(v, 0.1f);
+        vt.setOutputGroup(v, i % 2 ? a : b);
+        vt.play(v);
+    }
+    engine.endFrame();
+    OfflineDevice& device = *engine.offline();
+    std::vector<float> block(512);
+    for (int i = 0; i < 172; ++i) device.render(block.data(), 256);  // one second to settle
+
+    double worst = 0.0;
+    int64_t blocks = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        device.render(block.data(), 256);
+        const auto t1 = std::chrono::steady_clock::now();
+        worst = std::max(worst, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        benchmark::DoNotOptimize(block.data());
+        ++blocks;
+    }
+    state.counters["realtime_x"] =
+        benchmark::Counter(double(blocks) * 256.0 / 44100.0, benchmark::Counter::kIsRate);
+    state.counters["worst_block_us"] = worst;
+    // Inverted rate: seconds of work per (audio seconds / 100), i.e. percent of the budget.
+    state.counters["budget_used_pct"] = benchmark::Counter(
+        double(blocks) * 256.0 / 44100.0 / 100.0,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Render64Voices)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace qv
