@@ -34,6 +34,7 @@ struct WebRequestCallbacks {
 
   static int onProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* request = static_cast<WebRequest*>(self);
+    if (request->fileMode_) return 0;  // a slice's own numbers say nothing about the file
     request->total_ = total;
     request->now_ = now;
     return 0;
@@ -51,14 +52,22 @@ WebRequest::~WebRequest() {
   if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
 }
 
+namespace {
+
+constexpr std::string_view kFileScheme = "file://";
+
+bool isFileUrl(const std::string& url) {
+  return url.size() >= kFileScheme.size() &&
+         std::equal(kFileScheme.begin(), kFileScheme.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+}  // namespace
+
 std::string WebRequest::encodeFileUrl(const std::string& url) {
-  constexpr std::string_view scheme = "file://";
-  if (url.size() < scheme.size() ||
-      !std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
-        return a == std::tolower(static_cast<unsigned char>(b));
-      })) {
-    return url;
-  }
+  constexpr std::string_view scheme = kFileScheme;
+  if (!isFileUrl(url)) return url;
   auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
   static const std::string_view allowed = "/:@!$&'()*+,;=~-._";
   std::string out(url, 0, scheme.size());
@@ -152,7 +161,15 @@ bool WebRequest::start(const std::string& url) {
   } else {
     curl_easy_reset(static_cast<CURL*>(easy_));
   }
+  fileMode_ = isFileUrl(url);
+  probing_ = fileMode_;
+  fileLength_ = -1;
   if (!configure(encodeFileUrl(url))) return false;
+  // libcurl reads a local file in one go inside a single perform call; asking for the length
+  // first lets the body come in slices instead.
+  if (probing_ && curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_NOBODY, 1L) != CURLE_OK) {
+    probing_ = fileMode_ = false;
+  }
   state_ = State::Running;
   if (!owner_->begin(this)) {
     if (state_ == State::Running) fail("cannot start the request");
@@ -171,12 +188,63 @@ void WebRequest::abort() {
   fail("request abandoned");
 }
 
+bool WebRequest::nextFileSlice() {
+  CURL* easy = static_cast<CURL*>(easy_);
+  auto from = static_cast<std::int64_t>(body_.size());
+  std::int64_t to = std::min(fileLength_, from + kFileSliceBytes) - 1;
+  std::string range = std::to_string(from) + "-" + std::to_string(to);
+  sliceStart_ = from;
+  curlError_[0] = '\0';
+  if (curl_easy_setopt(easy, CURLOPT_NOBODY, 0L) != CURLE_OK ||
+      curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str()) != CURLE_OK) {
+    fail("cannot read the file in slices");
+    return false;
+  }
+  if (!owner_) {
+    fail("request abandoned: its owner was destroyed");
+    return false;
+  }
+  state_ = State::Running;
+  return owner_->begin(this);
+}
+
 void WebRequest::finish(int curlCode) {
   auto code = static_cast<CURLcode>(curlCode);
   CURL* easy = static_cast<CURL*>(easy_);
-  long status = 0;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-  status_ = status;
+  if (fileMode_ && code == CURLE_OK && !tooLarge_) {
+    bool justProbed = probing_;
+    if (probing_) {
+      probing_ = false;
+      curl_off_t length = -1;
+      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      fileLength_ = length;
+      if (fileLength_ < 0) {
+        // No length (not a plain file): read it whole the ordinary way.
+        fileMode_ = false;
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+        state_ = State::Running;
+        if (owner_ && owner_->begin(this)) return;
+      } else if (fileLength_ > maxBytes_) {
+        tooLarge_ = true;
+      } else {
+        try {
+          body_.reserve(static_cast<std::size_t>(fileLength_));
+        } catch (const std::bad_alloc&) {
+          fail("cannot read " + url_ + ": out of memory for " + std::to_string(fileLength_) +
+               " bytes");
+          return;
+        }
+      }
+    }
+    // A slice that brings nothing means the file shrank while being read: what came is all.
+    bool shrank = !justProbed && static_cast<std::int64_t>(body_.size()) == sliceStart_;
+    if (!tooLarge_ && fileMode_ && !shrank &&
+        static_cast<std::int64_t>(body_.size()) < fileLength_) {
+      if (nextFileSlice()) return;
+      if (state_ == State::Done) return;  // nextFileSlice failed and said why
+    }
+  }
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status_);
   state_ = State::Done;
   if (tooLarge_) {
     error_ = std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) + " (limit " +
@@ -190,6 +258,10 @@ void WebRequest::finish(int curlCode) {
 
 float WebRequest::progress() const {
   if (state_ == State::Done && error_.empty()) return 1.f;
+  if (fileMode_) {
+    if (fileLength_ <= 0) return 0.f;
+    return std::clamp(static_cast<float>(body_.size()) / static_cast<float>(fileLength_), 0.f, 1.f);
+  }
   if (total_ <= 0) return 0.f;
   return std::clamp(static_cast<float>(now_) / static_cast<float>(total_), 0.f, 1.f);
 }

@@ -14,6 +14,8 @@
 //   are not allowed in a URL (spaces, '#', '?', non-ASCII letters) are percent-encoded before
 //   libcurl sees them; an existing %XX escape is kept, so a path that literally contains
 //   "%20" is read as a space.
+// - A file address is read in slices of a few MiB, one slice per poll, so a recording of a
+//   hundred MiB does not stall a frame; progress() grows slice by slice.
 // - An answer with an HTTP status of 400 or more is an error ("The requested URL returned
 //   error: 404", as libcurl words it), and its body is still kept in text().
 #pragma once
@@ -79,12 +81,16 @@ class WebRequest {
   // The URL as handed to libcurl (file addresses percent-encoded).
   static std::string encodeFileUrl(const std::string& url);
 
+  // Bytes read from a file address per poll.
+  static constexpr std::int64_t kFileSliceBytes = std::int64_t{4} << 20;
+
  private:
   friend class WebRequests;
   friend struct WebRequestCallbacks;
   enum class State { Idle, Running, Done };
 
   bool configure(const std::string& curlUrl);
+  bool nextFileSlice();
   void finish(int curlCode);
   void fail(const std::string& why);
   void ownerGone();
@@ -101,6 +107,11 @@ class WebRequest {
   std::int64_t now_ = 0;
   long status_ = 0;
   bool tooLarge_ = false;
+  // file:// addresses: first a header-only transfer learns the length, then slices follow.
+  bool fileMode_ = false;
+  bool probing_ = false;
+  std::int64_t fileLength_ = -1;
+  std::int64_t sliceStart_ = 0;
   double timeoutSeconds_ = 0;
   std::int64_t maxBytes_ = std::int64_t{256} << 20;
 };

@@ -255,15 +255,44 @@ TEST_F(WebRequestTest, RequestsAndTheirOwnerMayDieInEitherOrder) {
   EXPECT_EQ(alone.text(), "hello from loopback");
 }
 
+TEST_F(WebRequestTest, LargeFilesArriveInSlicesOverSeveralPolls) {
+  std::string content;
+  for (int i = 0; content.size() < 3 * WebRequest::kFileSliceBytes + 12345; ++i) {
+    content += std::to_string(i) + ",";
+  }
+  std::string path = put("big take.wav", content);
+  WebRequest request(owner_);
+  request.start("file://" + path);
+  std::vector<float> seen;
+  for (int polls = 0; !request.done() && polls < 100; ++polls) {
+    owner_.poll();
+    seen.push_back(request.progress());
+  }
+  ASSERT_TRUE(request.done());
+  EXPECT_EQ(request.error(), "");
+  EXPECT_TRUE(request.text() == content);
+  // A header-only look, then four slices: never the whole file in one frame.
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_FLOAT_EQ(seen[0], 0.f);
+  for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+    EXPECT_GT(seen[i], seen[i - 1]);
+    EXPECT_LT(seen[i], 1.f);
+  }
+  EXPECT_EQ(seen.back(), 1.f);
+}
+
 TEST_F(WebRequestTest, BodiesOverTheLimitFail) {
   std::string path = put("big.bin", std::string(5000, 'b'));
-  WebRequest request(owner_);
-  request.setMaxBytes(4096);
-  request.start("file://" + path);
-  pollUntilDone(owner_, {&request});
-  EXPECT_TRUE(request.failed());
-  EXPECT_NE(request.error().find("Maximum file size exceeded"), std::string::npos)
-      << request.error();
+  test::LoopbackServer server;
+  for (const std::string& url : {"file://" + path, server.url("/hello")}) {
+    WebRequest request(owner_);
+    request.setMaxBytes(10);
+    request.start(url);
+    pollUntilDone(owner_, {&request});
+    EXPECT_TRUE(request.failed());
+    EXPECT_NE(request.error().find("Maximum file size exceeded"), std::string::npos)
+        << request.error();
+  }
 }
 
 TEST(WebRequestUrl, FileAddressesAreEncodedOnlyWhereNeeded) {
