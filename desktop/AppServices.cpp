@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
 
 namespace qv::desktop {
@@ -36,13 +37,9 @@ void AppServices::attach(Runtime& runtime) {
   runtime.services().set<Resources>(resources_.get());
   runtime.services().set<WebRequests>(web_.get());
   runtime.services().set<Bridge>(bridge_.get());
-  runtime.services().set<AudioEngine>(audio_.get());
+  bindAudioEngine(runtime, *audio_);
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
-  runtime.addStage(Runtime::Stage::FrameStart, [this] {
-    audio_->beginFrame();
-    web_->poll();
-  });
-  runtime.addStage(Runtime::Stage::EndOfFrame, [this] { audio_->endFrame(); });
+  runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
 }
 
 }  // namespace qv::desktop

@@ -34,7 +34,7 @@ World::World(WorldOptions options) : options_(std::move(options)) {
   rt.app().setPersistentDataPath(dataDir_);
   rt.app().setDataPath(options_.assets);
   rt.services().set<Settings>(settings_.get());
-  if (audio_) attachAudio(rt, *audio_);
+  if (audio_) bindAudioEngine(rt, *audio_);
   rt.addStage(Runtime::Stage::Input, [this] { deliverQueuedEvents(); });
   if (options_.registerScenes) options_.registerScenes(rt);
 }

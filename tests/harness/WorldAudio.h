@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/engine/Runtime.h"
 
@@ -19,12 +20,6 @@ inline std::unique_ptr<AudioEngine> makeOfflineAudio(int rate, int block) {
   return engine;
 }
 
-// beginFrame at the start of each frame, endFrame (the one flush) at its end.
-inline void attachAudio(Runtime& rt, AudioEngine& engine) {
-  rt.services().set<AudioEngine>(&engine);
-  rt.addStage(Runtime::Stage::FrameStart, [&engine] { engine.beginFrame(); });
-  rt.addStage(Runtime::Stage::EndOfFrame, [&engine] { engine.endFrame(); });
-}
 
 inline void renderOfflineAudio(AudioEngine& engine, float* out, int frames) { engine.offline()->render(out, frames); }
 
