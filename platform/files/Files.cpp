@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include "platform/log/Log.h"
 
@@ -183,8 +184,16 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
     return std::nullopt;
   }
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[64 * 1024];
+  // A file too large for memory is an error like any other, not an exception for the caller.
+  try {
+    content.reserve(static_cast<std::size_t>(st.st_size));
+  } catch (const std::exception&) {
+    ::close(fd);
+    setMessage(message, "cannot read " + path.string() + ": too large for memory (" +
+                            std::to_string(st.st_size) + " bytes)");
+    return std::nullopt;
+  }
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
