@@ -78,8 +78,8 @@ bool ExternalOpener::open(const std::string& target) {
     return false;
   }
 
-  // Everything the child needs is made now; after fork() it only calls dup2, sigaction,
-  // setsid, execv, write and _exit.
+  // Everything the child needs is made now; after fork() it only calls dup2, close_range,
+  // sigaction, setsid, execv, write and _exit.
   std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()),
                           nullptr};
   int report[2];
@@ -97,6 +97,9 @@ bool ExternalOpener::open(const std::string& target) {
     if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
     ::setsid();
     if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+    // The app's own descriptors (settings database, sockets, audio device) are none of the
+    // opener's business: mark them all close-on-exec.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigaction(SIGPIPE, &dfl, nullptr);

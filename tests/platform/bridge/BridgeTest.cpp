@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +54,9 @@ class BridgeTest : public ::testing::Test {
     script_ = dir_ / "fake-open";
     std::ofstream(script_) << "#!/bin/sh\n"
                               "out=\"" << (dir_ / "calls").string() << "/call.$$\"\n"
+                              "ls /proc/$$/fd > \"$out.fds\"\n"
                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
-                              "mv \"$out.tmp\" \"$out\"\n";
+                              "mv \"$out.tmp\" \"$out.args\"\n";
     fs::permissions(script_, fs::perms::owner_all);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -66,7 +68,7 @@ class BridgeTest : public ::testing::Test {
     while (std::chrono::steady_clock::now() < end) {
       done.clear();
       for (const auto& e : fs::directory_iterator(dir_ / "calls")) {
-        if (e.path().extension() != ".tmp") done.push_back(e.path());
+        if (e.path().extension() == ".args") done.push_back(e.path());
       }
       if (done.size() >= count) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -94,6 +96,9 @@ TEST_F(BridgeTest, TheOpenerGetsTheTargetAsOneArgumentWithNoShellInBetween) {
       "/music/my song 'quoted' \"twice\" \xD0\xBF.wav",
       "mailto:someone@example.invalid",
   };
+  // A descriptor the app holds open without close-on-exec must not reach the opener.
+  int leaked = ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 200);
+  ASSERT_GE(leaked, 200);
   for (const std::string& target : targets) {
     SCOPED_TRACE(target);
     fs::remove_all(dir_ / "calls");
@@ -103,7 +108,14 @@ TEST_F(BridgeTest, TheOpenerGetsTheTargetAsOneArgumentWithNoShellInBetween) {
     auto recorded = calls(1);
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0], std::vector<std::string>{target});
+    for (const auto& e : fs::directory_iterator(dir_ / "calls")) {
+      if (e.path().extension() != ".fds") continue;
+      std::string fds = "\n" + files::readFile(e.path()).value_or("");
+      EXPECT_EQ(fds.find("\n" + std::to_string(leaked) + "\n"), std::string::npos) << fds;
+      EXPECT_NE(fds.find("\n0\n"), std::string::npos) << fds;
+    }
   }
+  ::close(leaked);
   EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
 }
 
