@@ -139,11 +139,15 @@ bool WebRequest::start(const std::string& url) {
   if (owner_) owner_->cancel(this);
   state_ = State::Idle;
   url_ = url;
-  body_.clear();
+  std::string().swap(body_);  // a restart must not keep the last body's memory
   error_.clear();
   total_ = now_ = 0;
   status_ = 0;
   tooLarge_ = false;
+  fileMode_ = isFileUrl(url);
+  probing_ = fileMode_;
+  fileLength_ = -1;
+  sliceStart_ = 0;
   if (!owner_) {
     fail("cannot start the request: its owner was destroyed");
     return false;
@@ -161,9 +165,6 @@ bool WebRequest::start(const std::string& url) {
   } else {
     curl_easy_reset(static_cast<CURL*>(easy_));
   }
-  fileMode_ = isFileUrl(url);
-  probing_ = fileMode_;
-  fileLength_ = -1;
   if (!configure(encodeFileUrl(url))) return false;
   // libcurl reads a local file in one go inside a single perform call; asking for the length
   // first lets the body come in slices instead.
