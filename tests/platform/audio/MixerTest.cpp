@@ -2,6 +2,7 @@
 // responses at the cut-off, the echo's impulse response, the pitch shifter's frequency ratio
 // and bypass, reverb and chorus basics, and the group tree with its faders.
 #include "platform/audio/BiquadFilterUnit.h"
+#include "platform/audio/PitchShiftUnit.h"
 #include "platform/audio/Spectrum.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 
@@ -138,13 +139,24 @@ TEST(Mixer, PitchShifterMovesFourFortyToFiveFifty) {
     AudioRig rig;
     Mixer& m = rig.engine.mixer();
     const Mixer::GroupId g = m.addGroup("pitch");
-    m.addEffect(g, EffectKind::PitchShift);
+    auto* shifter = static_cast<PitchShiftUnit*>(m.addEffect(g, EffectKind::PitchShift));
     ASSERT_TRUE(m.exposeParameter("Pitch", g, 0, "pitch"));
     m.setParameter("Pitch", 1.25f);
     playInto(rig, sineClip(440, 1.0, 0.5f), g);
     std::vector<float> out = channelOf(rig.step(44100), 0);
     EXPECT_NEAR(peakFrequency(out, 8192), 550.0, 2.0);
     EXPECT_GT(rms(out, 8192), 0.25);  // the shifted tone is about as loud as the input
+    EXPECT_EQ(shifter->underruns(), 0);
+    EXPECT_FALSE(shifter->bypassed());
+    // Down to 0.8 and back to 1 (bypass) on the fly.
+    m.setParameter("Pitch", 0.8f);
+    out = channelOf(rig.step(44100), 0);
+    EXPECT_NEAR(peakFrequency(out, 8192), 352.0, 2.0);
+    m.setParameter("Pitch", 1.0f);
+    out = channelOf(rig.step(44100), 0);
+    EXPECT_TRUE(shifter->bypassed());
+    EXPECT_NEAR(peakFrequency(out, 8192), 440.0, 1.0);
+    EXPECT_EQ(shifter->underruns(), 0);
 }
 
 TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
