@@ -62,8 +62,11 @@ public:
     VoiceTable& voices() { return voices_; }
     Mixer& mixer() { return mixer_; }
     ClipRegistry& clips() { return clips_; }
-    // Frees registered clips that nothing else refers to; returns how many.
-    size_t releaseUnreferencedAssets() { return clips_.releaseUnreferenced(); }
+    // Drops the registry's hold on clips that nothing else refers to; returns how many. A clip
+    // that a voice has just let go of is freed once the audio thread is past it.
+    size_t releaseUnreferencedAssets() {
+        return clips_.releaseUnreferenced([this](const Clip* c) { return retire_.holds(c); });
+    }
 
     // The output tap. A listener gets every block from the next one on. Removing waits (briefly,
     // on this thread) for a block in progress, so the listener may be destroyed right after.

@@ -4,6 +4,7 @@
 
 #include "platform/audio/Clip.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,16 @@ public:
     // Drops every kept clip that only the registry refers to; returns how many were dropped.
     // Clips still on a voice stay alive through the voice until the audio thread lets go.
     size_t releaseUnreferenced();
+    // The same, not counting references that pendingHolds(clip) reports (the engine's retire
+    // list, which frees such a clip a few blocks later, still on the main thread).
+    template <class PendingHolds>
+    size_t releaseUnreferenced(PendingHolds pendingHolds) {
+        const size_t before = clips_.size();
+        std::erase_if(clips_, [&](const ClipPtr& clip) {
+            return clip.use_count() - long(pendingHolds(clip.get())) == 1;
+        });
+        return before - clips_.size();
+    }
     size_t size() const { return clips_.size(); }
 
 private:

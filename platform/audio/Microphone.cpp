@@ -25,6 +25,7 @@ bool Microphone::ensureSdl() {
 
 std::vector<std::string> Microphone::devices() {
     std::vector<std::string> names;
+    if (hasTestInput()) return {kTestDevice};
     if (!ensureSdl()) return names;
     const int count = SDL_GetNumAudioDevices(1);
     for (int i = 0; i < count; ++i)
@@ -43,6 +44,21 @@ ClipPtr Microphone::start(std::string_view device, bool loop, int seconds, int r
         log::error("Microphone: cannot record " + std::to_string(seconds) + " s at " +
                    std::to_string(rate) + " Hz (need 1..3600 s, 8000..192000 Hz)");
         return nullptr;
+    }
+    if (hasTestInput()) {
+        if (!device.empty() && device != kTestDevice) {
+            log::error("Microphone: no device \"" + std::string(device) + "\" (test input only)");
+            return nullptr;
+        }
+        end(device);
+        auto capture = std::make_unique<Capture>();
+        capture->device = std::string(device);
+        capture->loop = loop;
+        capture->clip = Clip::create("Microphone", int64_t(seconds) * rate, 1, rate);
+        capture->recording.store(true);
+        ClipPtr clip = capture->clip;
+        captures_.push_back(std::move(capture));
+        return clip;
     }
     if (!ensureSdl()) {
         log::error(std::string("Microphone: SDL audio did not start: ") + SDL_GetError());
@@ -78,30 +94,49 @@ ClipPtr Microphone::start(std::string_view device, bool loop, int seconds, int r
 }
 
 void Microphone::callback(void* userdata, uint8_t* stream, int bytes) {
-    auto* c = static_cast<Capture*>(userdata);
-    if (!c->recording.load(std::memory_order_relaxed)) return;
-    const float* in = reinterpret_cast<const float*>(stream);
-    int n = bytes / int(sizeof(float));
-    float* samples = c->clip->samples();
-    const int64_t frames = c->clip->frames();
-    int64_t pos = c->writePos.load(std::memory_order_relaxed);
+    write(*static_cast<Capture*>(userdata), reinterpret_cast<const float*>(stream),
+          bytes / int(sizeof(float)));
+}
+
+void Microphone::write(Capture& c, const float* in, int n) {
+    if (!c.recording.load(std::memory_order_relaxed)) return;
+    float* samples = c.clip->samples();
+    const int64_t frames = c.clip->frames();
+    int64_t pos = c.writePos.load(std::memory_order_relaxed);
     while (n > 0) {
-        const int64_t room = frames - pos;
-        const int chunk = int(std::min<int64_t>(n, room));
+        const int chunk = int(std::min<int64_t>(n, frames - pos));
         std::memcpy(samples + pos, in, size_t(chunk) * sizeof(float));
         in += chunk;
         n -= chunk;
         pos += chunk;
         if (pos == frames) {
-            if (!c->loop) {
-                c->writePos.store(pos, std::memory_order_release);
-                c->recording.store(false, std::memory_order_release);
+            if (!c.loop) {
+                c.writePos.store(pos, std::memory_order_release);
+                c.recording.store(false, std::memory_order_release);
                 return;
             }
             pos = 0;
         }
     }
-    c->writePos.store(pos, std::memory_order_release);
+    c.writePos.store(pos, std::memory_order_release);
+}
+
+void Microphone::setTestInput(std::vector<float> samples) {
+    endAll();
+    testInput_ = std::move(samples);
+    testPos_ = 0;
+}
+
+void Microphone::clearTestInput() { setTestInput({}); }
+
+void Microphone::pumpTestInput(int64_t frames) {
+    if (testInput_.empty()) return;
+    while (frames > 0) {
+        const int n = int(std::min<int64_t>(frames, int64_t(testInput_.size() - testPos_)));
+        for (auto& c : captures_) write(*c, testInput_.data() + testPos_, n);
+        testPos_ = (testPos_ + size_t(n)) % testInput_.size();
+        frames -= n;
+    }
 }
 
 int64_t Microphone::position(std::string_view device) const {
@@ -122,7 +157,7 @@ void Microphone::end(std::string_view device) {
                            [&](const auto& c) { return c->device == device; });
     if (it == captures_.end()) return;
     (*it)->recording.store(false);
-    SDL_CloseAudioDevice((*it)->id);  // waits for a callback in progress
+    if ((*it)->id != 0) SDL_CloseAudioDevice((*it)->id);  // waits for a callback in progress
     captures_.erase(it);
 }
 

@@ -4,6 +4,9 @@
 // of the clip; with loop off it stops at the end (isRecording turns false).
 // With SDL's "disk" audio driver the raw float file named in SDL_DISKAUDIOFILEIN is read as the
 // microphone, which makes capture testable on a machine without one. No device: empty list.
+// A test input replaces SDL altogether: the only device is "Test input", and captures on it
+// fill from the given samples when pumpTestInput() is called (deterministic, for the harness,
+// which pumps the frames of its virtual clock each frame).
 // Main thread for every call; the capture callback runs on SDL's thread.
 #pragma once
 
@@ -36,6 +39,14 @@ public:
     void end(std::string_view device);
     void endAll();
 
+    static constexpr const char* kTestDevice = "Test input";
+    // Mono samples, repeated for as long as captures run. Ends running captures.
+    void setTestInput(std::vector<float> samples);
+    void clearTestInput();
+    bool hasTestInput() const { return !testInput_.empty(); }
+    // Feeds the next frames of the test input to every capture on it.
+    void pumpTestInput(int64_t frames);
+
 private:
     struct Capture {
         std::string device;
@@ -46,11 +57,14 @@ private:
         std::atomic<bool> recording{false};
     };
     static void callback(void* capture, uint8_t* stream, int bytes);
+    static void write(Capture& capture, const float* in, int n);
     const Capture* find(std::string_view device) const;
     bool ensureSdl();
 
     std::vector<std::unique_ptr<Capture>> captures_;
     bool sdlStarted_ = false;
+    std::vector<float> testInput_;
+    size_t testPos_ = 0;
 };
 
 }  // namespace qv

@@ -36,6 +36,14 @@ public:
         });
     }
 
+    // How many entries hold this object (a clip that only the retire list and the registry
+    // still hold counts as unreferenced).
+    long holds(const void* object) const {
+        long n = 0;
+        for (const Entry& e : entries_) n += e.keep.get() == object;
+        return n;
+    }
+
     size_t size() const { return entries_.size(); }
     void clear() { entries_.clear(); }
 

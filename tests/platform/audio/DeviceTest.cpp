@@ -128,5 +128,29 @@ TEST(Microphone, RecordsTheDiskDriversInputIntoAClipThatFills) {
     fs::remove(raw);
 }
 
+TEST(Microphone, TestInputFillsTheClipAsItIsPumped) {
+    Microphone mic;
+    mic.setTestInput({0.1f, 0.2f, 0.3f});
+    EXPECT_EQ(mic.devices(), std::vector<std::string>{Microphone::kTestDevice});
+    EXPECT_EQ(mic.start("Built-in", true, 1, 8000), nullptr);
+    ClipPtr clip = mic.start(Microphone::kTestDevice, true, 1, 8000);  // 8000 frames, looping
+    ASSERT_TRUE(clip);
+    mic.pumpTestInput(5);
+    EXPECT_EQ(mic.position(Microphone::kTestDevice), 5);
+    std::vector<float> first(5);
+    clip->getData(first, 0);
+    EXPECT_EQ(first, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.1f, 0.2f}));
+    mic.pumpTestInput(8000);  // a whole lap: the loop wraps the write position
+    EXPECT_EQ(mic.position(Microphone::kTestDevice), 5);
+    EXPECT_TRUE(mic.isRecording(Microphone::kTestDevice));
+
+    ClipPtr once = mic.start("", false, 1, 8000);  // not looping: stops at the end
+    mic.pumpTestInput(9000);
+    EXPECT_FALSE(mic.isRecording(""));
+    EXPECT_EQ(once->samples()[7999], 0.3f);
+    mic.end(Microphone::kTestDevice);
+    EXPECT_FALSE(mic.isRecording(Microphone::kTestDevice));
+}
+
 }  // namespace
 }  // namespace qv::test

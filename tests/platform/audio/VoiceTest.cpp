@@ -217,6 +217,22 @@ TEST(Voice, VolumeAndPanShapeTheChannels) {
     EXPECT_EQ(muted[1000 * 2 + 1], 0.0f);
 }
 
+TEST(Voice, ReleasingAReplacedClipFreesItOnceTheAudioThreadIsPastIt) {
+    AudioRig rig;
+    VoiceTable& vt = rig.voices();
+    VoiceId v = vt.create();
+    std::weak_ptr<Clip> old = rig.engine.clips().create("old", 44100, 1, 44100);
+    vt.setClip(v, old.lock());
+    vt.play(v);
+    rig.step(1024);
+    vt.setClip(v, rig.engine.clips().create("new", 44100, 1, 44100));
+    EXPECT_EQ(rig.engine.releaseUnreferencedAssets(), 1u);  // "old" leaves the registry now
+    EXPECT_FALSE(old.expired());  // but the audio thread may still be reading it
+    for (int i = 0; i < 4; ++i) rig.step(256);
+    EXPECT_TRUE(old.expired());
+    EXPECT_EQ(rig.engine.releaseUnreferencedAssets(), 0u);  // "new" is on the voice
+}
+
 TEST(Voice, FreedVoiceSlotsAndClipsComeBackAfterTheAudioThreadLetsGo) {
     AudioRig rig;
     std::weak_ptr<Clip> watch;
