@@ -13,9 +13,6 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   std::filesystem::create_directories(options.dataDir, ec);
   if (ec) log::error("cannot create the data folder " + options.dataDir.string() + ": " + ec.message());
   settings_ = std::make_unique<Settings>(Settings::fileIn(options.dataDir));
-  if (!std::filesystem::is_directory(options.assetsDir)) {
-    log::error("assets folder not found: " + options.assetsDir.string() + " (sounds and pictures will be missing)");
-  }
   resources_ = std::make_unique<Resources>(options.assetsDir);
   web_ = std::make_unique<WebRequests>();
   bridge_ = std::make_unique<Bridge>(options.dataDir);

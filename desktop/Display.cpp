@@ -1,12 +1,113 @@
 #include "desktop/Display.h"
 
+#include <SDL.h>
+
+#include <vector>
+
 #include "platform/log/Log.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiRoot.h"
 
 namespace qv::desktop {
+namespace {
 
-std::unique_ptr<Display> Display::open(const Options& options, Runtime&, const Resources&) {
-  if (!options.headless) log::info("no renderer in this build: running headless");
-  return nullptr;
+// Lays out the interface with the renderer's text metrics and draws it.
+void drawInterface(Runtime& runtime, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
+  items.clear();
+  if (auto* root = runtime.service<ui::UiRoot>()) {
+    root->setTextMeasurer(&renderer.textMeasurer());
+    root->collectDrawList(items);
+  }
+  renderer.render(items);
+}
+
+class WindowDisplay final : public Display {
+ public:
+  WindowDisplay(std::unique_ptr<render::Window> window, Runtime& runtime, const Resources& resources)
+      : window_(std::move(window)),
+        renderer_(std::make_unique<render::Renderer>(window_->renderer(), resources.folder())),
+        runtime_(runtime) {
+    runtime_.input().setScreenSize(window_->width(), window_->height());
+  }
+  ~WindowDisplay() override {
+    renderer_.reset();
+    window_.reset();
+  }
+
+  bool pollEvents() override {
+    if (!screenSaverOff_ && runtime_.app().sleepTimeout() == Application::kNeverSleep) {
+      SDL_DisableScreenSaver();  // the app asked to keep the screen on
+      screenSaverOff_ = true;
+    }
+    bool quit = false;
+    render::PollResult r = window_->pollEvents(runtime_.input(), quit);
+    if (r.focusLost) runtime_.setAppPaused(true);
+    if (r.focusGained) runtime_.setAppPaused(false);
+    return !quit;
+  }
+  void present() override {
+    drawInterface(runtime_, *renderer_, items_);
+    window_->present();
+  }
+  bool saveScreenshot(const std::filesystem::path& file) override { return window_->saveScreenshot(file); }
+
+ private:
+  std::unique_ptr<render::Window> window_;
+  std::unique_ptr<render::Renderer> renderer_;
+  Runtime& runtime_;
+  std::vector<ui::DrawItem> items_;
+  bool screenSaverOff_ = false;
+};
+
+// Headless: nothing is drawn while running; the picture is made once, when asked for.
+class OffscreenDisplay final : public Display {
+ public:
+  OffscreenDisplay(std::unique_ptr<render::OffscreenTarget> target, Runtime& runtime, const Resources& resources)
+      : target_(std::move(target)),
+        renderer_(std::make_unique<render::Renderer>(target_->renderer(), resources.folder())),
+        runtime_(runtime) {
+    runtime_.input().setScreenSize(target_->width(), target_->height());
+  }
+  ~OffscreenDisplay() override {
+    renderer_.reset();
+    target_.reset();
+  }
+
+  bool pollEvents() override { return true; }
+  void present() override {}
+  bool saveScreenshot(const std::filesystem::path& file) override {
+    drawInterface(runtime_, *renderer_, items_);
+    target_->flush();
+    return target_->savePng(file);
+  }
+
+ private:
+  std::unique_ptr<render::OffscreenTarget> target_;
+  std::unique_ptr<render::Renderer> renderer_;
+  Runtime& runtime_;
+  std::vector<ui::DrawItem> items_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime, const Resources& resources) {
+  render::WindowOptions w;
+  if (!options.headless) {
+    std::string error;
+    if (auto window = render::Window::open(w, &error)) {
+      return std::make_unique<WindowDisplay>(std::move(window), runtime, resources);
+    }
+    log::info("no display could be opened (" + error + "): running headless");
+  }
+  if (options.screenshot.empty()) return nullptr;
+  auto target = render::OffscreenTarget::create(w.width, w.height);
+  if (!target) {
+    log::error("cannot make an off-screen picture for the screenshot");
+    return nullptr;
+  }
+  return std::make_unique<OffscreenDisplay>(std::move(target), runtime, resources);
 }
 
 }  // namespace qv::desktop
