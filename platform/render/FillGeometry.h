@@ -1,7 +1,7 @@
-// The part of a filled sprite that is drawn for a fill amount, as a convex polygon in the
-// sprite's unit square ((0, 0) top left, (1, 1) bottom right, y down). The renderer maps the
+// The part of a filled sprite that is drawn for a fill amount, as a polygon in the sprite's
+// unit square ((0, 0) top left, (1, 1) bottom right, y down). The renderer maps the
 // points onto the sprite's quad and its atlas rectangle and draws the polygon as a fan from
-// its first point.
+// its first point (radial fills are star-shaped about that point, not always convex).
 //
 // Fill directions (clockwise = the DrawItem's fillClockwise, true by default):
 //   Horizontal  from the left edge (counter-clockwise: from the right)

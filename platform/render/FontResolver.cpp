@@ -36,11 +36,17 @@ constexpr MetricAlias kMetricAliases[] = {
 
 }  // namespace
 
-FontResolver::FontResolver() { FcInit(); }
+// fontconfig's configuration is process-wide. The last resolver to go releases it, so a run
+// ends with nothing of fontconfig's left allocated (the sanitizer builds check for leaks).
+int FontResolver::users_ = 0;
 
-// fontconfig's configuration is process-wide and shared with SDL_ttf users elsewhere, so the
-// resolver leaves it initialised rather than calling FcFini behind their backs.
-FontResolver::~FontResolver() = default;
+FontResolver::FontResolver() {
+  if (users_++ == 0) FcInit();
+}
+
+FontResolver::~FontResolver() {
+  if (--users_ == 0) FcFini();
+}
 
 bool FontResolver::familyMatches(const std::string& asked, const std::string& returned) {
   const std::string a = lower(asked), r = lower(returned);

@@ -40,6 +40,7 @@ class FontResolver {
  private:
   ResolvedFont query(const std::string& family, ui::FontStyle style) const;
 
+  static int users_;  // live resolvers (main thread only)
   std::map<std::pair<std::string, int>, ResolvedFont> cache_;
 };
 
