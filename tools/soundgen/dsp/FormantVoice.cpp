@@ -107,7 +107,8 @@ StereoBuffer renderVocal(const VocalPatch& p, const VocalNote& note, Rng& rng)
         }
         double hz = baseHz;
         if (p.fallSemis != 0.0f) {
-            const double k = std::min(1.0, t / std::max(0.05, note.gateSeconds));
+            // The fall only starts in the second half of the note: the shout lands on its pitch.
+            const double k = std::clamp((t / std::max(0.05, note.gateSeconds) - 0.5) * 2.0, 0.0, 1.0);
             hz *= std::pow(2.0, -p.fallSemis * k * k / 12.0);
         }
         const double vibFade = std::min(1.0, t / 0.4);

@@ -43,9 +43,10 @@ std::vector<ClipDef> percLoops(const Flavor& f, const Key& key)
     { // 3: clave and rim in a son-clave figure
         ClipDef c;
         c.swing = swing;
-        c.drums.push_back({k.clave, "x..x..x...x.x...|..x.x...x..x..x.", 0.8f, 0.35f});
-        c.drums.push_back({k.rim, "..x...x...x..x..", 0.7f, -0.3f});
-        c.drums.push_back({k.shaker, "....o.......o...", 0.5f, 0.0f});
+        // The clave is kept low: its click is sharp, and the shaker carries the level.
+        c.drums.push_back({k.clave, "x..x..x...x.x...|..x.x...x..x..x.", 0.45f, 0.35f});
+        c.drums.push_back({k.rim, "..x...x...x..x..", 0.55f, -0.3f});
+        c.drums.push_back({k.shaker, "o.x.o.x.o.x.o.x.", 0.8f, 0.0f});
         c.fx.reverb = 0.2f;
         c.fx.delay = 0.12f;
         c.fx.delayBeats = 0.75;

@@ -44,11 +44,13 @@ std::vector<ClipDef> voxLoops(const Flavor& f)
         ClipDef c;
         VoxLine v;
         v.patch = voice::shout();
-        v.rhythm = f.halfTime ? "........x.......|........x...x..." : "....x.......x...|....x.....x.x...";
+        // In a loop the shout holds its pitch: a falling "hey" on every bar drifts off the chord.
+        v.patch.fallSemis = 0.0f;
+        v.rhythm = f.halfTime ? "........x--.....|........x-..x--." : "....x--.....x--.|....x--...x-x--.";
         v.notes = "5";
         v.vowels = "ei";
         v.floor = 52;
-        v.gate = 0.6f;
+        v.gate = 0.85f;
         c.vox.push_back(v);
         c.fx.reverb = 0.3f;
         c.fx.compress = 0.4f;

@@ -207,7 +207,8 @@ SynthPatch bell()
     SynthPatch p;
     p.saw = 0.0f;
     p.fm = 1.0f;
-    p.fmRatio = 3.5f;
+    // A whole-number ratio keeps the partials harmonic, so the bell stays in key.
+    p.fmRatio = 3.0f;
     p.fmIndex = 2.2f;
     p.fmDecay = 0.5f;
     p.fmFloor = 0.05f;

@@ -122,20 +122,25 @@ VocalPatch shout()
     v.spread = 0.7f;
     v.attack = 0.01f;
     v.release = 0.12f;
-    v.consonant = 1.2f;
-    v.fallSemis = 3.0f;
-    v.breath = 0.2f;
+    v.consonant = 0.8f;
+    v.fallSemis = 1.0f;
+    v.breath = 0.1f;
     v.brightness = 0.9f;
     v.vibratoCents = 0.0f;
     return v;
 }
 VocalPatch whisper()
 {
+    // A breathy half-whisper: mostly air, with enough voice to carry the note.
     VocalPatch v;
-    v.whisper = true;
-    v.voices = 1;
+    v.voices = 2;
+    v.detuneCents = 5.0f;
+    v.spread = 0.5f;
+    v.breath = 0.45f;
     v.attack = 0.02f;
     v.release = 0.1f;
+    v.vibratoCents = 0.0f;
+    v.brightness = 0.3f;
     return v;
 }
 VocalPatch chant()

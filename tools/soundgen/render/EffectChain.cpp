@@ -129,8 +129,12 @@ void applyEffects(StereoBuffer& buf, const LoopFx& fx, const RenderContext& ctx)
             r *= g;
         }
         if (fx.pump > 0.0f) {
-            const double frac = std::fmod(static_cast<double>(i) / fpb, 1.0);
-            const double duck = std::pow(std::max(0.0, 1.0 - frac / 0.55), 2.0);
+            // Duck quickly (6 ms, like a fast compressor attack: an instant drop clicks),
+            // then swell back over half a beat.
+            const double t = std::fmod(static_cast<double>(i), fpb) / kSampleRate;
+            const double attack = 0.006;
+            const double release = 0.55 * fpb / kSampleRate;
+            const double duck = t < attack ? t / attack : std::pow(std::max(0.0, 1.0 - (t - attack) / release), 2.0);
             const float g = static_cast<float>(1.0 - fx.pump * duck);
             l *= g;
             r *= g;

@@ -133,12 +133,26 @@ void fitMix(Rendered& r)
             firsts.push_back(&group.front());
         }
     }
-    const double loopsPeak = peakOfSum(firsts);
+    const double loopsPeakRaw = peakOfSum(firsts);
     double shotPeak = 0.0;
     for (const auto& s : r.shots) {
         shotPeak = std::max(shotPeak, static_cast<double>(s.peak()));
     }
     const double limit = dbToGain(kMixHeadroomDb);
+    // One-shots below this would vanish in the mix; then the loops give way instead (a dB or
+    // so, well inside the loudness windows).
+    const double minShot = dbToGain(kMinShotPeakDb);
+    double loopsPeak = loopsPeakRaw;
+    if (loopsPeak > limit - minShot) {
+        const float g = static_cast<float>((limit - minShot) / loopsPeak);
+        for (size_t gi = 0; gi < r.loops.size(); ++gi) {
+            for (size_t i = 0; i < r.loops[gi].size(); ++i) {
+                r.loops[gi][i].scale(g);
+                r.loopLevels[gi][i] = measure(r.loops[gi][i]);
+            }
+        }
+        loopsPeak *= g;
+    }
     if (!r.shots.empty() && loopsPeak + shotPeak > limit) {
         const double room = std::max(0.05, limit - loopsPeak);
         const float g = static_cast<float>(room / shotPeak);

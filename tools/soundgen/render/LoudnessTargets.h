@@ -15,17 +15,18 @@ struct LoudnessWindow {
 
 // Groups in index order: beat, bass, lead, pad, fx, perc, vox.
 inline constexpr LoudnessWindow kLoopLoudness[7] = {
-    {-20.0, -21.5, -18.5, -6.0},  // beat: the loudest part, it carries the groove
-    {-22.0, -23.5, -20.5, -8.0},  // bass
-    {-24.0, -25.5, -22.5, -9.0},  // lead
-    {-26.0, -27.5, -24.5, -11.0}, // pad
-    {-25.0, -26.5, -23.5, -9.0},  // fx (held risers and sweeps)
-    {-26.0, -27.5, -24.5, -10.0}, // perc
-    {-25.0, -26.5, -23.5, -9.0},  // vox
+    {-21.0, -23.0, -19.0, -7.0},  // beat: the loudest part, it carries the groove
+    {-23.0, -25.0, -21.0, -9.0},  // bass
+    {-25.0, -27.0, -23.0, -10.0}, // lead
+    {-27.0, -29.0, -25.0, -12.0}, // pad
+    {-26.0, -28.0, -24.0, -10.0}, // fx (held risers and sweeps)
+    {-27.0, -29.0, -25.0, -11.0}, // perc
+    {-26.0, -28.0, -24.0, -10.0}, // vox
 };
 
 inline constexpr double kShotPeakDb = -8.0;     // one-shots are set by peak (lowered if the mix needs it)
 inline constexpr double kMixHeadroomDb = -0.5;  // first loops of all groups plus any one-shot
+inline constexpr double kMinShotPeakDb = -15.0;  // one-shots never go below this to make room
 inline constexpr double kDemoLoudness = -14.0;
 inline constexpr double kDemoCeilingDb = -1.3;  // written peaks stay under -1 dBFS after rounding
 

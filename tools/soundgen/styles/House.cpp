@@ -2,26 +2,6 @@
 
 namespace qv::soundgen {
 
-ClipDef beatClip(std::vector<DrumLine> lines, double swing)
-{
-    ClipDef c;
-    c.drums = std::move(lines);
-    c.swing = swing;
-    c.fx.compress = 0.35f;
-    return c;
-}
-
-ToneLine toneLine(const SynthPatch& patch, const char* rhythm, const char* notes, int floor, float gain)
-{
-    ToneLine t;
-    t.patch = patch;
-    t.rhythm = rhythm;
-    t.notes = notes;
-    t.floor = floor;
-    t.gain = gain;
-    return t;
-}
-
 // House, 124 BPM, A minor, Am F C G: four-on-the-floor, offbeat hats, organ and piano stabs.
 Style makeHouse()
 {
@@ -150,17 +130,6 @@ Style makeHouse()
     }
 
     auto& pads = s.loops[Pad];
-    auto padClip = [](const SynthPatch& p, const char* rhythm, int centre, bool ninth) {
-        ClipDef c;
-        ToneLine t = toneLine(p, rhythm, "C", 48);
-        t.centre = centre;
-        t.ninth = ninth;
-        t.gate = 0.97f;
-        c.tones.push_back(t);
-        c.fx.reverb = 0.3f;
-        c.fx.reverbSize = 0.75f;
-        return c;
-    };
     {
         ClipDef c = padClip(pad::warm(), "x---------------", 62, false);
         c.fx.pump = 0.45f;
