@@ -15,6 +15,10 @@ struct MemoryFile {
     sf_count_t pos = 0;
 };
 
+// About 50 minutes of 44.1 kHz stereo: 1 GiB of floats. Longer input is refused rather than
+// allowed to exhaust memory.
+constexpr size_t kMaxSamples = size_t(1) << 28;
+
 sf_count_t memLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size()); }
 
 sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
@@ -110,7 +114,10 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
     // MP3 frame counts from the header are estimates, so read until the decoder runs dry and
     // let the vector grow; the estimate only sizes the first allocation.
     std::vector<float> samples;
-    const sf_count_t estimate = std::clamp<sf_count_t>(info.frames, 0, sf_count_t(1) << 28);
+    // A damaged header can claim any length; no format here decodes to more than about four
+    // frames per input byte, so the first allocation is capped by that.
+    const sf_count_t estimate =
+        std::clamp<sf_count_t>(info.frames, 0, sf_count_t(bytes.size()) * 4 + 4096);
     samples.reserve(size_t(estimate) * size_t(info.channels));
     constexpr sf_count_t kChunk = 16384;
     std::vector<float> chunk(size_t(kChunk) * size_t(info.channels));
@@ -118,8 +125,9 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
         const sf_count_t got = sf_readf_float(snd, chunk.data(), kChunk);
         if (got <= 0) break;
         samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
-        if (samples.size() > (size_t(1) << 31)) {
-            result.error = "Cannot decode " + std::string(typeName(type)) + " data: too long";
+        if (samples.size() > kMaxSamples) {
+            result.error = "Cannot decode " + std::string(typeName(type)) +
+                           " data: longer than 2^28 samples (about 50 minutes of stereo)";
             sf_close(snd);
             return result;
         }

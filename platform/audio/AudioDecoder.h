@@ -5,7 +5,7 @@
 // A failure is a result with an error text and no clip, never a crash. A WAV whose data chunk
 // claims more bytes than the file holds decodes what is there and also reports the truncation
 // in error (clip and error both set). MP3 lengths come from decoding the whole stream, not
-// from the header's estimate.
+// from the header's estimate. Input that decodes to more than 2^28 samples is refused.
 #pragma once
 
 #include "platform/audio/Clip.h"
