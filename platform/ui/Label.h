@@ -1,0 +1,73 @@
+// A text widget: text, colour, font family, size, style, letter and line spacing, alignment and
+// overflow. With ShrinkContent the size is lowered until the text fits the widget (wrapped at
+// the widget's width when multi-line); ResizeFreely and ResizeHeight size the widget to the
+// text instead. Text is measured with the interface root's text measurer (the renderer's fonts,
+// or an estimate headless). Main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Widget.h"
+
+namespace qv::ui {
+
+class Label : public Widget {
+ public:
+  enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+
+  Label() = default;
+  explicit Label(std::string text) : text_(std::move(text)) {}
+
+  const std::string& text() const { return text_; }
+  void setText(const std::string& t);
+  const std::string& font() const { return font_; }
+  void setFont(const std::string& family);
+  int fontSize() const { return fontSize_; }
+  void setFontSize(int size);
+  FontStyle fontStyle() const { return style_; }
+  void setFontStyle(FontStyle s);
+  float spacingX() const { return spacingX_; }
+  void setSpacingX(float px);
+  float spacingY() const { return spacingY_; }
+  void setSpacingY(float px);
+  Overflow overflow() const { return overflow_; }
+  void setOverflow(Overflow o);
+  TextAlign alignment() const { return align_; }
+  void setAlignment(TextAlign a) { align_ = a; }
+  bool multiLine() const { return multiLine_; }
+  void setMultiLine(bool m);
+
+  // The size the text is drawn at after fitting, and the size of the printed block.
+  int effectiveFontSize() const;
+  Vec2 printedSize() const;
+  // The lines as they are laid out at the effective size.
+  std::vector<std::string> lines() const;
+
+  void emit(std::vector<DrawItem>& out) const override;
+
+ protected:
+  void onResize() override { dirty_ = true; }
+  void layoutContent() override;
+
+ private:
+  // Lines and block size of the text at `size`, wrapped at `wrapWidth` (0 = no wrapping).
+  Vec2 measure(int size, float wrapWidth, std::vector<std::string>* lines) const;
+  void fit() const;
+
+  std::string text_;
+  std::string font_ = "Arial";
+  int fontSize_ = 32;
+  FontStyle style_ = FontStyle::Normal;
+  float spacingX_ = 0, spacingY_ = 0;
+  Overflow overflow_ = Overflow::ShrinkContent;
+  TextAlign align_ = TextAlign::Center;
+  bool multiLine_ = true;
+
+  mutable bool dirty_ = true;
+  mutable int measuredWith_ = -1;  // the root's measurer version of the cached fit
+  mutable int effectiveSize_ = 32;
+  mutable Vec2 printed_;
+};
+
+}  // namespace qv::ui

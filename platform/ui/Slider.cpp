@@ -1,0 +1,31 @@
+#include "platform/ui/Slider.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/EventRelay.h"
+#include "platform/ui/UiRoot.h"
+
+namespace qv::ui {
+
+void Slider::setThumb(Object* t) {
+  if (t && t != &object()) {
+    bool relayed = false;
+    for (EventRelay* r : t->getComponents<EventRelay>()) relayed = relayed || r->target() == this;
+    if (!relayed) t->addComponent<EventRelay>(this);
+  }
+  ProgressBar::setThumb(t);
+}
+
+void Slider::followPointer() {
+  UiRoot* r = UiRoot::find(runtime());
+  if (!r) return;
+  setValue(valueAt(r->events().pointerWorld()));
+}
+
+void Slider::onPress(bool pressed) {
+  if (pressed) followPointer();
+}
+
+void Slider::onDrag(Vec2) { followPointer(); }
+
+}  // namespace qv::ui

@@ -1,0 +1,265 @@
+#include "platform/ui/UiRoot.h"
+
+#include <algorithm>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Collider.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Widget.h"
+
+namespace qv::ui {
+
+namespace {
+
+// The input stage has no removal, so it is added once per runtime and finds the current root
+// through the services each frame. This marker service records that it was added.
+struct InputStageMarker {};
+InputStageMarker gMarker;
+
+const EstimatedTextMeasurer gEstimate;
+
+ClipRect toVirtualClip(const UiRoot& root, bool clipped, const Rect& world) {
+  ClipRect c;
+  if (!clipped) return c;
+  Vec2 tl = root.worldToVirtual({world.left, world.top});
+  c.enabled = true;
+  c.x = tl.x;
+  c.y = tl.y;
+  c.w = world.width();
+  c.h = world.height();
+  return c;
+}
+
+}  // namespace
+
+UiRoot::UiRoot(int w, int h) : vw_(w > 0 ? w : kVirtualWidth), vh_(h > 0 ? h : kVirtualHeight), events_(*this) {}
+
+UiRoot::~UiRoot() = default;
+
+UiRoot* UiRoot::find(Runtime& runtime) { return runtime.service<UiRoot>(); }
+
+void UiRoot::setVirtualSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    log::error("interface root: virtual size must be positive, got " + std::to_string(width) + " x " +
+               std::to_string(height));
+    return;
+  }
+  vw_ = width;
+  vh_ = height;
+}
+
+float UiRoot::scale() const {
+  const Input& in = runtime().input();
+  if (in.screenWidth() <= 0 || in.screenHeight() <= 0) return 1;
+  return std::min(static_cast<float>(in.screenWidth()) / vw_, static_cast<float>(in.screenHeight()) / vh_);
+}
+
+Vec2 UiRoot::screenOffset() const {
+  const Input& in = runtime().input();
+  float s = scale();
+  return {(in.screenWidth() - vw_ * s) * 0.5f, (in.screenHeight() - vh_ * s) * 0.5f};
+}
+
+Vec2 UiRoot::screenToVirtual(Vec2 p) const {
+  Vec2 o = screenOffset();
+  float s = scale();
+  return {(p.x - o.x) / s, (p.y - o.y) / s};
+}
+
+Vec2 UiRoot::virtualToScreen(Vec2 v) const {
+  Vec2 o = screenOffset();
+  float s = scale();
+  return {o.x + v.x * s, o.y + v.y * s};
+}
+
+Vec2 UiRoot::virtualToWorld(Vec2 v) const {
+  Vec2 origin = object().worldPosition().xy();
+  return {origin.x + v.x - vw_ * 0.5f, origin.y + vh_ * 0.5f - v.y};
+}
+
+Vec2 UiRoot::worldToVirtual(Vec2 w) const {
+  Vec2 origin = object().worldPosition().xy();
+  return {w.x - origin.x + vw_ * 0.5f, vh_ * 0.5f - (w.y - origin.y)};
+}
+
+Vec3 UiRoot::screenToWorld(Vec2 screen) const {
+  Vec2 w = virtualToWorld(screenToVirtual(screen));
+  return {w.x, w.y, 0};
+}
+
+Vec2 UiRoot::worldToScreen(Vec3 world) const { return virtualToScreen(worldToVirtual(world.xy())); }
+
+Rect UiRoot::worldScreenRect() const {
+  Vec2 o = object().worldPosition().xy();
+  return {o.x - vw_ * 0.5f, o.y - vh_ * 0.5f, o.x + vw_ * 0.5f, o.y + vh_ * 0.5f};
+}
+
+Rect UiRoot::worldRectOf(const Object& target) {
+  if (const Widget* w = target.getComponent<Widget>()) return w->worldRect();
+  if (const UiRoot* r = target.getComponent<UiRoot>()) return r->worldScreenRect();
+  if (const Panel* p = target.getComponent<Panel>(); p && p->clipping() != Panel::Clipping::None) {
+    return p->worldClipRect();
+  }
+  Vec2 c = target.worldPosition().xy();
+  return {c.x, c.y, c.x, c.y};
+}
+
+const TextMeasurer& UiRoot::textMeasurer() const { return measurer_ ? *measurer_ : gEstimate; }
+
+void UiRoot::layout() {
+  drawn_.clear();
+  hits_.clear();
+  order_ = 0;
+  if (!object().activeInHierarchy()) return;
+  walk(object(), 1.0f, 0, false, Rect{});
+}
+
+void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Rect& clip) {
+  // One pass over the components sorts them by kind; anchors move the object first, then the
+  // panel sets the group's alpha, depth and clip, then the widgets lay themselves out.
+  Panel* panel = nullptr;
+  Widget* widgets[4];
+  int widgetCount = 0;
+  Collider* colliders[4];
+  int colliderCount = 0;
+  for (const auto& cp : o.components()) {
+    Component* c = cp.get();
+    if (c->destroyed() || !c->enabled()) continue;
+    if (auto* a = dynamic_cast<Anchor*>(c)) {
+      a->layoutPass();
+    } else if (auto* p = dynamic_cast<Panel*>(c)) {
+      if (!panel) panel = p;
+    } else if (auto* w = dynamic_cast<Widget*>(c)) {
+      if (widgetCount < 4) widgets[widgetCount++] = w;
+    } else if (auto* col = dynamic_cast<Collider*>(c)) {
+      if (colliderCount < 4) colliders[colliderCount++] = col;
+    }
+  }
+  Rect childClip = clip;
+  if (panel) {
+    alpha *= panel->alpha();
+    panel->finalAlpha_ = alpha;
+    panelDepth = panel->depth();
+    if (panel->clipping() != Panel::Clipping::None) {
+      Rect r = panel->worldClipRect();
+      childClip = clipped ? Rect::intersect(clip, r) : r;
+      clipped = true;
+    }
+  }
+  float childAlpha = alpha;
+  for (int i = 0; i < widgetCount; ++i) {
+    Widget* w = widgets[i];
+    w->root_ = this;
+    w->layoutPass();
+    w->finalAlpha_ = alpha * w->alpha();
+    w->panelDepth_ = panelDepth;
+    w->clip_ = toVirtualClip(*this, clipped, childClip);
+    if (i == 0) childAlpha = w->finalAlpha_;
+    drawn_.push_back(w);
+  }
+  for (int i = 0; i < colliderCount; ++i) {
+    hits_.push_back({colliders[i], panelDepth, order_++, clipped, childClip});
+  }
+  // A handler of an earlier frame may have re-parented children; copy the list before walking.
+  const std::vector<Object*>& children = o.children();
+  for (size_t i = 0; i < children.size(); ++i) {
+    Object* ch = children[i];
+    if (ch->activeSelf() && !ch->destroyPending()) walk(*ch, childAlpha, panelDepth, clipped, childClip);
+  }
+}
+
+void UiRoot::collectDrawList(std::vector<DrawItem>& out) {
+  layout();
+  std::stable_sort(drawn_.begin(), drawn_.end(), [](const Widget* a, const Widget* b) {
+    if (a->panelDepth_ != b->panelDepth_) return a->panelDepth_ < b->panelDepth_;
+    return a->depth() < b->depth();
+  });
+  for (const Widget* w : drawn_) {
+    if (w->finalAlpha_ > 0.001f) w->emit(out);
+  }
+}
+
+Object* UiRoot::hitTest(Vec2 virtualPoint) const {
+  Vec2 world = virtualToWorld(virtualPoint);
+  const HitEntry* best = nullptr;
+  int bestDepth = 0;
+  for (const HitEntry& h : hits_) {
+    const Collider* c = h.collider;
+    if (!c->isActiveAndEnabled() || c->object().destroyPending()) continue;
+    if (h.clipped && !h.clip.contains(world)) continue;
+    if (!c->containsWorld(world)) continue;
+    // The depth of a touch area is its widget's, or the highest of the widgets below it.
+    int depth = 0;
+    if (const Widget* w = c->object().getComponent<Widget>()) {
+      depth = w->depth();
+    } else {
+      bool any = false;
+      for (const Widget* w2 : c->object().getComponentsInChildren<Widget>()) {
+        depth = any ? std::max(depth, w2->depth()) : w2->depth();
+        any = true;
+      }
+    }
+    bool better = !best || h.panelDepth > best->panelDepth ||
+                  (h.panelDepth == best->panelDepth && depth >= bestDepth);
+    if (better) {
+      best = &h;
+      bestDepth = depth;
+    }
+  }
+  return best ? &best->collider->object() : nullptr;
+}
+
+void UiRoot::registerWidget(Widget* w) {
+  if (std::find(widgets_.begin(), widgets_.end(), w) == widgets_.end()) widgets_.push_back(w);
+}
+
+void UiRoot::unregisterWidget(Widget* w) {
+  std::erase(widgets_, w);
+  std::erase(drawn_, w);
+  forgetTarget(&w->object());
+}
+
+void UiRoot::registerAnchor(Anchor* a) {
+  if (std::find(anchors_.begin(), anchors_.end(), a) == anchors_.end()) anchors_.push_back(a);
+}
+
+void UiRoot::unregisterAnchor(Anchor* a) { std::erase(anchors_, a); }
+
+void UiRoot::forgetTarget(const Object* target) {
+  // Other widgets may still be anchored to an object that goes away; they let go of it.
+  if (target->getComponents<Widget>().size() > 1) return;  // another widget keeps the rectangle
+  for (Widget* w : widgets_) w->dropAnchorTarget(target);
+  for (Anchor* a : anchors_) a->dropContainer(target);
+}
+
+void UiRoot::processInput() {
+  if (!isActiveAndEnabled()) return;
+  layout();
+  events_.dispatch(runtime().input().pointerEvents());
+}
+
+void UiRoot::onCreate() {
+  Runtime& rt = runtime();
+  if (rt.service<UiRoot>() && rt.service<UiRoot>() != this) {
+    log::warning("a second interface root on " + object().name() + " replaces the one in use");
+  }
+  rt.services().set<UiRoot>(this);
+  if (!rt.service<Localization>()) rt.services().set<Localization>(&localization_);
+  if (!rt.service<InputStageMarker>()) {
+    rt.services().set<InputStageMarker>(&gMarker);
+    rt.addStage(Runtime::Stage::Input, [&rt] {
+      if (UiRoot* r = rt.service<UiRoot>()) r->processInput();
+    });
+  }
+}
+
+void UiRoot::onDestroy() {
+  Runtime& rt = runtime();
+  if (rt.service<UiRoot>() == this) rt.services().set<UiRoot>(nullptr);
+  if (rt.service<Localization>() == &localization_) rt.services().set<Localization>(nullptr);
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,128 @@
+// The interface root: the component on the "UI Root" object under which the widget tree hangs.
+// It fixes the virtual screen (1080 x 1920 portrait by default), maps screen pixels to virtual
+// pixels (uniform scale, letterboxed and centred) and to world space, lays the tree out, runs
+// the event dispatcher in the engine's input stage and collects the draw list for the
+// renderer. It registers itself as the runtime's UiRoot service while it exists. Main thread.
+//
+// Spaces: world = virtual pixels with the origin at the centre of the virtual screen (the root
+// object's position) and y up; virtual-screen pixels have the origin at the top left and y
+// down (the draw list and input scripts use them); screen pixels are the window's.
+//
+// Draw order: widgets are drawn back to front by panel depth, then widget depth, then
+// hierarchy order (depth first, child order). Widgets whose final alpha is 0 are not drawn.
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/ui/DrawItem.h"
+#include "platform/ui/EventDispatcher.h"
+#include "platform/ui/Localization.h"
+#include "platform/ui/SpriteCatalog.h"
+#include "platform/ui/TextMeasurer.h"
+#include "platform/ui/UiTypes.h"
+
+namespace qv {
+class Runtime;
+class Object;
+}  // namespace qv
+
+namespace qv::ui {
+
+class Widget;
+class Anchor;
+class Collider;
+
+class UiRoot : public Component {
+ public:
+  static constexpr int kVirtualWidth = 1080;
+  static constexpr int kVirtualHeight = 1920;
+
+  UiRoot(int virtualWidth = kVirtualWidth, int virtualHeight = kVirtualHeight);
+  ~UiRoot() override;
+
+  // The runtime's interface root, or nullptr.
+  static UiRoot* find(Runtime& runtime);
+
+  int virtualWidth() const { return vw_; }
+  int virtualHeight() const { return vh_; }
+  void setVirtualSize(int width, int height);
+
+  // --- Screen mapping (screen size from the runtime's input) ----------------------------------
+  // Screen pixels per virtual pixel.
+  float scale() const;
+  // The letterbox offset: the virtual screen's top-left corner in screen pixels.
+  Vec2 screenOffset() const;
+  Vec2 screenToVirtual(Vec2 screen) const;
+  Vec2 virtualToScreen(Vec2 virt) const;
+  Vec2 virtualToWorld(Vec2 virt) const;
+  Vec2 worldToVirtual(Vec2 world) const;
+  // The main camera's conversion: screen pixels to world space (z = 0), and back.
+  Vec3 screenToWorld(Vec2 screen) const;
+  Vec2 worldToScreen(Vec3 world) const;
+  // The virtual screen as a rectangle in world space.
+  Rect worldScreenRect() const;
+  // The rectangle an anchor sees on `target`: its widget, the root's screen, a clipping
+  // panel's region, or else the point at its position.
+  static Rect worldRectOf(const Object& target);
+
+  // --- Layout, drawing, hit tests ---------------------------------------------------------------
+  void layout();
+  // Lays out, then appends the frame's draw items back to front (see the order above).
+  void collectDrawList(std::vector<DrawItem>& out);
+  // The object whose collider is on top at a virtual-screen point, or nullptr. Uses the last
+  // layout.
+  Object* hitTest(Vec2 virtualPoint) const;
+  // Installing a measurer makes every label fit its text again.
+  void setTextMeasurer(const TextMeasurer* m) {
+    measurer_ = m;
+    ++measurerVersion_;
+  }
+  const TextMeasurer& textMeasurer() const;
+  int measurerVersion() const { return measurerVersion_; }
+  void setSpriteCatalog(const SpriteCatalog* c) { catalog_ = c; }
+  const SpriteCatalog* spriteCatalog() const { return catalog_; }
+
+  // --- Events and localization -----------------------------------------------------------------
+  EventDispatcher& events() { return events_; }
+  const EventDispatcher& events() const { return events_; }
+  // The kit's text localization (also registered as the runtime's Localization service unless
+  // another one is registered first).
+  Localization& localization() { return localization_; }
+
+  // --- Bookkeeping for widgets and anchors (they call these themselves) ------------------------
+  void registerWidget(Widget* w);
+  void unregisterWidget(Widget* w);
+  void registerAnchor(Anchor* a);
+  void unregisterAnchor(Anchor* a);
+  size_t widgetCount() const { return widgets_.size(); }
+
+  void onCreate() override;
+  void onDestroy() override;
+
+ private:
+  struct HitEntry {
+    Collider* collider;
+    int panelDepth;
+    size_t order;
+    bool clipped;
+    Rect clip;
+  };
+  void walk(Object& o, float alpha, int panelDepth, bool clipped, const Rect& clip);
+  void forgetTarget(const Object* target);
+  void processInput();
+
+  int vw_, vh_;
+  const TextMeasurer* measurer_ = nullptr;
+  int measurerVersion_ = 0;
+  const SpriteCatalog* catalog_ = nullptr;
+  EventDispatcher events_;
+  Localization localization_;
+  std::vector<Widget*> widgets_;
+  std::vector<Anchor*> anchors_;
+  std::vector<Widget*> drawn_;
+  std::vector<HitEntry> hits_;
+  size_t order_ = 0;
+};
+
+}  // namespace qv::ui

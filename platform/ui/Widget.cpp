@@ -1,0 +1,205 @@
+#include "platform/ui/Widget.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Runtime.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/UiRoot.h"
+
+namespace qv::ui {
+
+namespace {
+int roundPixels(float v) { return static_cast<int>(std::lround(v)); }
+}  // namespace
+
+void Widget::setWidth(int w) {
+  w = std::max(0, w);
+  if (w == width_) return;
+  width_ = w;
+  if (keepAspect_ == AspectRatio::BasedOnWidth && aspect_ > 0) height_ = roundPixels(w / aspect_);
+  onResize();
+}
+
+void Widget::setHeight(int h) {
+  h = std::max(0, h);
+  if (h == height_) return;
+  height_ = h;
+  if (keepAspect_ == AspectRatio::BasedOnHeight) width_ = roundPixels(h * aspect_);
+  onResize();
+}
+
+void Widget::setSize(int w, int h) {
+  w = std::max(0, w);
+  h = std::max(0, h);
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  onResize();
+}
+
+void Widget::setKeepAspectRatio(AspectRatio mode) {
+  keepAspect_ = mode;
+  // The ratio is taken from the current size, so that switching the mode on keeps the shape.
+  if (mode != AspectRatio::Free && height_ > 0) aspect_ = static_cast<float>(width_) / height_;
+}
+
+void Widget::setAspectRatio(float ratio) {
+  if (!(ratio > 0)) return;
+  aspect_ = ratio;
+  if (keepAspect_ == AspectRatio::BasedOnWidth) setSize(width_, roundPixels(width_ / ratio));
+  if (keepAspect_ == AspectRatio::BasedOnHeight) setSize(roundPixels(height_ * ratio), height_);
+}
+
+void Widget::setAnchor(Object* target) { setAnchor(target, 0, 0, 0, 0, 1, 0, 1, 0); }
+
+void Widget::setAnchor(Object* target, float relLeft, float absLeft, float relBottom, float absBottom,
+                       float relRight, float absRight, float relTop, float absTop) {
+  leftAnchor = {target, relLeft, absLeft};
+  bottomAnchor = {target, relBottom, absBottom};
+  rightAnchor = {target, relRight, absRight};
+  topAnchor = {target, relTop, absTop};
+  anchorsPending_ = true;
+}
+
+void Widget::clearAnchors() { leftAnchor = rightAnchor = bottomAnchor = topAnchor = {}; }
+
+bool Widget::isAnchored() const {
+  return leftAnchor.target || rightAnchor.target || bottomAnchor.target || topAnchor.target;
+}
+
+void Widget::dropAnchorTarget(const Object* target) {
+  for (AnchorPoint* a : {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor}) {
+    if (a->target == target) *a = {};
+  }
+}
+
+void Widget::updateAnchors() {
+  if (!isAnchored()) return;
+  Object* parent = object().parent();
+  // A side's target rectangle, taken into the parent's space (where the position lives).
+  auto side = [&](const AnchorPoint& a, bool horizontal, float& out) {
+    if (!a.target || a.target == &object()) return false;
+    Rect w = UiRoot::worldRectOf(*a.target);
+    Vec3 lo{w.left, w.bottom, 0}, hi{w.right, w.top, 0};
+    if (parent) {
+      lo = parent->worldToLocal(lo);
+      hi = parent->worldToLocal(hi);
+    }
+    float from = horizontal ? lo.x : lo.y, to = horizontal ? hi.x : hi.y;
+    out = from + (to - from) * a.relative + a.absolute;
+    return true;
+  };
+  float l = 0, r = 0, b = 0, t = 0;
+  bool hl = side(leftAnchor, true, l), hr = side(rightAnchor, true, r);
+  bool hb = side(bottomAnchor, false, b), ht = side(topAnchor, false, t);
+  applySides(true, l, r, hl, hr);
+  applySides(false, b, t, hb, ht);
+}
+
+void Widget::applySides(bool horizontal, float lo, float hi, bool hasLo, bool hasHi) {
+  if (!hasLo && !hasHi) return;
+  Transform& tr = object().transform();
+  float scale = horizontal ? tr.localScale.x : tr.localScale.y;
+  if (scale == 0) scale = 1;
+  Vec2 pv = pivotOffset(pivot_);
+  float p = horizontal ? pv.x : pv.y;
+  float& pos = horizontal ? tr.localPosition.x : tr.localPosition.y;
+  if (hasLo && hasHi) {
+    int size = std::max(0, roundPixels((hi - lo) / scale));
+    if (horizontal && size != width_) {
+      width_ = size;
+      onResize();
+    } else if (!horizontal && size != height_) {
+      height_ = size;
+      onResize();
+    }
+    pos = lo + (hi - lo) * p;
+  } else {
+    float size = static_cast<float>(horizontal ? width_ : height_) * scale;
+    pos = hasLo ? lo + size * p : hi - size * (1 - p);
+  }
+}
+
+Rect Widget::localRect() const {
+  Vec2 pv = pivotOffset(pivot_);
+  float left = -pv.x * static_cast<float>(width_);
+  float bottom = -pv.y * static_cast<float>(height_);
+  return {left, bottom, left + static_cast<float>(width_), bottom + static_cast<float>(height_)};
+}
+
+void Widget::worldCorners(Vec2 out[4]) const {
+  Rect r = localRect();
+  const Object& o = object();
+  out[0] = o.localToWorld({r.left, r.bottom, 0}).xy();
+  out[1] = o.localToWorld({r.left, r.top, 0}).xy();
+  out[2] = o.localToWorld({r.right, r.top, 0}).xy();
+  out[3] = o.localToWorld({r.right, r.bottom, 0}).xy();
+}
+
+Rect Widget::worldRect() const {
+  Vec2 c[4];
+  worldCorners(c);
+  Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
+  for (const Vec2& p : c) {
+    r.left = std::min(r.left, p.x);
+    r.right = std::max(r.right, p.x);
+    r.bottom = std::min(r.bottom, p.y);
+    r.top = std::max(r.top, p.y);
+  }
+  return r;
+}
+
+void Widget::layoutPass() {
+  switch (anchorUpdate_) {
+    case AnchorUpdate::OnUpdate:
+      updateAnchors();
+      break;
+    case AnchorUpdate::OnEnable:
+    case AnchorUpdate::OnStart:
+      if (anchorsPending_) updateAnchors();
+      break;
+  }
+  anchorsPending_ = false;
+  layoutContent();
+  if (autoResizeCollider_) {
+    if (auto* box = object().getComponent<BoxCollider>()) {
+      Rect r = localRect();
+      box->setCenter(r.center());
+      box->setSize({r.width(), r.height()});
+    }
+  }
+}
+
+void Widget::emit(std::vector<DrawItem>& out) const {
+  if (filled_) out.push_back(baseItem(DrawKind::Rect));
+}
+
+DrawItem Widget::baseItem(DrawKind kind) const {
+  DrawItem item;
+  item.kind = kind;
+  item.objectId = object().id();
+  Vec2 c[4];
+  worldCorners(c);
+  // The draw list runs top-left, top-right, bottom-right, bottom-left in y-down screen space.
+  const Vec2 order[4] = {c[1], c[2], c[3], c[0]};
+  for (int i = 0; i < 4; ++i) item.corners[i] = root_ ? root_->worldToVirtual(order[i]) : order[i];
+  item.color = finalColor();
+  item.clip = clip_;
+  return item;
+}
+
+void Widget::onCreate() {
+  if (UiRoot* r = UiRoot::find(runtime())) r->registerWidget(this);
+}
+
+void Widget::onEnable() {
+  // Anchors that update only on enable are evaluated at the next pass after each enable.
+  if (anchorUpdate_ == AnchorUpdate::OnEnable) anchorsPending_ = true;
+}
+
+void Widget::onDestroy() {
+  if (UiRoot* r = UiRoot::find(runtime())) r->unregisterWidget(this);
+}
+
+}  // namespace qv::ui
