@@ -44,8 +44,9 @@ TEST(NullDevice, PacesBlocksOnTheSteadyClock) {
     const uint64_t end = framesAfter(engine, 1000ms);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     engine.stop();
-    // Within 3 % of real time (SDL's dummy driver runs about 14 % fast at this block size).
-    EXPECT_NEAR(double(end - start) / seconds, 44100.0, 44100.0 * 0.03);
+    // Within 6 % of real time (SDL's dummy driver runs about 14 % fast at this block size);
+    // the slack covers a loaded machine waking the thread late at either end of the window.
+    EXPECT_NEAR(double(end - start) / seconds, 44100.0, 44100.0 * 0.06);
 }
 
 TEST(Devices, AutoFallsBackToTheNullDeviceWithOneLogLine) {

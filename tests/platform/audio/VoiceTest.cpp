@@ -28,6 +28,10 @@ struct PhaseCase {
     bool bySeconds;
 };
 
+void PrintTo(const PhaseCase& c, std::ostream* os) {
+    *os << "rate " << c.rate << (c.bySeconds ? " by seconds" : " by frames");
+}
+
 class CopiedPosition : public ::testing::TestWithParam<PhaseCase> {};
 
 // The master loop plays on the left, the copy (same clip, position copied in a later frame)
