@@ -16,8 +16,8 @@ bool helpOn(const qv::Runtime& rt) {
 
 void KeyHelpScr::onStart() {
   if (auto* w = object().getComponent<qv::ui::Widget>()) {
-    w->leftAnchor().absolute = 2;
-    w->rightAnchor().absolute = 2;
+    w->leftAnchor.absolute = 2;
+    w->rightAnchor.absolute = 2;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEngine.h"
@@ -21,9 +23,23 @@ void releaseUnreferenced(const qv::Runtime& rt) {
   if (auto* engine = rt.service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
 }
 
+// Clips still alive somewhere (on a voice, or in a preset loaded again) are shared instead of
+// decoded twice; the cache holds no clip alive by itself.
+std::unordered_map<std::string, std::weak_ptr<qv::Clip>>& decodedClips() {
+  static std::unordered_map<std::string, std::weak_ptr<qv::Clip>> cache;
+  return cache;
+}
+
 // Decodes one file below the assets folder; the clip is named after the file without its
 // extension, which is what pad captions and the folder preset's numbering read.
 qv::ClipPtr decodeAsset(const qv::Runtime& rt, const std::filesystem::path& file) {
+  auto& cache = decodedClips();
+  if (auto it = cache.find(file.string()); it != cache.end()) {
+    if (qv::ClipPtr alive = it->second.lock()) {
+      if (auto* engine = rt.service<qv::AudioEngine>()) engine->clips().adopt(alive);
+      return alive;
+    }
+  }
   qv::DecodeResult r = qv::AudioDecoder::decodeFile(file.string());
   if (!r.clip) {
     qv::log::error("cannot load clip " + file.string() + ": " + r.error);
@@ -31,6 +47,7 @@ qv::ClipPtr decodeAsset(const qv::Runtime& rt, const std::filesystem::path& file
   }
   if (!r.error.empty()) qv::log::warning(file.string() + ": " + r.error);
   r.clip->setName(file.stem().string());
+  cache[file.string()] = r.clip;
   if (auto* engine = rt.service<qv::AudioEngine>()) engine->clips().adopt(r.clip);
   return r.clip;
 }
