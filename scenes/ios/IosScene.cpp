@@ -1,0 +1,244 @@
+#include "scenes/ios/IosScene.h"
+
+#include <array>
+#include <string>
+
+#include "app/loops/AllAudioRecorder.h"
+#include "app/loops/KeyHelpScr.h"
+#include "app/loops/KeyboardKeySet.h"
+#include "app/loops/LoopScreen.h"
+#include "app/loops/Player.h"
+#include "app/loops/PresetManifest.h"
+#include "app/loops/PresetScr.h"
+#include "app/loops/ScrButton.h"
+#include "app/loops/fxB.h"
+#include "app/loops/keyLabelScr.h"
+#include "app/startup/DontGoToSleep.h"
+#include "app/startup/LoadingScript.h"
+#include "app/startup/botMaster.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiRoot.h"
+#include "scenes/ios/KeyMap.h"
+#include "scenes/ios/PadSweep.h"
+#include "scenes/ios/PressAction.h"
+#include "scenes/ios/ScreenBuilder.h"
+#include "scenes/start/StartScene.h"
+
+namespace qv::scenes {
+namespace {
+
+// --- Layout of the main screen (virtual pixels, top left origin) ---------------------------
+namespace layout {
+constexpr float kScreenW = 1080, kScreenH = 1920;
+constexpr float kMargin = 24;
+
+constexpr Box kTopBar{0, 0, kScreenW, 150};
+constexpr Box kPrevArrow{24, 25, 100, 100};
+constexpr Box kNextArrow{956, 25, 100, 100};
+constexpr Box kPresetCaption{140, 22, 800, 30};
+constexpr Box kPresetName{140, 50, 800, 80};
+
+// The transport row; the gap between the stop and keys buttons is kept for the record button.
+constexpr Box kTransport{0, 162, kScreenW, 120};
+constexpr Box kRandomButton{24, 172, 210, 100};
+constexpr Box kResetButton{246, 172, 210, 100};
+constexpr Box kStopButton{468, 172, 210, 100};
+constexpr Box kHelpButton{846, 172, 210, 100};
+
+constexpr float kRowsTop = 300;
+constexpr float kPadW = 160, kPadH = 150, kPadGapX = 14, kPadGapY = 16;
+constexpr float kRowPitch = kPadH + kPadGapY;
+
+constexpr float kShotsTitleY = 1468;
+constexpr float kShotsTop = 1506;
+constexpr float kShotW = 160, kShotH = 118, kShotGapY = 14;
+
+constexpr Box kFooter{0, 1800, kScreenW, 120};
+
+constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;
+}  // namespace layout
+
+// --- Colours -------------------------------------------------------------------------------
+constexpr Color kBackground = Color::hex(0x0B0D12);
+constexpr Color kPanel = Color::hex(0x141821);
+constexpr Color kButton = Color::hex(0x1D222E);
+constexpr Color kText = Color::hex(0xF2F4F8);
+constexpr Color kMuted = Color::hex(0x8A93A6);
+constexpr Color kPadBase = Color::hex(0x1A1E28);
+
+struct GroupLook {
+  const char* object;   // the group object's name ("E" is the hold group)
+  const char* padName;  // pad objects are padName + 1..6
+  const char* icon;
+  unsigned colour;
+};
+constexpr std::array<GroupLook, kPadRows> kGroups = {{
+    {"Beat", "Beat", "icon-beat", 0xFF4D6D},
+    {"Bass", "Bass", "icon-bass", 0xFF8C42},
+    {"Lead", "Lead", "icon-lead", 0xFFD23F},
+    {"Pads", "Pad", "icon-pad", 0x3DDC97},
+    {"E", "Fx", "icon-fx", 0x2EC4F0},
+    {"Perc", "Perc", "icon-perc", 0x4D7CFE},
+    {"Vox", "Vox", "icon-vox", 0xB15CFF},
+}};
+
+Color mix(Color a, Color b, float t) { return lerp(a, b, t); }
+
+// A pad with the layout the loop engine reads: child 0 playing indicator (radial fill), child
+// 1 the name label, then "loaded" (reverse marker), "Filler" (progress bar), "icon" and "key".
+qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::string& name, Box box, Color colour,
+                     const KeyBinding& key) {
+  using namespace layout;
+  auto* base = b.sprite(name, groupObject, box, "rounded", mix(kPadBase, colour, 0.16f), kDepthPad);
+  qv::Object* pad = &base->object();
+  pad->setTag("LoopBtns");
+  b.touchable(pad);
+  pad->addComponent<ScrButton>();
+  pad->addComponent<KeyboardKeySet>(key.key);
+
+  auto* sweep = b.sprite("Playing", pad, box, "rounded", Color{1, 1, 1, 0.22f}, kDepthPad + 3, Fill::Radial);
+  qv::Object* indicator = &sweep->object();
+  b.sprite("Glow", indicator, box.inset(-14), "rounded glow", Color{colour.r, colour.g, colour.b, 0.85f}, kDepthPad - 1);
+  b.sprite("Lit", indicator, box, "rounded", colour, kDepthPad + 1);
+  auto* look = indicator->addComponent<PadSweep>();
+  look->iconOff = colour;
+  look->iconOn = Color{0, 0, 0, 0.7f};
+  indicator->setActive(false);
+
+  auto* caption = b.label("name", pad, box.sub(8, 84, box.w - 16, 44), "", 30, kText, kDepthText, true);
+  caption->object().setTag("Labels");
+  auto* marker = b.sprite("loaded", pad, box.sub(box.w - 44, 12, 32, 32), "arrow-left", kText, kDepthText);
+  marker->setEnabled(false);
+  b.sprite("Filler", pad, box.sub(14, box.h - 14, box.w - 28, 5), "white", Color{1, 1, 1, 0.35f}, kDepthPad + 4,
+           Fill::Horizontal)
+      ->setFillAmount(0);
+  b.sprite("icon", pad, box.sub(14, 14, 44, 44), "icon-beat", colour, kDepthText);
+  auto* keyLabel = b.label("key", pad, box.sub(box.w - 58, box.h - 44, 46, 30), key.caption, 22, kText, kDepthText);
+  keyLabel->object().addComponent<keyLabelScr>();
+  return pad;
+}
+
+// A plain button: a rounded panel with an icon and a caption, acting on press.
+qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box, const std::string& icon,
+                        const std::string& caption, const KeyBinding& key) {
+  using namespace layout;
+  auto* base = b.sprite(name, parent, box, "rounded", kButton, kDepthPanel + 1);
+  qv::Object* o = &base->object();
+  b.touchable(o);
+  o->addComponent<KeyboardKeySet>(key.key);
+  b.sprite("icon", o, box.sub(18, (box.h - 48) / 2, 48, 48), icon, kText, kDepthText);
+  b.label("caption", o, box.sub(74, 20, box.w - 84, 36), caption, 28, kText, kDepthText, true);
+  auto* k = b.label("key", o, box.sub(74, 56, box.w - 84, 26), key.caption, 20, kMuted, kDepthText);
+  k->object().addComponent<keyLabelScr>();
+  return o;
+}
+
+}  // namespace
+
+void buildIos(qv::Runtime& rt) {
+  using namespace layout;
+  qv::Runtime::BuildScope scope(rt);
+
+  qv::Object* camera = rt.createObject("Main Camera");
+  auto* controller = camera->addComponent<AllAudioRecorder>();
+
+  qv::Object* uiRoot = rt.createObject("UI Root");
+  uiRoot->addComponent<qv::ui::UiRoot>();
+  uiRoot->addComponent<LoadingScript>();
+  uiRoot->addComponent<DontGoToSleep>();
+  uiRoot->addComponent<botMaster>();
+  ScreenBuilder b(rt, *uiRoot);
+
+  b.sprite("Background", uiRoot, {0, 0, kScreenW, kScreenH}, "white", kBackground, kDepthBackground);
+
+  // Preset manager and its master loop; the presets come from the manifest.
+  qv::Object* managerObject = rt.createObject("PresetManager");
+  auto* master = managerObject->addComponent<qv::AudioSource>();
+  master->setLoop(true);
+  master->setVolume(0);
+  auto* manager = managerObject->addComponent<PresetScr>();
+  manager->AAR = controller;
+  qv::Object* presets = rt.createObject("Presets", managerObject);
+  manager->Presets = presets;
+  PresetManifest::buildFromAssets(rt, *presets);
+
+  // Top bar.
+  auto* top = b.sprite("TopPanel", uiRoot, kTopBar, "white", kPanel, kDepthPanel);
+  controller->TopPanel = top;
+  b.label("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText, true);
+  manager->presetName = b.label("PresetName", &top->object(), kPresetName, "", 56, kText, kDepthText, true);
+  auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key, std::function<void()> act) {
+    auto* s = b.sprite(name, &top->object(), box, "rounded", kButton, kDepthPanel + 1);
+    b.touchable(&s->object());
+    s->object().addComponent<PressAction>(std::move(act));
+    s->object().addComponent<KeyboardKeySet>(key.key);
+    b.sprite("icon", &s->object(), box.inset(26), sprite, kText, kDepthText);
+  };
+  arrow("PrevPreset", kPrevArrow, "arrow-left", kPrevPresetKey, [manager] { manager->Prev(); });
+  arrow("NextPreset", kNextArrow, "arrow-right", kNextPresetKey, [manager] { manager->Next(); });
+
+  // Transport.
+  qv::Object* transport = b.group("Transport", uiRoot, kTransport);
+  buildButton(b, transport, "RandomButton", kRandomButton, "icon-random", "RANDOM", kRandomKey)
+      ->addComponent<PressAction>([controller] { controller->AllRandom(); });
+  buildButton(b, transport, "ResetButton", kResetButton, "icon-reset", "RESET", kResetKey)
+      ->addComponent<PressAction>([controller] { controller->AllReset(); });
+  qv::Object* stop = buildButton(b, transport, "LoopReset", kStopButton, "icon-stop", "STOP", kStopKey);
+  stop->setTag("TopBtns");
+  stop->addComponent<LoopScreen>();
+  buildButton(b, transport, "KeyHelp", kHelpButton, "icon-keys", "KEYS", kHelpKey)->addComponent<KeyHelpScr>();
+
+  // The seven pad rows: each group object carries its voice and its pads.
+  qv::Object* mainPanel = b.group("MainPanel", uiRoot, {0, kRowsTop, kScreenW, kPadRows * kRowPitch});
+  for (size_t g = 0; g < kGroups.size(); ++g) {
+    const GroupLook& look = kGroups[g];
+    Color colour = Color::hex(look.colour);
+    float y = kRowsTop + static_cast<float>(g) * kRowPitch;
+    qv::Object* groupObject = b.group(look.object, mainPanel, {0, y, kScreenW, kPadH});
+    groupObject->setTag("ABC");
+    groupObject->addComponent<qv::AudioSource>()->setLoop(true);
+    manager->Obj_loops[g] = groupObject->addComponent<Player>();
+    manager->icons[g] = look.icon;
+    for (int i = 0; i < kPadsPerRow; ++i) {
+      Box box{kMargin + static_cast<float>(i) * (kPadW + kPadGapX), y, kPadW, kPadH};
+      buildPad(b, groupObject, look.padName + std::to_string(i + 1), box, colour, kPadKeys[g][static_cast<size_t>(i)]);
+    }
+  }
+
+  // One-shot pads, two rows of six.
+  qv::Object* shots = b.group("OneShots", uiRoot, {0, kShotsTitleY, kScreenW, kFooter.y - kShotsTitleY});
+  b.label("OneShotsTitle", shots, {kMargin, kShotsTitleY, 400, 30}, "ONE-SHOTS", 22, kMuted, kDepthText, true);
+  for (int i = 0; i < kOneShots; ++i) {
+    int row = i / kPadsPerRow, col = i % kPadsPerRow;
+    Box box{kMargin + static_cast<float>(col) * (kShotW + kPadGapX),
+            kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotW, kShotH};
+    auto* s = b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
+    qv::Object* shot = &s->object();
+    shot->setTag("fx");
+    b.touchable(shot);
+    shot->addComponent<qv::AudioSource>();
+    shot->addComponent<fxB>();
+    shot->addComponent<KeyboardKeySet>(kShotKeys[static_cast<size_t>(i)].key);
+    b.label("number", shot, box.sub(0, 30, box.w, 44), std::to_string(i + 1), 34, kText, kDepthText, true);
+    b.label("key", shot, box.sub(0, box.h - 38, box.w, 28), kShotKeys[static_cast<size_t>(i)].caption, 20, kMuted,
+            kDepthText)
+        ->object()
+        .addComponent<keyLabelScr>();
+  }
+
+  qv::Object* footer = b.group("Footer", uiRoot, kFooter);
+  b.label("Hint", footer, kFooter.inset(20),
+          "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard", 24, kMuted,
+          kDepthText);
+}
+
+void registerAppScenes(qv::Runtime& rt) {
+  rt.registerScene("start", 0, buildStart);
+  rt.registerScene("ios", 1, buildIos);
+}
+
+}  // namespace qv::scenes

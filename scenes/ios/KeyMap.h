@@ -1,0 +1,49 @@
+// The default keyboard map of the main screen: the number row and the letter rows of the left
+// half play the first four pad rows, the right half the last three, the function keys the
+// one-shots. Main thread (read while the scene is built).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/engine/Key.h"
+
+namespace qv::scenes {
+
+// The engine's key list names its X entry through a macro parameter also called X, so
+// Key::X does not exist under that name; it is the entry after W.
+inline constexpr Key kKeyX = static_cast<Key>(static_cast<int>(Key::W) + 1);
+
+struct KeyBinding {
+  qv::Key key;
+  const char* caption;
+};
+
+inline constexpr int kPadRows = 7;
+inline constexpr int kPadsPerRow = 6;
+inline constexpr int kOneShots = 12;
+
+// [row][pad], rows in group order: beat, bass, lead, pad, fx (hold), perc, vox.
+inline const std::array<std::array<KeyBinding, kPadsPerRow>, kPadRows> kPadKeys = {{
+    {{{Key::Alpha1, "1"}, {Key::Alpha2, "2"}, {Key::Alpha3, "3"}, {Key::Alpha4, "4"}, {Key::Alpha5, "5"}, {Key::Alpha6, "6"}}},
+    {{{Key::Q, "Q"}, {Key::W, "W"}, {Key::E, "E"}, {Key::R, "R"}, {Key::T, "T"}, {Key::Y, "Y"}}},
+    {{{Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"}, {Key::F, "F"}, {Key::G, "G"}, {Key::H, "H"}}},
+    {{{Key::Z, "Z"}, {kKeyX, "X"}, {Key::C, "C"}, {Key::V, "V"}, {Key::B, "B"}, {Key::N, "N"}}},
+    {{{Key::Alpha7, "7"}, {Key::Alpha8, "8"}, {Key::Alpha9, "9"}, {Key::Alpha0, "0"}, {Key::Minus, "-"}, {Key::Equals, "="}}},
+    {{{Key::U, "U"}, {Key::I, "I"}, {Key::O, "O"}, {Key::P, "P"}, {Key::LeftBracket, "["}, {Key::RightBracket, "]"}}},
+    {{{Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::Semicolon, ";"}, {Key::Quote, "'"}, {Key::Backslash, "\\"}}},
+}};
+
+inline const std::array<KeyBinding, kOneShots> kShotKeys = {{
+    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
+    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+}};
+
+inline constexpr KeyBinding kPrevPresetKey{Key::LeftArrow, "\xE2\x86\x90"};
+inline constexpr KeyBinding kNextPresetKey{Key::RightArrow, "\xE2\x86\x92"};
+inline constexpr KeyBinding kRandomKey{Key::Space, "SPACE"};
+inline constexpr KeyBinding kResetKey{Key::Backspace, "BKSP"};
+inline constexpr KeyBinding kStopKey{Key::Delete, "DEL"};
+inline constexpr KeyBinding kHelpKey{Key::Tab, "TAB"};
+
+}  // namespace qv::scenes

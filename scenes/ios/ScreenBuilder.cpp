@@ -1,0 +1,73 @@
+#include "scenes/ios/ScreenBuilder.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiRoot.h"
+#include "platform/ui/Widget.h"
+
+namespace qv::scenes {
+
+ScreenBuilder::ScreenBuilder(qv::Runtime& rt, qv::Object& root) : rt_(rt), root_(root) {
+  boxes_[&root_] = {0, 0, static_cast<float>(qv::ui::UiRoot::kVirtualWidth), static_cast<float>(qv::ui::UiRoot::kVirtualHeight)};
+}
+
+Box ScreenBuilder::boxOf(const qv::Object* object) const {
+  auto it = boxes_.find(object);
+  return it == boxes_.end() ? boxes_.at(&root_) : it->second;
+}
+
+qv::Object* ScreenBuilder::place(const std::string& name, qv::Object* parent, Box box) {
+  if (!parent) parent = &root_;
+  qv::Object* o = rt_.createObject(name, parent);
+  // World space is centred on the root with y up; a box is drawn from the top left, y down.
+  Box p = boxOf(parent);
+  float cx = box.x + box.w / 2 - (p.x + p.w / 2);
+  float cy = (p.y + p.h / 2) - (box.y + box.h / 2);
+  o->transform().localPosition = {cx, cy, 0};
+  boxes_[o] = box;
+  return o;
+}
+
+qv::Object* ScreenBuilder::group(const std::string& name, qv::Object* parent, Box box) {
+  qv::Object* o = place(name, parent, box);
+  o->addComponent<qv::ui::Widget>(static_cast<int>(box.w), static_cast<int>(box.h));
+  return o;
+}
+
+qv::ui::Sprite* ScreenBuilder::sprite(const std::string& name, qv::Object* parent, Box box,
+                                      const std::string& spriteName, qv::Color color, int depth, Fill fill) {
+  qv::Object* o = place(name, parent, box);
+  auto* s = o->addComponent<qv::ui::Sprite>();
+  s->setSize(static_cast<int>(box.w), static_cast<int>(box.h));
+  s->setSpriteName(spriteName);
+  s->setColor(color);
+  s->setDepth(depth);
+  if (fill != Fill::None) {
+    s->setType(qv::ui::SpriteType::Filled);
+    s->setFillDirection(fill == Fill::Radial ? qv::ui::FillDirection::Radial360 : qv::ui::FillDirection::Horizontal);
+  }
+  return s;
+}
+
+qv::ui::Label* ScreenBuilder::label(const std::string& name, qv::Object* parent, Box box, const std::string& text,
+                                    int size, qv::Color color, int depth, bool bold) {
+  qv::Object* o = place(name, parent, box);
+  auto* l = o->addComponent<qv::ui::Label>();
+  l->setSize(static_cast<int>(box.w), static_cast<int>(box.h));
+  l->setText(text);
+  l->setFontSize(size);
+  l->setColor(color);
+  l->setDepth(depth);
+  if (bold) l->setFontStyle(qv::ui::FontStyle::Bold);
+  return l;
+}
+
+void ScreenBuilder::touchable(qv::Object* object) {
+  Box box = boxOf(object);
+  object->addComponent<qv::ui::BoxCollider>(qv::Vec2{box.w, box.h});
+}
+
+}  // namespace qv::scenes
