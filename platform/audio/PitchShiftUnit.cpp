@@ -55,7 +55,7 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
     }
     st_->clear();
     // One nominal output sequence of slack absorbs the uneven chunks SoundTouch produces.
-    cushion_ = std::max(st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE), maxBlockFrames);
+    cushion_ = st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
     // Room for the cushion, two blocks read at the fastest ratio, and SoundTouch's largest
     // burst, with plenty to spare.
     stretchedCapacity_ = 8 * (cushion_ + 4 * maxBlockFrames) + 16;

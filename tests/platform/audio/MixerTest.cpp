@@ -159,6 +159,35 @@ TEST(Mixer, PitchShifterMovesFourFortyToFiveFifty) {
     EXPECT_EQ(shifter->underruns(), 0);
 }
 
+TEST(Mixer, PitchShifterNeverRunsDryAcrossItsRange) {
+    for (float ratio : {0.5f, 0.75f, 1.1f, 1.5f, 2.0f}) {
+        PitchShiftUnit unit(44100, 256);
+        unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
+        std::vector<float> block(512);
+        int64_t n = 0;
+        for (int b = 0; b < 5 * 172; ++b) {  // five seconds of a tone
+            for (int i = 0; i < 256; ++i, ++n)
+                block[size_t(i) * 2] = block[size_t(i) * 2 + 1] =
+                    0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
+            unit.process_rt(block.data(), 256);
+        }
+        EXPECT_EQ(unit.underruns(), 0) << "ratio " << ratio;
+    }
+    // Jumping around the range every tenth of a second (as transpose steps do, and more).
+    PitchShiftUnit unit(44100, 256);
+    const float ratios[] = {0.75f, 1.25f, 0.5f, 2.0f, 1.1f, 0.9f, 1.9f, 0.6f};
+    std::vector<float> block(512);
+    int64_t n = 0;
+    for (int b = 0; b < 8 * 17 * 4; ++b) {
+        if (b % 17 == 0) unit.setParameter_rt(PitchShiftUnit::kPitch, ratios[(b / 17) % 8]);
+        for (int i = 0; i < 256; ++i, ++n)
+            block[size_t(i) * 2] = block[size_t(i) * 2 + 1] =
+                0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
+        unit.process_rt(block.data(), 256);
+    }
+    EXPECT_EQ(unit.underruns(), 0) << "sweeping";
+}
+
 TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
     AudioRig rig;
     Mixer& m = rig.engine.mixer();
