@@ -1,0 +1,100 @@
+// Drawing a screenful of widgets with SDL's software renderer at the default window size
+// (540 x 960): 600 draw items a frame, the mix a busy screen has (sliced panels, pad and icon
+// sprites, labels, radial fills, plain rects), one label changing every frame. Reports
+// ms_per_frame; the budget is 4 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
+
+namespace {
+
+using qv::Color;
+using qv::ui::DrawItem;
+using qv::ui::DrawKind;
+
+// QUORVEL_ASSETS, else build/assets seen from build/ or from build/bench.
+std::filesystem::path assets() {
+  if (const char* dir = std::getenv("QUORVEL_ASSETS")) return dir;
+  return std::filesystem::exists("../assets/atlas") ? "../assets" : "assets";
+}
+
+DrawItem quad(DrawKind kind, float x, float y, float w, float h, Color c) {
+  DrawItem item;
+  item.kind = kind;
+  item.corners[0] = {x, y};
+  item.corners[1] = {x + w, y};
+  item.corners[2] = {x + w, y + h};
+  item.corners[3] = {x, y + h};
+  item.color = c;
+  return item;
+}
+
+// 150 cells of 108 x 128 virtual pixels, four items each.
+std::vector<DrawItem> screenOfWidgets() {
+  static const char* icons[] = {"icon-beat", "icon-bass", "icon-lead", "icon-pad", "icon-fx", "icon-perc", "icon-vox"};
+  std::vector<DrawItem> items;
+  for (int cell = 0; cell < 150; ++cell) {
+    const float x = static_cast<float>(cell % 10) * 108, y = static_cast<float>(cell / 10) * 128;
+    auto panel = quad(DrawKind::Sprite, x + 4, y + 4, 100, 120, Color::hex(0x232838));
+    panel.sprite = "rounded";
+    panel.spriteType = qv::ui::SpriteType::Sliced;
+    items.push_back(panel);
+    if (cell % 3 == 0) {
+      auto knob = quad(DrawKind::Sprite, x + 14, y + 10, 80, 80, Color::white());
+      knob.sprite = "knob no spin ";
+      knob.spriteType = qv::ui::SpriteType::Filled;
+      knob.fillAmount = static_cast<float>(cell % 10) / 10.f;
+      items.push_back(knob);
+    } else if (cell % 3 == 1) {
+      auto pad = quad(DrawKind::Sprite, x + 14, y + 10, 80, 80, Color::white());
+      pad.sprite = cell % 2 ? "Oneshot pad on@2x" : "Oneshot pad@2x";
+      items.push_back(pad);
+    } else {
+      items.push_back(quad(DrawKind::Rect, x + 14, y + 30, 80, 40, Color{0.2f, 0.9f, 0.8f, 0.5f}));
+    }
+    auto icon = quad(DrawKind::Sprite, x + 38, y + 34, 32, 32, Color::hex(0xE8ECF5));
+    icon.sprite = icons[cell % 7];
+    items.push_back(icon);
+    auto label = quad(DrawKind::Label, x + 4, y + 92, 100, 30, Color::hex(0xC8CEDC));
+    label.text = "Pad " + std::to_string(cell + 1);
+    label.fontSize = 24;
+    items.push_back(label);
+  }
+  return items;
+}
+
+void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
+  auto target = qv::render::OffscreenTarget::create(540, 960);
+  if (!target) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  qv::render::Renderer renderer(target->renderer(), assets());
+  auto items = screenOfWidgets();
+  DrawItem& clock = items.back();  // a read-out that changes every frame
+  int frame = 0;
+  renderer.render(items);  // loads the atlas and the fonts once, as the app's first frame does
+  target->flush();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    clock.text = std::to_string(frame++ % 1000);
+    renderer.render(items);
+    target->flush();
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  state.counters["items"] = static_cast<double>(items.size());
+  state.counters["ms_per_frame"] = ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["budget_ms"] = 4;
+}
+BENCHMARK(BM_Draw600WidgetsSoftware540x960)->Unit(benchmark::kMillisecond);
+
+}  // namespace
