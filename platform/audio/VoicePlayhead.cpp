@@ -1,5 +1,7 @@
 #include "platform/audio/VoicePlayhead.h"
 
+#include <algorithm>
+
 namespace qv::audio {
 namespace {
 
@@ -38,29 +40,69 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
                               float stepR) {
     if (!data || frames <= 0) return false;
     const bool stereoClip = channels >= 2;
-    const int64_t last = frames - 3;
-    for (int i = 0; i < n; ++i) {
+    const int c = channels;
+    // Positions whose four neighbours all lie inside the clip: [lo, hi].
+    const Pos lo = kPosOne;
+    const Pos hi = (Pos(frames - 2) << kFracBits) - 1;
+    int i = 0;
+    while (i < n) {
         if (!wrap_rt()) return false;
+        // How many frames from here stay clear of the clip's edges. Within them, and with no
+        // fade running, the loop below needs no wrap test and no neighbour lookups.
+        int safe = 0;
+        if (envStep == 0.0f && pos >= lo && pos <= hi) {
+            const int left = n - i;
+            if (step > 0)
+                safe = int(std::min<Pos>(left, (hi - pos) / step + 1));
+            else if (step < 0)
+                safe = int(std::min<Pos>(left, (pos - lo) / -step + 1));
+            else
+                safe = left;
+        }
+        if (safe > 0) {
+            const float g = env;
+            float* o = out + i * 2;
+            Pos at = pos;
+            if (stereoClip) {
+                for (int k = 0; k < safe; ++k, at += step) {
+                    const float t = float(at & (kPosOne - 1)) * kFracScale;
+                    const float* p = data + ((at >> kFracBits) - 1) * c;
+                    o[k * 2] += catmullRom(p[0], p[c], p[2 * c], p[3 * c], t) * (gainL * g);
+                    o[k * 2 + 1] +=
+                        catmullRom(p[1], p[c + 1], p[2 * c + 1], p[3 * c + 1], t) * (gainR * g);
+                    gainL += stepL;
+                    gainR += stepR;
+                }
+            } else {
+                for (int k = 0; k < safe; ++k, at += step) {
+                    const float t = float(at & (kPosOne - 1)) * kFracScale;
+                    const float* p = data + ((at >> kFracBits) - 1) * c;
+                    const float m = catmullRom(p[0], p[c], p[2 * c], p[3 * c], t);
+                    o[k * 2] += m * (gainL * g);
+                    o[k * 2 + 1] += m * (gainR * g);
+                    gainL += stepL;
+                    gainR += stepR;
+                }
+            }
+            pos = at;
+            i += safe;
+            continue;
+        }
+        // One frame near an edge of the clip, or while a fade runs.
         const int64_t idx = pos >> kFracBits;
         const float t = float(pos & (kPosOne - 1)) * kFracScale;
-        float l, r;
-        if (idx >= 1 && idx <= last) {
-            const float* p = data + (idx - 1) * channels;
-            const int c = channels;
-            l = catmullRom(p[0], p[c], p[2 * c], p[3 * c], t);
-            r = stereoClip ? catmullRom(p[1], p[c + 1], p[2 * c + 1], p[3 * c + 1], t) : l;
-        } else {
-            l = catmullRom(sampleAt(*this, idx - 1, 0), sampleAt(*this, idx, 0),
-                           sampleAt(*this, idx + 1, 0), sampleAt(*this, idx + 2, 0), t);
-            r = stereoClip ? catmullRom(sampleAt(*this, idx - 1, 1), sampleAt(*this, idx, 1),
-                                        sampleAt(*this, idx + 1, 1), sampleAt(*this, idx + 2, 1), t)
-                           : l;
-        }
+        const float l = catmullRom(sampleAt(*this, idx - 1, 0), sampleAt(*this, idx, 0),
+                                   sampleAt(*this, idx + 1, 0), sampleAt(*this, idx + 2, 0), t);
+        const float r =
+            stereoClip ? catmullRom(sampleAt(*this, idx - 1, 1), sampleAt(*this, idx, 1),
+                                    sampleAt(*this, idx + 1, 1), sampleAt(*this, idx + 2, 1), t)
+                       : l;
         out[i * 2] += l * (gainL * env);
         out[i * 2 + 1] += r * (gainR * env);
         gainL += stepL;
         gainR += stepR;
         pos += step;
+        ++i;
         if (envStep != 0.0f) {
             env += envStep;
             if (env >= 1.0f) {
