@@ -133,11 +133,13 @@ void Label::fit() const {
 
 void Label::layoutContent() {
   fit();
+  // Whole pixels that hold the text; float noise just above a whole number does not add one.
+  auto px = [](float v) { return static_cast<int>(std::ceil(v - 0.01f)); };
   if (overflow_ == Overflow::ResizeFreely) {
-    setSize(static_cast<int>(std::ceil(printed_.x)), static_cast<int>(std::ceil(printed_.y)));
+    setSize(px(printed_.x), px(printed_.y));
     dirty_ = false;  // the new size came from this very text
   } else if (overflow_ == Overflow::ResizeHeight) {
-    setHeight(static_cast<int>(std::ceil(printed_.y)));
+    setHeight(px(printed_.y));
     dirty_ = false;
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -52,7 +53,9 @@ void Tween::play(bool forward) {
 }
 
 void Tween::resetToBeginning() {
-  started_ = false;
+  // A playing tween starts its run again from now; a stopped one at its next play.
+  started_ = enabled();
+  if (started_) startTime_ = (ignoreTimeScale_ ? time().unscaledTime : time().time) + delay_;
   factor_ = forward_ ? 0 : 1;
   sample(factor_, false);
 }
@@ -71,10 +74,12 @@ void Tween::onFrame() {
     started_ = true;
     startTime_ = now + delay_;
   }
-  if (now < startTime_) return;
+  // Times are sums of frame steps; a microsecond of rounding must not shift a whole frame.
+  constexpr double kSlack = 1e-6;
+  if (now < startTime_ - kSlack) return;
   // Of a frame that crosses the end of the delay, only the part after it counts.
   double into = now - startTime_;
-  if (into < delta) delta = static_cast<float>(into);
+  if (into + kSlack < delta) delta = static_cast<float>(std::max(0.0, into));
   float step = duration_ > 0 ? delta / duration_ : 1000.0f;
   factor_ += forward_ ? step : -step;
 
@@ -92,7 +97,7 @@ void Tween::onFrame() {
     }
   }
 
-  if (style_ == Style::Once && (duration_ == 0 || factor_ >= 1 || factor_ <= 0)) {
+  if (style_ == Style::Once && (duration_ == 0 || (forward_ && factor_ >= 1 - kSlack) || (!forward_ && factor_ <= kSlack))) {
     factor_ = factor_ < 0 ? 0 : (factor_ > 1 ? 1 : factor_);
     sample(factor_, true);
     setEnabled(false);

@@ -46,7 +46,8 @@ class Tween : public Component {
   // Plays the other way from where it stands.
   void toggle() { play(direction() == Direction::Reverse); }
   // Back to the start of the current direction (0 forward, 1 reverse), applied at once; the
-  // delay counts again at the next play. Does not change the enabled flag.
+  // delay counts again (from now when playing, else from the next play). Does not change the
+  // enabled flag.
   void resetToBeginning();
   // Applies a factor now (finished: a one-shot end is applied exactly).
   void sample(float factor, bool finished);

@@ -1,5 +1,7 @@
 #include "platform/ui/ValueTween.h"
 
+#include <algorithm>
+
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -33,9 +35,11 @@ void ValueTween::onFrame() {
   // Time counts from the creation, so a tween made during a frame does not take that frame's
   // earlier part.
   elapsed_ = time().time - start_;
-  if (elapsed_ < delay_) return;
-  double p = seconds_ > 0 ? (elapsed_ - delay_) / seconds_ : 1.0;
-  if (p >= 1) {
+  // Times are sums of frame steps; a microsecond of rounding must not shift a whole frame.
+  constexpr double kSlack = 1e-6;
+  if (elapsed_ < delay_ - kSlack) return;
+  double p = seconds_ > 0 ? std::max(0.0, elapsed_ - delay_) / seconds_ : 1.0;
+  if (p >= 1 - kSlack) {
     finished_ = true;
     value_ = to_;
   } else {

@@ -1,7 +1,8 @@
 // A one-off tween of a plain number, owned by a scene object: after `delay` seconds it runs
 // from `from` to `to` over `seconds` through an easing (in-out sine by default) and calls the
 // step callback with each frame's value, the last call with `to` exactly; then it removes
-// itself. It stops with its object. Scaled time. Main thread.
+// itself at the end of that frame (a pointer to it is not to be kept past then). It stops with
+// its object. Scaled time. Main thread.
 //
 //   ValueTween::start(shine, 0, 1, 0.5f, 0, Ease::InOutSine, [this](float a) { ShineAlpha(a); });
 #pragma once

@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Anchor.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Sprite.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace qv::ui::test {
+namespace {
+
+using Layout = UiFixture;
+
+// The world rectangle of an object's widget, in virtual-screen terms (left, top, right, bottom).
+struct Box {
+  float l, t, r, b;
+};
+Box boxOf(const UiRoot& root, const Object& o) {
+  Rect w = o.getComponent<Widget>()->worldRect();
+  Vec2 tl = root.worldToVirtual({w.left, w.top}), br = root.worldToVirtual({w.right, w.bottom});
+  return {tl.x, tl.y, br.x, br.y};
+}
+
+TEST_F(Layout, AnchorsCombineRelativePlacesAndPixelOffsets) {
+  Object* frameObj = place("Frame", 540, 960, 800, 1000, 0, false);  // 140..940 x 460..1460
+  Object* child = rt.createObject("Child", frameObj);
+  auto* w = child->addComponent<Widget>(10, 10);
+  // Left at 25% + 10 px, right at 75% - 10 px, bottom on the bottom edge + 20, top at the centre.
+  w->setAnchor(frameObj, 0.25f, 10, 0, 20, 0.75f, -10, 0.5f, 0);
+  frame();
+  Box b = boxOf(*root, *child);
+  EXPECT_FLOAT_EQ(b.l, 140 + 200 + 10);
+  EXPECT_FLOAT_EQ(b.r, 140 + 600 - 10);
+  EXPECT_FLOAT_EQ(b.b, 1460 - 20);
+  EXPECT_FLOAT_EQ(b.t, 960);
+  EXPECT_EQ(w->width(), 380);
+  EXPECT_EQ(w->height(), 480);
+
+  // Every frame the anchors follow the target: move and resize the frame.
+  frameObj->transform().localPosition.x += 100;
+  frameObj->getComponent<Widget>()->setWidth(400);  // 440..840 now
+  frame();
+  b = boxOf(*root, *child);
+  EXPECT_FLOAT_EQ(b.l, 440 + 100 + 10);
+  EXPECT_FLOAT_EQ(b.r, 440 + 300 - 10);
+}
+
+TEST_F(Layout, OneSidedAnchorsMoveWithoutResizingAndTheRootIsTheScreen) {
+  Object* badge = rt.createObject("Badge", rootObject);
+  auto* w = badge->addComponent<Widget>(100, 50);
+  w->setPivot(Pivot::TopRight);
+  // Only right and top: 30 px in from the screen's top-right corner.
+  w->rightAnchor = {rootObject, 1, -30};
+  w->topAnchor = {rootObject, 1, -30};
+  frame();
+  Box b = boxOf(*root, *badge);
+  EXPECT_FLOAT_EQ(b.r, 1050);
+  EXPECT_FLOAT_EQ(b.t, 30);
+  EXPECT_FLOAT_EQ(b.l, 950);
+  EXPECT_FLOAT_EQ(b.b, 80);
+  EXPECT_EQ(w->width(), 100);
+}
+
+TEST_F(Layout, UpdateModesOnceAndOnEnableStopFollowingTheTarget) {
+  Object* target = place("Target", 540, 960, 200, 200, 0, false);
+  auto make = [&](const char* name, AnchorUpdate mode) {
+    Object* o = rt.createObject(name, rootObject);
+    auto* w = o->addComponent<Widget>(10, 10);
+    w->setAnchor(target);
+    w->setAnchorUpdate(mode);
+    return o;
+  };
+  Object* every = make("Every", AnchorUpdate::OnUpdate);
+  Object* once = make("Once", AnchorUpdate::OnStart);
+  Object* onEnable = make("OnEnable", AnchorUpdate::OnEnable);
+  frame();
+  target->getComponent<Widget>()->setWidth(400);
+  frame();
+  EXPECT_EQ(every->getComponent<Widget>()->width(), 400);
+  EXPECT_EQ(once->getComponent<Widget>()->width(), 200);
+  EXPECT_EQ(onEnable->getComponent<Widget>()->width(), 200);
+  onEnable->setActive(false);
+  onEnable->setActive(true);
+  frame();
+  EXPECT_EQ(onEnable->getComponent<Widget>()->width(), 400);
+  EXPECT_EQ(once->getComponent<Widget>()->width(), 200);
+}
+
+TEST_F(Layout, AnchorComponentPlacesByContainerSideRelativeAndPixelOffsets) {
+  Object* box = place("Box", 540, 960, 400, 200, 0, false);  // 340..740 x 860..1060
+  Object* pin = rt.createObject("Pin", box);
+  auto* a = pin->addComponent<Anchor>();  // container: the parent
+  a->setSide(Pivot::TopLeft);
+  a->setRelativeOffset({0.5f, -0.25f});
+  a->setPixelOffset({10, -5});
+  frame();
+  Vec2 v = root->worldToVirtual(pin->worldPosition().xy());
+  EXPECT_FLOAT_EQ(v.x, 340 + 200 + 10);
+  EXPECT_FLOAT_EQ(v.y, 860 + 50 + 5);
+}
+
+TEST_F(Layout, AnAnchorTargetThatIsDestroyedIsLetGo) {
+  Object* target = place("Target", 540, 960, 200, 200, 0, false);
+  Object* o = rt.createObject("Follower", rootObject);
+  auto* w = o->addComponent<Widget>(10, 10);
+  w->setAnchor(target);
+  frame();
+  rt.destroy(target);
+  frames(2);
+  EXPECT_FALSE(w->isAnchored());
+  EXPECT_EQ(w->width(), 200);  // keeps the last layout
+}
+
+TEST_F(Layout, PanelAndWidgetAlphaMultiplyDownTheTree) {
+  Object* outer = rt.createObject("Outer", rootObject);
+  outer->addComponent<Panel>()->setAlpha(0.5f);
+  Object* card = rt.createObject("Card", outer);
+  auto* cardWidget = card->addComponent<Sprite>("white");
+  cardWidget->setAlpha(0.8f);
+  Object* inner = rt.createObject("Inner", card);
+  inner->addComponent<Panel>()->setAlpha(0.5f);
+  Object* text = rt.createObject("Text", inner);
+  auto* label = text->addComponent<Label>("hi");
+  label->setColor({1, 0, 0, 1});
+  frame();
+  std::vector<DrawItem> items;
+  root->collectDrawList(items);
+  EXPECT_FLOAT_EQ(cardWidget->finalAlpha(), 0.4f);
+  EXPECT_FLOAT_EQ(label->finalAlpha(), 0.2f);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FLOAT_EQ(items[1].color.a, 0.2f);
+  EXPECT_FLOAT_EQ(items[1].color.r, 1);
+  // A fully transparent panel hides its subtree from the draw list.
+  outer->getComponent<Panel>()->setAlpha(0);
+  items.clear();
+  root->collectDrawList(items);
+  EXPECT_TRUE(items.empty());
+}
+
+TEST_F(Layout, DrawListRunsBackToFrontInVirtualScreenPixels) {
+  Object* a = place("A", 100, 200, 100, 50, 3, false);
+  Object* b = place("B", 500, 500, 10, 10, 1, false);
+  Object* c = place("C", 600, 600, 10, 10, 3, false);
+  for (Object* o : {a, b, c}) o->getComponent<Widget>()->setFilled(true);
+  Object* front = rt.createObject("Front", rootObject);
+  front->addComponent<Panel>()->setDepth(1);
+  Object* d = place("D", 700, 700, 10, 10, -5, false, front);
+  d->getComponent<Widget>()->setFilled(true);
+  std::vector<DrawItem> items;
+  root->collectDrawList(items);
+  ASSERT_EQ(items.size(), 4u);
+  // Depth first, then hierarchy order; the panel of depth 1 draws over all of panel depth 0.
+  EXPECT_EQ(items[0].objectId, b->id());
+  EXPECT_EQ(items[1].objectId, a->id());
+  EXPECT_EQ(items[2].objectId, c->id());
+  EXPECT_EQ(items[3].objectId, d->id());
+  // A's quad: top-left, top-right, bottom-right, bottom-left, y down.
+  EXPECT_EQ(items[1].corners[0], (Vec2{50, 175}));
+  EXPECT_EQ(items[1].corners[1], (Vec2{150, 175}));
+  EXPECT_EQ(items[1].corners[2], (Vec2{150, 225}));
+  EXPECT_EQ(items[1].corners[3], (Vec2{50, 225}));
+}
+
+TEST_F(Layout, TheScreenIsLetterboxedAroundTheVirtualScreen) {
+  struct Case {
+    int w, h;
+    float scale, offX, offY;
+  };
+  for (Case c : {Case{540, 960, 0.5f, 0, 0}, Case{1000, 960, 0.5f, 230, 0}, Case{540, 1200, 0.5f, 0, 120}}) {
+    rt.input().setScreenSize(c.w, c.h);
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    EXPECT_FLOAT_EQ(root->scale(), c.scale);
+    EXPECT_EQ(root->virtualToScreen({0, 0}), (Vec2{c.offX, c.offY}));
+    EXPECT_EQ(root->screenToVirtual({c.offX + 270, c.offY + 480}), (Vec2{540, 960}));
+    // The screen centre is the world origin.
+    Vec3 w = root->screenToWorld({c.w / 2.0f, c.h / 2.0f});
+    EXPECT_NEAR(w.x, 0, 1e-3);
+    EXPECT_NEAR(w.y, 0, 1e-3);
+  }
+}
+
+TEST_F(Layout, GridPlacesCellsByArrangementAndPivot) {
+  Object* g = rt.createObject("Grid", rootObject);
+  auto* grid = g->addComponent<Grid>();
+  grid->setCellWidth(100);
+  grid->setCellHeight(50);
+  std::vector<Object*> kids;
+  for (const char* n : {"c", "a", "hidden", "b"}) kids.push_back(rt.createObject(n, g));
+  kids[2]->setActive(false);
+  grid->setArrangement(Grid::Arrangement::Horizontal);
+  grid->setMaxPerLine(2);
+  grid->reposition();
+  EXPECT_EQ(kids[0]->transform().localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(kids[1]->transform().localPosition, (Vec3{100, 0, 0}));
+  EXPECT_EQ(kids[3]->transform().localPosition, (Vec3{0, -50, 0}));
+  // One column, pivot Top: centred horizontally, first row on the origin.
+  grid->setArrangement(Grid::Arrangement::Vertical);
+  grid->setMaxPerLine(0);
+  grid->setPivot(Pivot::Center);
+  grid->setSorting(Grid::Sorting::Alphabetic);
+  grid->reposition();
+  // a, b, c from the top; three rows of 50 centred on the origin.
+  EXPECT_EQ(kids[1]->transform().localPosition, (Vec3{0, 50, 0}));
+  EXPECT_EQ(kids[3]->transform().localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(kids[0]->transform().localPosition, (Vec3{0, -50, 0}));
+  // Enabling the grid lays it out at the next frame and it switches itself off again; a row
+  // destroyed this frame takes no cell.
+  grid->setSorting(Grid::Sorting::None);
+  grid->setPivot(Pivot::TopLeft);
+  frame();
+  rt.destroy(kids[0]);
+  grid->setEnabled(true);
+  frame();
+  EXPECT_FALSE(grid->enabled());
+  EXPECT_EQ(kids[1]->transform().localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(kids[3]->transform().localPosition, (Vec3{0, -50, 0}));
+}
+
+TEST_F(Layout, LabelsShrinkToFitAndResizeToTheirText) {
+  Object* o = rt.createObject("Text", rootObject);
+  auto* label = o->addComponent<Label>("ABCDEFGHIJ");  // 10 glyphs at 0.55 em each
+  label->setSize(275, 100);
+  label->setFontSize(100);
+  label->setMultiLine(false);
+  frame();
+  EXPECT_EQ(label->effectiveFontSize(), 50);  // 10 * 0.55 * 50 = 275
+  label->setText("ABCDE");
+  EXPECT_EQ(label->effectiveFontSize(), 83);  // height caps it: 1.2 * 83 <= 100
+  // Wrapped: two words of 5 glyphs on two lines fit at a larger size than on one.
+  label->setMultiLine(true);
+  label->setText("ABCDE FGHIJ");
+  label->setSize(300, 300);
+  EXPECT_EQ(label->lines().size(), 2u);
+  EXPECT_EQ(label->effectiveFontSize(), 100);
+  label->setOverflow(Label::Overflow::ResizeFreely);
+  frame();
+  EXPECT_EQ(label->width(), 605);
+  EXPECT_EQ(label->height(), 120);
+}
+
+}  // namespace
+}  // namespace qv::ui::test
