@@ -150,6 +150,21 @@ TEST(Voice, ReadsAreCoherentWithinTheFrame) {
     EXPECT_EQ(vt.timeSamples(v), 0);
 }
 
+TEST(Voice, AClipAtAnotherRatePlaysAtItsOwnSpeed) {
+    AudioRig rig;
+    ClipPtr slow = sineClip(441, 2.0, 0.8f, 22050);  // 50 samples per cycle at 22.05 kHz
+    VoiceId v = rig.voices().create();
+    rig.voices().setClip(v, slow);
+    rig.voices().setLoop(v, true);
+    rig.voices().play(v);
+    std::vector<float> out = channelOf(rig.step(44100), 0);
+    EXPECT_NEAR(rig.voices().time(v), 1.0, 0.01);
+    EXPECT_NEAR(double(rig.voices().timeSamples(v)), 22050.0, 300.0);
+    int crossings = 0;
+    for (size_t i = 1; i < out.size(); ++i) crossings += out[i - 1] < 0.0f && out[i] >= 0.0f;
+    EXPECT_NEAR(crossings, 441, 2);  // still 441 Hz at the output rate
+}
+
 TEST(Voice, PitchZeroHoldsThePosition) {
     AudioRig rig;
     VoiceId v = rig.voices().create();
