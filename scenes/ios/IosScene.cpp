@@ -19,6 +19,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
@@ -94,30 +95,35 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
                      const KeyBinding& key) {
   using namespace layout;
   auto* base = b.sprite(name, groupObject, box, "rounded", mix(kPadBase, colour, 0.16f), kDepthPad);
+  base->setType(qv::ui::SpriteType::Simple);  // stretched: pads get the soft, round corners
   qv::Object* pad = &base->object();
   pad->setTag("LoopBtns");
   b.touchable(pad);
   pad->addComponent<ScrButton>();
   pad->addComponent<KeyboardKeySet>(key.key);
 
-  auto* sweep = b.sprite("Playing", pad, box, "rounded", Color{1, 1, 1, 0.22f}, kDepthPad + 3, Fill::Radial);
+  // Child 0: the lit pad, whose radial fill turns with the loop (a lighter wedge over the row
+  // colour, with a glow around it).
+  auto* sweep = b.sprite("Playing", pad, box, "rounded", mix(colour, Color::white(), 0.35f), kDepthPad + 2, Fill::Radial);
   qv::Object* indicator = &sweep->object();
-  b.sprite("Glow", indicator, box.inset(-14), "rounded glow", Color{colour.r, colour.g, colour.b, 0.85f}, kDepthPad - 1);
-  b.sprite("Lit", indicator, box, "rounded", colour, kDepthPad + 1);
+  b.sprite("Glow", indicator, box.inset(-34), "rounded glow", Color{colour.r, colour.g, colour.b, 0.9f}, kDepthPad - 1)
+      ->setType(qv::ui::SpriteType::Simple);
+  b.sprite("Lit", indicator, box, "rounded", colour, kDepthPad + 1)->setType(qv::ui::SpriteType::Simple);
   auto* look = indicator->addComponent<PadSweep>();
   look->iconOff = colour;
-  look->iconOn = Color{0, 0, 0, 0.7f};
+  look->iconOn = Color{0, 0, 0, 0.75f};
   indicator->setActive(false);
 
-  auto* caption = b.label("name", pad, box.sub(8, 84, box.w - 16, 44), "", 30, kText, kDepthText, true);
+  auto* caption = b.label("name", pad, box.sub(8, 88, box.w - 16, 44), "", 30, kText, kDepthText, true);
   caption->object().setTag("Labels");
-  auto* marker = b.sprite("loaded", pad, box.sub(box.w - 44, 12, 32, 32), "arrow-left", kText, kDepthText);
+  auto* marker = b.sprite("loaded", pad, box.sub(box.w - 40, box.h - 40, 28, 28), "arrow-left", kText, kDepthText);
   marker->setEnabled(false);
-  b.sprite("Filler", pad, box.sub(14, box.h - 14, box.w - 28, 5), "white", Color{1, 1, 1, 0.35f}, kDepthPad + 4,
+  b.sprite("Filler", pad, box.sub(14, box.h - 12, box.w - 28, 4), "white", Color{1, 1, 1, 0.35f}, kDepthPad + 4,
            Fill::Horizontal)
       ->setFillAmount(0);
   b.sprite("icon", pad, box.sub(14, 14, 44, 44), "icon-beat", colour, kDepthText);
-  auto* keyLabel = b.label("key", pad, box.sub(box.w - 58, box.h - 44, 46, 30), key.caption, 22, kText, kDepthText);
+  auto* keyLabel = b.label("key", pad, box.sub(box.w - 62, 12, 50, 30), key.caption, 22, kText, kDepthText);
+  keyLabel->setAlignment(qv::ui::TextAlign::Right);
   keyLabel->object().addComponent<keyLabelScr>();
   return pad;
 }
@@ -130,9 +136,11 @@ qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string&
   qv::Object* o = &base->object();
   b.touchable(o);
   o->addComponent<KeyboardKeySet>(key.key);
-  b.sprite("icon", o, box.sub(18, (box.h - 48) / 2, 48, 48), icon, kText, kDepthText);
-  b.label("caption", o, box.sub(74, 20, box.w - 84, 36), caption, 28, kText, kDepthText, true);
-  auto* k = b.label("key", o, box.sub(74, 56, box.w - 84, 26), key.caption, 20, kMuted, kDepthText);
+  // Without an icon the caption takes the whole width.
+  float textX = icon.empty() ? 10 : 74;
+  if (!icon.empty()) b.sprite("icon", o, box.sub(18, (box.h - 48) / 2, 48, 48), icon, kText, kDepthText);
+  b.label("caption", o, box.sub(textX, 20, box.w - textX - 10, 36), caption, 28, kText, kDepthText, true);
+  auto* k = b.label("key", o, box.sub(textX, 56, box.w - textX - 10, 26), key.caption, 20, kMuted, kDepthText);
   k->object().addComponent<keyLabelScr>();
   return o;
 }
@@ -190,7 +198,14 @@ void buildIos(qv::Runtime& rt) {
   qv::Object* stop = buildButton(b, transport, "LoopReset", kStopButton, "icon-stop", "STOP", kStopKey);
   stop->setTag("TopBtns");
   stop->addComponent<LoopScreen>();
-  buildButton(b, transport, "KeyHelp", kHelpButton, "icon-keys", "KEYS", kHelpKey)->addComponent<KeyHelpScr>();
+  // The key-label toggle tints its own caption: white while the labels show, grey otherwise.
+  auto* help = b.label("KeyHelp", transport, kHelpButton.sub(0, 20, kHelpButton.w, 36), "KEYS", 28, kText, kDepthText, true);
+  qv::Object* helpObject = &help->object();
+  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{kHelpButton.w, kHelpButton.h})->setCenter({0, -(kHelpButton.h / 2 - 38)});
+  helpObject->addComponent<KeyHelpScr>();
+  helpObject->addComponent<KeyboardKeySet>(kHelpKey.key);
+  b.sprite("bg", helpObject, kHelpButton, "rounded", kButton, kDepthPanel + 1);
+  b.label("key", helpObject, kHelpButton.sub(10, 56, kHelpButton.w - 20, 26), kHelpKey.caption, 20, kMuted, kDepthText);
 
   // The seven pad rows: each group object carries its voice and its pads.
   qv::Object* mainPanel = b.group("MainPanel", uiRoot, {0, kRowsTop, kScreenW, kPadRows * kRowPitch});
@@ -211,7 +226,8 @@ void buildIos(qv::Runtime& rt) {
 
   // One-shot pads, two rows of six.
   qv::Object* shots = b.group("OneShots", uiRoot, {0, kShotsTitleY, kScreenW, kFooter.y - kShotsTitleY});
-  b.label("OneShotsTitle", shots, {kMargin, kShotsTitleY, 400, 30}, "ONE-SHOTS", 22, kMuted, kDepthText, true);
+  b.label("OneShotsTitle", shots, {kMargin, kShotsTitleY, 400, 30}, "ONE-SHOTS", 22, kMuted, kDepthText, true)
+      ->setAlignment(qv::ui::TextAlign::Left);
   for (int i = 0; i < kOneShots; ++i) {
     int row = i / kPadsPerRow, col = i % kPadsPerRow;
     Box box{kMargin + static_cast<float>(col) * (kShotW + kPadGapX),

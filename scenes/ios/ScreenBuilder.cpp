@@ -45,6 +45,8 @@ qv::ui::Sprite* ScreenBuilder::sprite(const std::string& name, qv::Object* paren
   s->setSpriteName(spriteName);
   s->setColor(color);
   s->setDepth(depth);
+  // Rounded panels keep their corners at any size.
+  if (fill == Fill::None && (spriteName == "rounded" || spriteName == "rounded glow")) s->setType(qv::ui::SpriteType::Sliced);
   if (fill != Fill::None) {
     s->setType(qv::ui::SpriteType::Filled);
     s->setFillDirection(fill == Fill::Radial ? qv::ui::FillDirection::Radial360 : qv::ui::FillDirection::Horizontal);
