@@ -22,8 +22,8 @@ AppHost::AppHost(Options options) : options_(std::move(options)) {}
 AppHost::~AppHost() {
   // Components let go of voices, settings and widgets in their destroy hooks: the runtime goes
   // before the display and the services it uses.
-  script_.reset();
   runtime_.reset();
+  script_.reset();
   display_.reset();
   services_.reset();
 }

@@ -1,12 +1,13 @@
 #include "desktop/SceneList.h"
 
+#include "scenes/ios/IosScene.h"
+
 namespace qv::desktop {
 
 void registerScenes(Runtime& runtime) {
-  // An empty scene, for runs of the bare engine.
-  runtime.registerScene("empty", 99, [](Runtime& rt) { rt.createObject("Main Camera"); });
+  scenes::registerAppScenes(runtime);
 }
 
-std::string firstSceneName() { return "empty"; }
+std::string firstSceneName() { return "start"; }
 
 }  // namespace qv::desktop

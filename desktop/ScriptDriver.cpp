@@ -4,8 +4,13 @@
 
 namespace qv::desktop {
 
-ScriptDriver::ScriptDriver(const std::filesystem::path& file, Runtime&) {
-  log::error("cannot play " + file.string() + ": this build has no interface kit");
+ScriptDriver::ScriptDriver(const std::filesystem::path& file, Runtime& runtime) {
+  ok_ = script_.loadFile(file);
+  if (!ok_) {
+    log::error("script " + file.string() + ": " + script_.error());
+    return;
+  }
+  script_.install(runtime);
 }
 
 }  // namespace qv::desktop

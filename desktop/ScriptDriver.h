@@ -1,9 +1,12 @@
-// Plays a --script file of timed input into the runtime, one frame at a time. Main thread.
+// Plays a --script file of timed input into the runtime, one frame at a time. A malformed
+// script stops the start with a message naming the line; an action on an object that is not
+// there stops the run the same way. Main thread; must outlive the runtime's last frame.
 #pragma once
 
 #include <filesystem>
 
 #include "platform/engine/Runtime.h"
+#include "platform/ui/InputScript.h"
 
 namespace qv::desktop {
 
@@ -11,11 +14,11 @@ class ScriptDriver {
  public:
   ScriptDriver(const std::filesystem::path& file, Runtime& runtime);
   bool ok() const { return ok_; }
-  bool failed() const { return failed_; }
+  bool failed() const { return script_.failed(); }
 
  private:
+  ui::InputScript script_;
   bool ok_ = false;
-  bool failed_ = false;
 };
 
 }  // namespace qv::desktop
