@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "platform/log/Log.h"
+#include "platform/render/SourceId.h"
 
 namespace qv::render {
 
@@ -13,6 +14,7 @@ AtlasTextures::AtlasTextures(SDL_Renderer* renderer, std::filesystem::path asset
 AtlasTextures::~AtlasTextures() {
   for (auto& [name, atlas] : atlases_) {
     if (atlas && atlas->texture) SDL_DestroyTexture(atlas->texture);
+    if (atlas && atlas->surface) SDL_FreeSurface(atlas->surface);
   }
 }
 
@@ -36,14 +38,16 @@ const LoadedAtlas* AtlasTextures::find(const std::string& name) {
     log::error("Atlas \"" + key + "\": cannot load " + index->imagePath().string() + ": " + IMG_GetError() +
                "; its sprites are drawn as plain rectangles");
   } else {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, image);
+    SDL_Surface* pixels = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(image);
+    SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
     if (!texture) {
       log::error("Atlas \"" + key + "\": cannot make a texture: " + SDL_GetError());
+      if (pixels) SDL_FreeSurface(pixels);
     } else {
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      loaded = std::make_unique<LoadedAtlas>(LoadedAtlas{std::move(*index), texture});
+      loaded = std::make_unique<LoadedAtlas>(LoadedAtlas{std::move(*index), texture, pixels, nextSourceId()});
     }
   }
   return atlases_.emplace(key, std::move(loaded)).first->second.get();

@@ -4,6 +4,7 @@
 // rectangles by the renderer. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,12 +14,15 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace qv::render {
 
 struct LoadedAtlas {
   AtlasIndex index;
   SDL_Texture* texture = nullptr;
+  SDL_Surface* surface = nullptr;  // the same pixels, ARGB8888, for software baking
+  uint64_t id = 0;                 // unique per loaded image
 };
 
 class AtlasTextures {

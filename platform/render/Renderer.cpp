@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/render/SourceId.h"
 
 namespace qv::render {
 
@@ -16,12 +17,20 @@ Renderer::Renderer(SDL_Renderer* renderer, std::filesystem::path assetsDir)
       text_(renderer, fonts_),
       atlases_(renderer, assetsDir),
       textures_(renderer, assetsDir),
-      drawer_(renderer) {
+      drawer_(renderer),
+      baked_(renderer) {
   IMG_Init(IMG_INIT_PNG);
+  SDL_RendererInfo info{};
+  baking_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  whitePixel_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (whitePixel_) SDL_FillRect(whitePixel_, nullptr, 0xFFFFFFFFu);
+  whiteId_ = nextSourceId();
   updateMapping();
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (whitePixel_) SDL_FreeSurface(whitePixel_);
+}
 
 void Renderer::setVirtualSize(float width, float height) {
   virtualWidth_ = width > 0 ? width : ScreenMapping::kVirtualWidth;
@@ -46,12 +55,16 @@ void Renderer::beginFrame() {
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipValid_ = false;
-  const SDL_Color bars = SpriteDrawer::toSdl(bars_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
-  SDL_RenderClear(renderer_);
   SDL_Rect view;
   mapping_.viewport(view.x, view.y, view.w, view.h);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  // Clearing costs a pass over every pixel on the software renderer: without bars the
+  // background fill alone covers the picture.
+  if (view.x > 0 || view.y > 0 || view.w < mapping_.screenWidth || view.h < mapping_.screenHeight) {
+    const SDL_Color bars = SpriteDrawer::toSdl(bars_);
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
+    SDL_RenderClear(renderer_);
+  }
   const SDL_Color bg = SpriteDrawer::toSdl(background_);
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(renderer_, &view);
@@ -65,6 +78,26 @@ void Renderer::endFrame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipValid_ = false;
   text_.endFrame();
+  baked_.endFrame();
+}
+
+bool Renderer::drawBaked(BakeRequest request, const Vec2 q[4]) {
+  if (!baking_ || !request.source || !SpriteDrawer::axisAligned(q)) return false;
+  // Whole pixels: a bake is drawn 1:1, which is what keeps the software blit on its fast path.
+  const int x0 = static_cast<int>(std::lround(std::min(q[0].x, q[1].x)));
+  const int x1 = static_cast<int>(std::lround(std::max(q[0].x, q[1].x)));
+  const int y0 = static_cast<int>(std::lround(std::min(q[0].y, q[3].y)));
+  const int y1 = static_cast<int>(std::lround(std::max(q[0].y, q[3].y)));
+  if (x1 <= x0 || y1 <= y0) return true;  // nothing to draw at this size
+  request.width = x1 - x0;
+  request.height = y1 - y0;
+  request.flipX = request.flipX != (q[1].x < q[0].x);
+  request.flipY = request.flipY != (q[3].y < q[0].y);
+  SDL_Texture* texture = baked_.get(request);
+  if (!texture) return false;
+  const SDL_Rect dst{x0, y0, request.width, request.height};
+  SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+  return true;
 }
 
 void Renderer::applyClip(const ui::ClipRect& clip) {
@@ -106,10 +139,29 @@ void Renderer::drawItem(const ui::DrawItem& item) {
       ++stats_.textures;
       drawTexture(item, quad);
       break;
-    case ui::DrawKind::Rect:
+    case ui::DrawKind::Rect: {
       ++stats_.rects;
-      drawer_.solidQuad(quad, SpriteDrawer::toSdl(item.color));
+      const SDL_Color c = SpriteDrawer::toSdl(item.color);
+      if (c.a < 255) {
+        // Blended fills are the software renderer's slowest loop; a baked block blits faster.
+        BakeRequest r;
+        r.sourceId = whiteId_;
+        r.source = whitePixel_;
+        r.from = {0, 0, 1, 1};
+        r.tint = c;
+        if (drawBaked(r, quad)) break;
+      } else if (SpriteDrawer::axisAligned(quad)) {
+        // Opaque: no blending needed at all.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+        const SDL_FRect r{std::min(quad[0].x, quad[1].x), std::min(quad[0].y, quad[3].y),
+                          std::fabs(quad[1].x - quad[0].x), std::fabs(quad[3].y - quad[0].y)};
+        SDL_RenderFillRectF(renderer_, &r);
+        break;
+      }
+      drawer_.solidQuad(quad, c);
       break;
+    }
   }
 }
 
@@ -149,6 +201,28 @@ void Renderer::drawSprite(const ui::DrawItem& item, const Vec2 quadIn[4]) {
   }
   const SDL_Rect src{sprite->x, sprite->y, sprite->w, sprite->h};
   const SDL_Color color = SpriteDrawer::toSdl(item.color);
+  if (baking_) {
+    BakeRequest r;
+    r.sourceId = atlas->id;
+    r.source = atlas->surface;
+    r.from = src;
+    r.tint = color;
+    if (item.spriteType == ui::SpriteType::Sliced && sprite->sliced()) {
+      r.sliced = true;
+      r.left = sprite->left;
+      r.top = sprite->top;
+      r.right = sprite->right;
+      r.bottom = sprite->bottom;
+      r.borderScale = mapping_.scale;
+    } else if (item.spriteType == ui::SpriteType::Filled) {
+      if (!(item.fillAmount > 0)) return;
+      r.filled = true;
+      r.fillDirection = item.fillDirection;
+      r.fillAmount = item.fillAmount;
+      r.fillClockwise = item.fillClockwise;
+    }
+    if (drawBaked(r, quad)) return;
+  }
   switch (item.spriteType) {
     case ui::SpriteType::Simple:
       drawer_.texturedQuad(atlas->texture, src, quad, color);
@@ -173,8 +247,13 @@ void Renderer::drawTexture(const ui::DrawItem& item, const Vec2 quad[4]) {
     drawMissing(item, quad);
     return;
   }
-  drawer_.texturedQuad(texture->texture, SDL_Rect{0, 0, texture->width, texture->height}, quad,
-                       SpriteDrawer::toSdl(item.color));
+  BakeRequest r;
+  r.sourceId = texture->id;
+  r.source = texture->surface;
+  r.from = {0, 0, texture->width, texture->height};
+  r.tint = SpriteDrawer::toSdl(item.color);
+  if (drawBaked(r, quad)) return;
+  drawer_.texturedQuad(texture->texture, SDL_Rect{0, 0, texture->width, texture->height}, quad, r.tint);
 }
 
 void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
@@ -197,8 +276,13 @@ void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
     origin = {std::round(origin.x), std::round(origin.y)};
   }
   const Vec2 text[4] = {origin, origin + ux * tw, origin + ux * tw + uy * th, origin + uy * th};
-  drawer_.texturedQuad(label->texture, SDL_Rect{0, 0, label->width, label->height}, text,
-                       SpriteDrawer::toSdl(item.color));
+  BakeRequest r;
+  r.sourceId = label->id;
+  r.source = label->surface;
+  r.from = {0, 0, label->width, label->height};
+  r.tint = SpriteDrawer::toSdl(item.color);
+  if (drawBaked(r, text)) return;
+  drawer_.texturedQuad(label->texture, SDL_Rect{0, 0, label->width, label->height}, text, r.tint);
 }
 
 }  // namespace qv::render

@@ -5,6 +5,9 @@
 // box (logged once per name), a missing atlas draws its sprites as plain rectangles (logged
 // once), a missing font falls back to the default family.
 //
+// On SDL's software renderer, axis-aligned items are drawn from pre-scaled, pre-tinted bakes
+// (see BakedSprites); on an accelerated renderer the GPU scales and tints directly.
+//
 // The renderer does not own the SDL_Renderer; Window and OffscreenTarget provide one. It also
 // owns the SDL_ttf-backed TextMeasurer the interface kit should lay labels out with.
 // Main thread.
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/render/AtlasTextures.h"
+#include "platform/render/BakedSprites.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/ScreenMapping.h"
 #include "platform/render/SpriteDrawer.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/DrawItem.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace qv::render {
 
@@ -60,6 +65,9 @@ class Renderer {
   void setBackground(Color c) { background_ = c; }
   void setBarColor(Color c) { bars_ = c; }
   const FrameStats& lastFrame() const { return stats_; }
+  // Baking is on by default for the software renderer only; tests switch it to compare.
+  void setBaking(bool on) { baking_ = on; }
+  bool baking() const { return baking_; }
 
   ui::TextMeasurer& textMeasurer() { return measurer_; }
   FontCache& fonts() { return fonts_; }
@@ -75,6 +83,9 @@ class Renderer {
   void drawLabel(const ui::DrawItem& item, const Vec2 quad[4]);
   void drawMissing(const ui::DrawItem& item, const Vec2 quad[4]);
   void updateMapping();
+  // Draws a bake of `request` onto an axis-aligned quad; false when the quad is rotated or
+  // the bake cannot be made, so the caller draws it the general way.
+  bool drawBaked(BakeRequest request, const Vec2 quad[4]);
 
   SDL_Renderer* renderer_;
   FontCache fonts_;
@@ -83,6 +94,10 @@ class Renderer {
   AtlasTextures atlases_;
   TextureCache textures_;
   SpriteDrawer drawer_;
+  BakedSprites baked_;
+  bool baking_ = false;
+  SDL_Surface* whitePixel_ = nullptr;  // source of baked translucent rectangles
+  uint64_t whiteId_ = 0;
 
   float virtualWidth_ = ScreenMapping::kVirtualWidth;
   float virtualHeight_ = ScreenMapping::kVirtualHeight;

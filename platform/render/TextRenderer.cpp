@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/SourceId.h"
 #include "platform/render/TextLayout.h"
 
 namespace qv::render {
@@ -42,7 +43,10 @@ void compositeCoverage(SDL_Surface* dst, SDL_Surface* src, int x0, int y0) {
 TextRenderer::TextRenderer(SDL_Renderer* renderer, FontCache& fonts) : renderer_(renderer), fonts_(&fonts) {}
 
 TextRenderer::~TextRenderer() {
-  for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.label.texture);
+  for (auto& [key, entry] : cache_) {
+    SDL_DestroyTexture(entry.label.texture);
+    SDL_FreeSurface(entry.label.surface);
+  }
 }
 
 std::string TextRenderer::keyOf(const ui::DrawItem& l, float scale) {
@@ -129,7 +133,8 @@ const LabelTexture* TextRenderer::get(const ui::DrawItem& label, float scale) {
     entry.label.width = surface->w;
     entry.label.height = surface->h;
     entry.label.lines = lines;
-    SDL_FreeSurface(surface);
+    entry.label.surface = surface;
+    entry.label.id = nextSourceId();
     if (entry.label.texture) {
       SDL_SetTextureBlendMode(entry.label.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(entry.label.texture, SDL_ScaleModeLinear);
@@ -145,6 +150,7 @@ void TextRenderer::endFrame() {
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
       SDL_DestroyTexture(it->second.label.texture);
+      SDL_FreeSurface(it->second.label.surface);
       it = cache_.erase(it);
     } else {
       ++it;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "platform/log/Log.h"
+#include "platform/render/SourceId.h"
 
 namespace qv::render {
 
@@ -13,6 +14,7 @@ TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path assetsD
 TextureCache::~TextureCache() {
   for (auto& [name, t] : textures_) {
     if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.surface) SDL_FreeSurface(t.surface);
   }
 }
 
@@ -37,32 +39,41 @@ const CachedTexture* TextureCache::find(const std::string& name) {
   } else if (SDL_Surface* image = IMG_Load(path.string().c_str()); !image) {
     log::warning("Texture \"" + name + "\": cannot load " + path.string() + ": " + IMG_GetError());
   } else {
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, image);
-    entry.width = image->w;
-    entry.height = image->h;
+    entry = make(image);
     SDL_FreeSurface(image);
-    if (entry.texture) {
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
-    } else {
-      log::warning("Texture \"" + name + "\": " + SDL_GetError());
-    }
+    if (!entry.texture) log::warning("Texture \"" + name + "\": " + SDL_GetError());
   }
   auto& stored = textures_.emplace(name, entry).first->second;
   return stored.texture ? &stored : nullptr;
 }
 
+CachedTexture TextureCache::make(SDL_Surface* image) const {
+  CachedTexture t;
+  t.surface = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!t.surface) return t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
+  if (!t.texture) {
+    SDL_FreeSurface(t.surface);
+    t.surface = nullptr;
+    return t;
+  }
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  t.width = t.surface->w;
+  t.height = t.surface->h;
+  t.id = nextSourceId();
+  return t;
+}
+
 bool TextureCache::registerSurface(const std::string& name, SDL_Surface* surface) {
   if (!surface) return false;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (!texture) {
+  CachedTexture t = make(surface);
+  if (!t.texture) {
     log::warning("Texture \"" + name + "\": " + SDL_GetError());
     return false;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   forget(name);
-  textures_[name] = CachedTexture{texture, surface->w, surface->h};
+  textures_[name] = t;
   return true;
 }
 
@@ -70,6 +81,7 @@ void TextureCache::forget(const std::string& name) {
   auto it = textures_.find(name);
   if (it == textures_.end()) return;
   if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  if (it->second.surface) SDL_FreeSurface(it->second.surface);
   textures_.erase(it);
 }
 

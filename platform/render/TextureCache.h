@@ -4,6 +4,7 @@
 // logged once and then reported missing without retrying. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +17,8 @@ namespace qv::render {
 
 struct CachedTexture {
   SDL_Texture* texture = nullptr;
+  SDL_Surface* surface = nullptr;  // the same pixels, ARGB8888, for software baking
+  uint64_t id = 0;                 // unique per loaded image
   int width = 0, height = 0;
 };
 
@@ -33,6 +36,7 @@ class TextureCache {
   void forget(const std::string& name);
 
  private:
+  CachedTexture make(SDL_Surface* image) const;
   std::filesystem::path locate(const std::string& name) const;
 
   SDL_Renderer* renderer_;

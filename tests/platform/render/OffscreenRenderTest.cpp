@@ -28,12 +28,16 @@ std::string str(Rgba c) {
 #define EXPECT_PIXEL(target, x, y, colour) \
   EXPECT_TRUE(near((target).pixel(x, y), colour)) << "at " << (x) << "," << (y) << ": " << str((target).pixel(x, y))
 
-class OffscreenRender : public ::testing::Test {
+// Every drawing test runs twice: with the software renderer's baked path and with the general
+// path an accelerated renderer takes.
+class OffscreenRender : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     target = OffscreenTarget::create(540, 960);
     ASSERT_TRUE(target);
     renderer = std::make_unique<Renderer>(target->renderer(), testing::assetsDir());
+    EXPECT_TRUE(renderer->baking()) << "the software renderer bakes by default";
+    renderer->setBaking(GetParam());
   }
   void draw(const std::vector<ui::DrawItem>& items) {
     renderer->render(items);
@@ -60,7 +64,7 @@ class OffscreenRender : public ::testing::Test {
   std::unique_ptr<Renderer> renderer;
 };
 
-TEST_F(OffscreenRender, RectsLandScaledWithTintAlphaAndClip) {
+TEST_P(OffscreenRender, RectsLandScaledWithTintAlphaAndClip) {
   auto clipped = itemAt(DrawKind::Rect, 0, 1000, 1080, 200, Color::hex(0x00FF00));
   clipped.clip = {true, 100, 1000, 200, 200};  // only x 100..300 survives
   draw({itemAt(DrawKind::Rect, 100, 100, 200, 100, Color::hex(0xFF0000)),
@@ -78,7 +82,7 @@ TEST_F(OffscreenRender, RectsLandScaledWithTintAlphaAndClip) {
   EXPECT_EQ(renderer->lastFrame().rects, 3);
 }
 
-TEST_F(OffscreenRender, AtlasSpritesSimpleSlicedFilledAndTinted) {
+TEST_P(OffscreenRender, AtlasSpritesSimpleSlicedFilledAndTinted) {
   auto sliced = sprite("rounded", 0, 300, 1080, 400, Color::hex(0x3366FF));
   sliced.spriteType = ui::SpriteType::Sliced;
   auto filled = sprite("white", 0, 800, 1000, 200, Color::hex(0xFFFF00));
@@ -108,7 +112,7 @@ TEST_F(OffscreenRender, AtlasSpritesSimpleSlicedFilledAndTinted) {
   EXPECT_EQ(renderer->lastFrame().missing, 0);
 }
 
-TEST_F(OffscreenRender, MirroredAndRotatedQuads) {
+TEST_P(OffscreenRender, MirroredAndRotatedQuads) {
   // A diamond: a quad turned 45 degrees is drawn through the geometry path.
   ui::DrawItem diamond = itemAt(DrawKind::Rect, 0, 0, 0, 0, Color::hex(0xFF8800));
   diamond.corners[0] = {540, 200};
@@ -125,7 +129,7 @@ TEST_F(OffscreenRender, MirroredAndRotatedQuads) {
   EXPECT_LT(litPixels(600, 1000, 200, 400), litPixels(800, 1000, 200, 400)) << "mirrored: on the right";
 }
 
-TEST_F(OffscreenRender, MissingSpriteIsMagentaAndLoggedOnce) {
+TEST_P(OffscreenRender, MissingSpriteIsMagentaAndLoggedOnce) {
   LogRecorder log;
   const auto missing = sprite("no such sprite", 0, 0, 200, 200);
   draw({missing, missing});
@@ -135,7 +139,7 @@ TEST_F(OffscreenRender, MissingSpriteIsMagentaAndLoggedOnce) {
   EXPECT_EQ(renderer->lastFrame().missing, 1);
 }
 
-TEST_F(OffscreenRender, MissingAtlasDrawsPlainRectsAndLogsOnce) {
+TEST_P(OffscreenRender, MissingAtlasDrawsPlainRectsAndLogsOnce) {
   LogRecorder log;
   auto item = sprite("fade", 0, 0, 200, 200, Color::hex(0x00FF00));
   item.atlas = "Nowhere/Nothing";
@@ -150,7 +154,7 @@ TEST_F(OffscreenRender, MissingAtlasDrawsPlainRectsAndLogsOnce) {
   EXPECT_GT(target->pixel(264, 64).r, 200);  // the red badge
 }
 
-TEST_F(OffscreenRender, LabelsDrawAlignedText) {
+TEST_P(OffscreenRender, LabelsDrawAlignedText) {
   auto label = [&](ui::TextAlign align, float y) {
     auto l = itemAt(DrawKind::Label, 40, y, 1000, 120, Color::white());
     l.text = "Quorvel";
@@ -169,7 +173,7 @@ TEST_F(OffscreenRender, LabelsDrawAlignedText) {
   EXPECT_EQ(renderer->text().cachedCount(), 2u);
 }
 
-TEST_F(OffscreenRender, LabelsWrapAndSpaceLetters) {
+TEST_P(OffscreenRender, LabelsWrapAndSpaceLetters) {
   auto l = itemAt(DrawKind::Label, 0, 0, 1080, 400);
   l.text = "one two three four five six";
   l.fontSize = 48;
@@ -191,10 +195,11 @@ TEST_F(OffscreenRender, LabelsWrapAndSpaceLetters) {
   SDL_FreeSurface(spaced);
 }
 
-TEST_F(OffscreenRender, LetterboxesAWideOutput) {
+TEST_P(OffscreenRender, LetterboxesAWideOutput) {
   auto wide = OffscreenTarget::create(800, 960);
   ASSERT_TRUE(wide);
   Renderer r(wide->renderer(), testing::assetsDir());
+  r.setBaking(GetParam());
   r.render({itemAt(DrawKind::Rect, 0, 0, 1080, 1920, Color::hex(0xFF0000))});
   EXPECT_FLOAT_EQ(r.mapping().offsetX, 130);
   EXPECT_PIXEL(*wide, 100, 480, (Rgba{0, 0, 0, 255}));
@@ -206,7 +211,7 @@ TEST_F(OffscreenRender, LetterboxesAWideOutput) {
   EXPECT_PIXEL(*wide, 400, 20, (Rgba{0, 255, 0, 255}));
 }
 
-TEST_F(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
+TEST_P(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
   LogRecorder log;
   SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(blue, nullptr, 0xFF0000FFu);
@@ -229,7 +234,7 @@ TEST_F(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
   std::filesystem::remove(file);
 }
 
-TEST_F(OffscreenRender, SavesThePictureAsPng) {
+TEST_P(OffscreenRender, SavesThePictureAsPng) {
   draw({itemAt(DrawKind::Rect, 0, 0, 1080, 960, Color::hex(0x20C0A0))});
   const auto file = std::filesystem::temp_directory_path() / "quorvel-render-shot" / "shot.png";
   ASSERT_TRUE(target->savePng(file));
@@ -247,6 +252,9 @@ TEST_F(OffscreenRender, SavesThePictureAsPng) {
   std::filesystem::remove_all(file.parent_path());
   EXPECT_FALSE(PngWriter::save(nullptr, file));
 }
+
+INSTANTIATE_TEST_SUITE_P(BakedAndGeneral, OffscreenRender, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Baked" : "General"; });
 
 }  // namespace
 }  // namespace qv::render

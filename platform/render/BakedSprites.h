@@ -1,0 +1,80 @@
+// Pre-scaled, pre-tinted textures for SDL's software renderer. Its blits are fast only when
+// nothing is scaled and no colour or alpha modulation is set; a scaled or tinted blit goes
+// through temporary surfaces and slow generic loops (measured: four times the cost). So for
+// the software renderer each axis-aligned sprite, label and image is baked once at its exact
+// pixel size with its tint, slicing, fill and mirroring applied, and then drawn 1:1.
+//
+// Bakes are cached by everything that changes their pixels and dropped when unused for
+// kKeepFrames frames, or when the cache grows past kMaxBytes. Main thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/ui/DrawItem.h"
+
+namespace qv::render {
+
+struct BakeRequest {
+  uint64_t sourceId = 0;          // identity of the source pixels (atlas, label, image)
+  SDL_Surface* source = nullptr;  // ARGB8888
+  SDL_Rect from{0, 0, 0, 0};      // source rectangle
+  int width = 0, height = 0;      // destination pixels
+  bool sliced = false;
+  int left = 0, top = 0, right = 0, bottom = 0;  // slice borders, source pixels
+  float borderScale = 1;          // destination pixels per source pixel of a border
+  bool filled = false;
+  ui::FillDirection fillDirection = ui::FillDirection::Radial360;
+  float fillAmount = 1;
+  bool fillClockwise = true;
+  bool flipX = false, flipY = false;
+  SDL_Color tint{255, 255, 255, 255};
+};
+
+class BakedSprites {
+ public:
+  static constexpr uint64_t kKeepFrames = 120;
+  static constexpr size_t kMaxBytes = 96u << 20;
+  static constexpr int kMaxSide = 4096;
+
+  explicit BakedSprites(SDL_Renderer* renderer) : renderer_(renderer) {}
+  ~BakedSprites();
+  BakedSprites(const BakedSprites&) = delete;
+  BakedSprites& operator=(const BakedSprites&) = delete;
+
+  // The baked texture, made on first use; null when the request is empty or too large.
+  SDL_Texture* get(const BakeRequest& request);
+  void endFrame();
+  size_t size() const { return cache_.size(); }
+  size_t bytes() const { return bytes_; }
+
+  // Makes the pixels of a request (exposed for tests). Caller frees the surface.
+  static SDL_Surface* bake(const BakeRequest& request);
+
+ private:
+  struct Key {
+    uint64_t source;
+    int fx, fy, fw, fh, w, h, l, t, r, b, borderScale, fillAmount;
+    uint32_t flags, tint;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    size_t bytes = 0;
+    uint64_t lastUsed = 0;
+  };
+  static Key keyOf(const BakeRequest& r);
+  static void applyFillMask(SDL_Surface* surface, const BakeRequest& r);
+
+  SDL_Renderer* renderer_;
+  std::unordered_map<Key, Entry, KeyHash> cache_;
+  size_t bytes_ = 0;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace qv::render
