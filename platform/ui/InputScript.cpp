@@ -187,7 +187,8 @@ void InputScript::update(Runtime& rt) {
       ++it;
     }
   }
-  double now = rt.time().unscaledTime;
+  // A microsecond of slack: frame times are sums of steps and "0.5" should mean the frame at 0.5 s.
+  double now = rt.time().unscaledTime + 1e-6;
   UiRoot* root = UiRoot::find(rt);
   while (!failed_ && next_ < actions_.size() && actions_[next_].at <= now) {
     const Action& a = actions_[next_++];

@@ -50,12 +50,14 @@ class UiFixture : public ::testing::Test {
     for (int i = 0; i < n; ++i) frame(dt);
   }
 
-  // A widget of the given size whose centre is at a virtual-screen point, optionally with a
-  // box collider of its size.
+  // A widget (of kind W) of the given size whose centre is at a virtual-screen point,
+  // optionally with a box collider of its size.
+  template <class W = Widget>
   Object* place(const std::string& name, float vx, float vy, int w, int h, int depth, bool collider = true,
                 Object* parent = nullptr) {
     Object* o = rt.createObject(name, parent ? parent : rootObject);
-    auto* widget = o->addComponent<Widget>(w, h);
+    auto* widget = o->addComponent<W>();
+    widget->setSize(w, h);
     widget->setDepth(depth);
     Vec2 world = root->virtualToWorld({vx, vy});
     o->setWorldPosition({world.x, world.y, 0});
