@@ -43,7 +43,8 @@ void AudioSource::release() {
     voice_ = kNoVoice;
 }
 
-void AudioSource::onCreate() {
+void AudioSource::onEnable() {
+    // Like a source that plays on awake: it starts whenever it becomes active and enabled.
     if (playOnAwake_ && clip_) play();
 }
 

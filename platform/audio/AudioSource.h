@@ -48,13 +48,14 @@ public:
     void setMute(bool mute);
     int outputGroup() const { return group_; }  // a Mixer::GroupId; the master by default
     void setOutputGroup(int group);
+    // Plays whenever the component becomes active and enabled (off by default).
     bool playOnAwake() const { return playOnAwake_; }
     void setPlayOnAwake(bool play) { playOnAwake_ = play; }
 
     AudioEngine* engine() const;
     VoiceId voice() const { return voice_; }
 
-    void onCreate() override;
+    void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
 

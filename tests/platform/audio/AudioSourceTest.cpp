@@ -92,6 +92,9 @@ TEST(AudioSource, KeepsSettingsMadeBeforeItHasAVoiceAndStopsWhenDisabled) {
     EXPECT_TRUE(s->isPlaying());  // backwards from the end of a non-looping clip
     s->setEnabled(false);
     EXPECT_FALSE(s->isPlaying());
+    s->setPlayOnAwake(true);
+    s->setEnabled(true);
+    EXPECT_TRUE(s->isPlaying());
 }
 
 TEST(AudioSource, WithoutAnEngineItIsSilentButHarmless) {
