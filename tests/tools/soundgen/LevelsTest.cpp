@@ -30,7 +30,7 @@ TEST(SoundLevels, LoopsSitInTheirGroupWindowWithPeaksUnderMinusOne)
             const Clip c = loadClip(path);
             ASSERT_TRUE(c.ok) << path;
             EXPECT_LE(peakDb(c), -1.0) << path;
-            EXPECT_GT(peakDb(c), -16.0) << path << " is too quiet to be heard in a mix";
+            EXPECT_GT(loudnessLufs(c), -30.0) << path << " is too quiet to be heard over the loops";
         }
     }
 }

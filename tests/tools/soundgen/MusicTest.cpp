@@ -16,7 +16,7 @@ namespace {
 
 std::vector<int> scaleOf(const std::string& key)
 {
-    static const std::map<std::string, int> tonics = {{"C", 0}, {"C#", 1}, {"D", 2}, {"Eb", 3}, {"E", 4}, {"F", 5},
+    static const std::map<std::string, int> tonics = {{"C", 0}, {"C#", 1}, {"Db", 1}, {"D", 2}, {"Eb", 3}, {"E", 4}, {"F", 5},
                                                       {"F#", 6}, {"G", 7}, {"Ab", 8}, {"A", 9}, {"Bb", 10}, {"B", 11}};
     std::istringstream in(key);
     std::string tonic, mode;

@@ -21,7 +21,7 @@ const char* modeName(Mode m)
 
 std::string pitchClassName(int pc)
 {
-    static const char* names[12] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    static const char* names[12] = {"C", "Db", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
     return names[mod12(pc)];
 }
 

@@ -14,12 +14,12 @@ std::vector<DemoDef> demoDefinitions()
     // Loop characters: beat bass lead pad fx perc vox.
     return {
         {"Warehouse Nights", "House",
-         {{"1......", 0}, {"1....1.", 0}, {"11...1.", 0}, {"11.1.1.", 0}, {"21.1.11", 0}, {"214..1.", 4},
-          {"2141.3.", 0}, {"..11..1", 0}, {"...11.1", 2}, {"6132.21", 1}, {"6132.24", 0}, {"3652.5.", 0},
+         {{"1......", 0}, {"1....1.", 0}, {"11...1.", 0}, {"11.1.1.", 0}, {"21.1.11", -8}, {"214..1.", 4},
+          {"2141.3.", 0}, {"..11..1", 0}, {"...11.1", -2}, {"6132.21", 1}, {"6132.24", 0}, {"3652.5.", 0},
           {"1.1...6", 0}}},
         {"Liquid Motion", "DrumAndBass",
          {{"...1...", 0}, {"...1..1", 0}, {"5..12.1", 0}, {"5..1.1.", 0}, {"1..1.1.", 1}, {"11.1.1.", 0},
-          {"112..13", 0}, {"1121.13", 0}, {"3.21...", 0}, {"..41..1", 0}, {"..41.6.", 2}, {"2346.2.", 1},
+          {"112..13", 0}, {"1121.13", 0}, {"3.21...", 0}, {"..41..1", 0}, {"..41.6.", -2}, {"2346.2.", 1},
           {"2345.2.", 0}, {"4341.4.", 0}, {"1121.16", 0}, {"1121.56", 0}, {"...1..1", 0}, {"...1...", 0}}},
         {"Rainy Window", "Lofi",
          {{"...1.6.", 0}, {"1..1.6.", 0}, {"11.1.6.", 0}, {"1111.66", 0}, {"21.4.1.", 0}, {"2154.16", 11},
@@ -44,8 +44,11 @@ StereoBuffer arrangeDemo(const DemoDef& demo, const std::array<std::vector<Stere
             const auto& clip = loops[static_cast<size_t>(g)][static_cast<size_t>(c - '1')];
             mix.mix(clip, at, 1.0f, false);
         }
-        if (sec.shot > 0 && sec.shot <= static_cast<int>(shots.size())) {
-            mix.mix(shots[static_cast<size_t>(sec.shot - 1)], at, 0.8f, false);
+        const int shot = sec.shot < 0 ? -sec.shot : sec.shot;
+        if (shot > 0 && shot <= static_cast<int>(shots.size())) {
+            const StereoBuffer& clip = shots[static_cast<size_t>(shot - 1)];
+            const int64_t start = sec.shot > 0 ? at : std::max<int64_t>(0, at + loopFrames - clip.frames());
+            mix.mix(clip, start, 0.8f, false);
         }
     }
     // A final impact on the downbeat after the last section ends the track instead of a cut.

@@ -15,7 +15,8 @@ namespace qv::soundgen {
 
 struct DemoSection {
     const char* loops; // seven characters in group order: '1'..'6' a loop, '.' silent
-    int shot;          // one-shot (1..12) at the section start, 0 for none
+    int shot;          // one-shot 1..12 on the section start; negative: it ends on the section's
+                       // end (risers and reverse cymbals lead into the next section); 0: none
 };
 
 struct DemoDef {

@@ -114,6 +114,8 @@ LevelReport levelToLoudness(StereoBuffer& buf, double targetLufs, double ceiling
         buf.scale(dbToGain(targetLufs - lufs));
         limitPeaks(buf, ceiling, circular);
     }
+    // A clip that was already at its loudness still has to respect the ceiling.
+    limitPeaks(buf, ceiling, circular);
     return measure(buf);
 }
 

@@ -29,7 +29,9 @@ struct Rendered {
     std::array<std::vector<LevelReport>, kGroupCount> loopLevels;
     std::vector<StereoBuffer> shots;
     std::vector<LevelReport> shotLevels;
-    double mixPeakDb = -200.0; // first loops of all groups summed, plus the loudest one-shot
+    double mixPeakDb = -200.0;   // first loops of all groups summed, plus the loudest one-shot
+    double loopsPeakDb = -200.0; // first loops of all groups summed
+    double shotPeakDb = -200.0;  // the loudest one-shot
 };
 
 RenderContext contextFor(const Style& s)
@@ -116,7 +118,6 @@ Rendered renderStyle(const Style& s, int threads, const std::vector<int>& levelA
             ctx.seed = seedFrom(s.folder + "/shot" + std::to_string(job.index + 1));
             StereoBuffer buf = renderClip(def, ctx);
             trimTail(buf);
-            out.shotLevels[static_cast<size_t>(job.index)] = levelToPeak(buf, kShotPeakDb);
             out.shots[static_cast<size_t>(job.index)] = std::move(buf);
         }
     });
@@ -124,7 +125,8 @@ Rendered renderStyle(const Style& s, int threads, const std::vector<int>& levelA
 }
 
 // The full-mix rule: every group's first loop and any one-shot together stay under the
-// headroom. The one-shots give way first, since their level matters least.
+// headroom, wherever the one-shot lands. The loops come first; each one-shot is then
+// levelled (loudness with a limiter) under the room the loops leave.
 void fitMix(Rendered& r)
 {
     std::vector<const StereoBuffer*> firsts;
@@ -133,16 +135,11 @@ void fitMix(Rendered& r)
             firsts.push_back(&group.front());
         }
     }
-    const double loopsPeakRaw = peakOfSum(firsts);
-    double shotPeak = 0.0;
-    for (const auto& s : r.shots) {
-        shotPeak = std::max(shotPeak, static_cast<double>(s.peak()));
-    }
+    double loopsPeak = peakOfSum(firsts);
     const double limit = dbToGain(kMixHeadroomDb);
     // One-shots below this would vanish in the mix; then the loops give way instead (a dB or
     // so, well inside the loudness windows).
     const double minShot = dbToGain(kMinShotPeakDb);
-    double loopsPeak = loopsPeakRaw;
     if (loopsPeak > limit - minShot) {
         const float g = static_cast<float>((limit - minShot) / loopsPeak);
         for (size_t gi = 0; gi < r.loops.size(); ++gi) {
@@ -153,16 +150,19 @@ void fitMix(Rendered& r)
         }
         loopsPeak *= g;
     }
-    if (!r.shots.empty() && loopsPeak + shotPeak > limit) {
-        const double room = std::max(0.05, limit - loopsPeak);
-        const float g = static_cast<float>(room / shotPeak);
-        for (size_t i = 0; i < r.shots.size(); ++i) {
-            r.shots[i].scale(g);
-            r.shotLevels[i] = measure(r.shots[i]);
-        }
-        shotPeak *= g;
+    // A little under the room, so 16-bit rounding cannot push the sum over.
+    const double ceilingDb = std::min(kShotPeakDb, gainToDb(limit - loopsPeak) - 0.1);
+    // The limiter may take at most about 9 dB off a one-shot's crest; beyond that it would be
+    // heard, so the loudness target follows the ceiling down.
+    const double target = std::min(kShotLoudness, ceilingDb - 9.0);
+    double shotPeak = 0.0;
+    for (size_t i = 0; i < r.shots.size(); ++i) {
+        r.shotLevels[i] = levelToLoudness(r.shots[i], target, ceilingDb, false);
+        shotPeak = std::max(shotPeak, static_cast<double>(r.shots[i].peak()));
     }
     r.mixPeakDb = gainToDb(loopsPeak + shotPeak);
+    r.loopsPeakDb = gainToDb(loopsPeak);
+    r.shotPeakDb = gainToDb(shotPeak);
 }
 
 bool writeAll(const std::vector<std::pair<std::string, const StereoBuffer*>>& files, int threads)
@@ -219,7 +219,11 @@ int generateLibrary(const LibraryOptions& opt)
         nlohmann::ordered_json p;
         p["name"] = s.name;
         p["ind"] = s.ind;
-        p["bpm"] = s.bpm;
+        if (s.bpm == std::floor(s.bpm)) {
+            p["bpm"] = static_cast<int>(s.bpm);
+        } else {
+            p["bpm"] = s.bpm;
+        }
         p["key"] = s.key.name();
         nlohmann::ordered_json prog = nlohmann::ordered_json::array();
         for (const Chord& c : progressionChords(s.key, s.progression)) {
@@ -251,11 +255,13 @@ int generateLibrary(const LibraryOptions& opt)
             p["shots"].push_back("Audio/" + s.folder + "/" + name + ".flac");
             report << s.folder << " shot " << name << ' ' << fmt(r.shotLevels[i].loudness) << ' ' << fmt(r.shotLevels[i].peakDb) << '\n';
         }
-        report << s.folder << " mix first-loops+shot - " << fmt(r.mixPeakDb) << '\n';
+        report << s.folder << " mix first-loops " << fmt(r.loopsPeakDb) << " loudest-shot " << fmt(r.shotPeakDb) << " worst-case-sum "
+               << fmt(r.mixPeakDb) << '\n';
         manifest["presets"].push_back(p);
         ok = writeAll(files, opt.threads) && ok;
         if (opt.verbose) {
-            std::printf("%-12s %5.0f BPM  %-9s  mix peak %.1f dBFS\n", s.name.c_str(), s.bpm, s.key.name().c_str(), r.mixPeakDb);
+            std::printf("%-14s %4.0f BPM  %-9s  first loops %.1f dBFS + loudest shot %.1f dBFS: worst case %.1f dBFS\n", s.name.c_str(),
+                        s.bpm, s.key.name().c_str(), r.loopsPeakDb, r.shotPeakDb, r.mixPeakDb);
         }
 
         std::vector<const DemoDef*> mine;
@@ -281,6 +287,9 @@ int generateLibrary(const LibraryOptions& opt)
     {
         const Style kit = makeStarterKit();
         Rendered r = renderStyle(kit, opt.threads, kit.levelAs);
+        for (size_t i = 0; i < r.shots.size(); ++i) {
+            r.shotLevels[i] = levelToLoudness(r.shots[i], kShotLoudness, kShotPeakDb, false);
+        }
         const fs::path dir = root / "Audio" / kit.folder;
         fs::create_directories(dir, ec);
         std::vector<std::pair<std::string, const StereoBuffer*>> files;

@@ -15,16 +15,17 @@ struct LoudnessWindow {
 
 // Groups in index order: beat, bass, lead, pad, fx, perc, vox.
 inline constexpr LoudnessWindow kLoopLoudness[7] = {
-    {-21.0, -23.0, -19.0, -7.0},  // beat: the loudest part, it carries the groove
+    {-21.0, -23.0, -19.0, -8.0},  // beat: the loudest part, it carries the groove
     {-23.0, -25.0, -21.0, -9.0},  // bass
-    {-25.0, -27.0, -23.0, -10.0}, // lead
+    {-25.0, -27.0, -23.0, -11.0}, // lead
     {-27.0, -29.0, -25.0, -12.0}, // pad
     {-26.0, -28.0, -24.0, -10.0}, // fx (held risers and sweeps)
-    {-27.0, -29.0, -25.0, -11.0}, // perc
+    {-27.0, -29.0, -25.0, -12.0}, // perc
     {-26.0, -28.0, -24.0, -10.0}, // vox
 };
 
-inline constexpr double kShotPeakDb = -8.0;     // one-shots are set by peak (lowered if the mix needs it)
+inline constexpr double kShotLoudness = -20.0;   // one-shots: integrated loudness...
+inline constexpr double kShotPeakDb = -8.0;      // ...under this peak (both lowered if the mix needs it)
 inline constexpr double kMixHeadroomDb = -0.5;  // first loops of all groups plus any one-shot
 inline constexpr double kMinShotPeakDb = -15.0;  // one-shots never go below this to make room
 inline constexpr double kDemoLoudness = -14.0;
