@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/render/AtlasCatalog.h"
 #include "platform/render/PngWriter.h"
 #include "tests/platform/render/RenderTestSupport.h"
 
@@ -251,6 +252,17 @@ TEST_P(OffscreenRender, SavesThePictureAsPng) {
   SDL_FreeSurface(back);
   std::filesystem::remove_all(file.parent_path());
   EXPECT_FALSE(PngWriter::save(nullptr, file));
+}
+
+TEST(AtlasCatalog, GivesSpriteSizesWithoutARenderer) {
+  LogRecorder log;
+  AtlasCatalog catalog(testing::assetsDir());
+  EXPECT_EQ(catalog.spriteSize("", "Oneshot pad@2x"), (Vec2{200, 200}));
+  EXPECT_EQ(catalog.spriteSize("FollowUs/FollowUs", "fade"), (Vec2{16, 16}));
+  EXPECT_EQ(catalog.spriteSize("", "nothing"), std::nullopt);
+  EXPECT_EQ(catalog.spriteSize("Missing", "fade"), std::nullopt);
+  EXPECT_EQ(catalog.spriteSize("Missing", "fade"), std::nullopt);
+  EXPECT_EQ(log.count("Missing"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BakedAndGeneral, OffscreenRender, ::testing::Values(true, false),
