@@ -10,6 +10,7 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/TweenPosition.h"
 #include "platform/ui/Widget.h"
 
 AllAudioRecorder* AllAudioRecorder::instance = nullptr;
@@ -41,6 +42,12 @@ void AllAudioRecorder::onCreate() {
   if (auto* settings = runtime().service<qv::Settings>()) {
     settings->setInt("playlist", 0);
     settings->setInt("RecMaxTime", maxMinutes);
+  }
+  if (SpisokBG && TopPanel) {
+    if (auto* slide = SpisokBG->object().getComponent<qv::ui::TweenPosition>()) {
+      // Integer division, truncated toward zero, as the list's slide is measured in whole pixels.
+      slide->to = {static_cast<float>((SpisokBG->width() - TopPanel->width()) / 2), 0, 0};
+    }
   }
 }
 

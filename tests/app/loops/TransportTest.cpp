@@ -5,6 +5,8 @@
 
 #include "app/loops/LoopScreen.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/TweenPosition.h"
+#include "platform/ui/Widget.h"
 #include "tests/app/loops/LoopFixture.h"
 
 using loops_test::LoopFixture;
@@ -158,6 +160,21 @@ TEST(Transport, ControllerIsTheFirstInstanceAndWritesItsSettings) {
   EXPECT_EQ(f.controller->gos.size(), 7u);
   EXPECT_EQ(f.controller->lps.size(), 21u);
   EXPECT_EQ(f.controller->fxs.size(), 2u);
+}
+
+TEST(Transport, ControllerAimsTheListSlideAtHalfTheExtraWidth) {
+  qv::test::World w({.audio = false});
+  qv::ui::TweenPosition* slide = nullptr;
+  w.build([&](qv::Runtime& rt) {
+    auto* top = rt.createObject("TopPanel")->addComponent<qv::ui::Widget>(1080, 150);
+    qv::Object* list = rt.createObject("SpisokBG");
+    auto* bg = list->addComponent<qv::ui::Widget>(1301, 900);
+    slide = list->addComponent<qv::ui::TweenPosition>();
+    auto* c = rt.createObject("Controller")->addComponent<AllAudioRecorder>();
+    c->TopPanel = top;
+    c->SpisokBG = bg;
+  });
+  EXPECT_EQ(slide->to, (qv::Vec3{110, 0, 0}));
 }
 
 }  // namespace
