@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/log/Log.h"
 #include "platform/render/KeyMap.h"
 #include "platform/render/PngWriter.h"
@@ -13,7 +15,26 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     if (error) *error = why;
     return nullptr;
   };
+  // SDL falls back to its invisible off-screen driver when no display server answers, which
+  // would leave the app drawing into nothing. Unless a driver is asked for by name
+  // (SDL_VIDEODRIVER), a window needs a display server.
+  const auto envSet = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const bool forced = envSet("SDL_VIDEODRIVER");
+  if (!forced) {
+    const bool x11 = envSet("DISPLAY"), wayland = envSet("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) return fail("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    // Probing Wayland without a compositor prints to stderr; go straight to X then.
+    if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("no display: ") + SDL_GetError());
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!forced && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail("no display (SDL found only its " + driver + " video driver)");
+  }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;

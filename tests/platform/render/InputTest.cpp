@@ -24,6 +24,28 @@ TEST(KeyMap, EveryKeyHasItsOwnSdlKeyBothWays) {
   EXPECT_EQ(KeyMap::fromSdl(SDLK_CAPSLOCK), std::nullopt);
 }
 
+TEST(Window, NoDisplayMeansNoWindowAndAReason) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  std::string error;
+  EXPECT_EQ(Window::open({}, &error), nullptr) << "SDL's invisible off-screen driver is not a display";
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  // A display that does not answer fails too.
+  setenv("DISPLAY", ":31999", 1);
+  error.clear();
+  EXPECT_EQ(Window::open({}, &error), nullptr);
+  EXPECT_FALSE(error.empty());
+  SDL_Quit();  // SDL keeps its D-Bus connection from the failed attempt until it quits
+  if (display) {
+    setenv("DISPLAY", saved.c_str(), 1);
+  } else {
+    unsetenv("DISPLAY");
+  }
+}
+
 // A real window on SDL's dummy video driver (no X needed, software drawing); events are fed
 // the way SDL would deliver them.
 class WindowEvents : public ::testing::Test {
