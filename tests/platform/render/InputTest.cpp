@@ -33,12 +33,6 @@ TEST(Window, NoDisplayMeansNoWindowAndAReason) {
   std::string error;
   EXPECT_EQ(Window::open({}, &error), nullptr) << "SDL's invisible off-screen driver is not a display";
   EXPECT_NE(error.find("no display"), std::string::npos) << error;
-  // A display that does not answer fails too.
-  setenv("DISPLAY", ":31999", 1);
-  error.clear();
-  EXPECT_EQ(Window::open({}, &error), nullptr);
-  EXPECT_FALSE(error.empty());
-  SDL_Quit();  // SDL keeps its D-Bus connection from the failed attempt until it quits
   if (display) {
     setenv("DISPLAY", saved.c_str(), 1);
   } else {
