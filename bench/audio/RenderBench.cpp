@@ -1,7 +1,8 @@
 // The audio engine's render cost: 64 looping voices at mixed rates (1.1, -1.1, 0.8) through two
 // effect groups (low-pass + echo, reverb + chorus) that feed a pitch-shift group at 1.1.
 // Counters: realtime_x = seconds of audio rendered per second of work; worst_block_us = the
-// slowest 256-frame block seen (the budget is 5805 us at 44.1 kHz).
+// slowest 256-frame block seen (the budget is 5805 us at 44.1 kHz), p99_block_us = the 99th
+// percentile.
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/audio/PitchShiftUnit.h"
@@ -70,13 +71,21 @@ void BM_Render64Voices(benchmark::State& state) {
 
     double worst = 0.0;
     int64_t blocks = 0;
+    std::vector<float> times;
+    times.reserve(1 << 20);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         device.render(block.data(), 256);
         const auto t1 = std::chrono::steady_clock::now();
-        worst = std::max(worst, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        worst = std::max(worst, us);
+        if (times.size() < times.capacity()) times.push_back(float(us));
         benchmark::DoNotOptimize(block.data());
         ++blocks;
+    }
+    if (!times.empty()) {
+        std::nth_element(times.begin(), times.begin() + long(times.size() * 99 / 100), times.end());
+        state.counters["p99_block_us"] = times[times.size() * 99 / 100];
     }
     state.counters["realtime_x"] =
         benchmark::Counter(double(blocks) * 256.0 / 44100.0, benchmark::Counter::kIsRate);
