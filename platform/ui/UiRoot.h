@@ -75,6 +75,7 @@ class UiRoot : public Component {
   Object* hitTest(Vec2 virtualPoint) const;
   // Installing a measurer makes every label fit its text again.
   void setTextMeasurer(const TextMeasurer* m) {
+    if (m == measurer_) return;
     measurer_ = m;
     ++measurerVersion_;
   }
