@@ -20,6 +20,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
@@ -89,14 +90,25 @@ constexpr std::array<GroupLook, kPadRows> kGroups = {{
 
 Color mix(Color a, Color b, float t) { return lerp(a, b, t); }
 
+// Press feedback: the widget brightens while held (by touch or key) and fades back.
+void pressFeedback(qv::Object* o, Color normal) {
+  auto* button = o->addComponent<qv::ui::Button>();
+  button->setDefaultColor(normal);
+  button->setHoverColor(mix(normal, Color::white(), 0.06f));
+  button->setPressedColor(mix(normal, Color::white(), 0.3f));
+  button->setDuration(0.12f);
+}
+
 // A pad with the layout the loop engine reads: child 0 playing indicator (radial fill), child
 // 1 the name label, then "loaded" (reverse marker), "Filler" (progress bar), "icon" and "key".
 qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::string& name, Box box, Color colour,
                      const KeyBinding& key) {
   using namespace layout;
-  auto* base = b.sprite(name, groupObject, box, "rounded", mix(kPadBase, colour, 0.16f), kDepthPad);
+  const Color padColour = mix(kPadBase, colour, 0.16f);
+  auto* base = b.sprite(name, groupObject, box, "rounded", padColour, kDepthPad);
   base->setType(qv::ui::SpriteType::Simple);  // stretched: pads get the soft, round corners
   qv::Object* pad = &base->object();
+  pressFeedback(pad, padColour);
   pad->setTag("LoopBtns");
   b.touchable(pad);
   pad->addComponent<ScrButton>();
@@ -135,6 +147,7 @@ qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string&
   auto* base = b.sprite(name, parent, box, "rounded", kButton, kDepthPanel + 1);
   qv::Object* o = &base->object();
   b.touchable(o);
+  pressFeedback(o, kButton);
   o->addComponent<KeyboardKeySet>(key.key);
   // Without an icon the caption takes the whole width.
   float textX = icon.empty() ? 10 : 74;
@@ -182,6 +195,7 @@ void buildIos(qv::Runtime& rt) {
   auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key, std::function<void()> act) {
     auto* s = b.sprite(name, &top->object(), box, "rounded", kButton, kDepthPanel + 1);
     b.touchable(&s->object());
+    pressFeedback(&s->object(), kButton);
     s->object().addComponent<PressAction>(std::move(act));
     s->object().addComponent<KeyboardKeySet>(key.key);
     b.sprite("icon", &s->object(), box.inset(26), sprite, kText, kDepthText);
