@@ -124,7 +124,10 @@ void AudioSource::setMute(bool mute) {
 }
 
 void AudioSource::setOutputGroup(int group) {
-    if (group < 0 || group >= audio::kMaxGroups) {
+    if (!engine_) engine_ = runtime().service<AudioEngine>();
+    const bool known = engine_ ? engine_->mixer().hasGroup(group)
+                               : group >= 0 && group < audio::kMaxGroups;
+    if (!known) {
         log::warning("AudioSource on \"" + object().name() + "\": no mixer group " +
                      std::to_string(group) + "; routing unchanged");
         return;

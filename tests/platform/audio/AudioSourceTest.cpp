@@ -95,6 +95,13 @@ TEST(AudioSource, KeepsSettingsMadeBeforeItHasAVoiceAndStopsWhenDisabled) {
     s->setPlayOnAwake(true);
     s->setEnabled(true);
     EXPECT_TRUE(s->isPlaying());
+
+    const Mixer::GroupId fx = w.rig.engine.mixer().addGroup("fx");
+    s->setOutputGroup(fx);
+    EXPECT_EQ(s->outputGroup(), fx);
+    s->setOutputGroup(fx + 1);  // no such group: logged, routing unchanged
+    EXPECT_EQ(s->outputGroup(), fx);
+    EXPECT_EQ(w.rig.voices().outputGroup(s->voice()), fx);
 }
 
 TEST(AudioSource, WithoutAnEngineItIsSilentButHarmless) {
