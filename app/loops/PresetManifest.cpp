@@ -44,7 +44,7 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
       qv::log::warning("preset entry " + std::to_string(position) + " of the manifest is not an object; skipped");
       continue;
     }
-    std::string name = entry.value("name", std::string());
+    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
     if (name.empty()) name = "Preset " + std::to_string(position);
     qv::Object* obj = rt.createObject("Preset " + name, &container);
     auto* preset = obj->addComponent<Preset>();

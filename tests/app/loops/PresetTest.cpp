@@ -149,10 +149,15 @@ TEST(PresetManifest, BuildsOnePresetObjectPerEntryInOrder) {
          {"group": "nonsense", "clips": [], "pads": []}],
        "shots": ["Audio/House/shot1.flac"]},
       42,
-      {"name": "Techno", "ind": 1}]})");
+      {"name": "Techno", "ind": 1},
+      {"name": 5, "ind": "x", "groups": [7, {"group": "vox", "clips": [1], "pads": "no"}], "shots": {}}]})");
   });
-  EXPECT_EQ(added, 2);
-  ASSERT_EQ(container->childCount(), 2u);
+  EXPECT_EQ(added, 3);
+  ASSERT_EQ(container->childCount(), 3u);
+  auto* odd = container->child(2)->getComponent<Preset>();
+  EXPECT_EQ(odd->presetName, "Preset 4");
+  EXPECT_EQ(odd->clipFiles[6], (std::vector<std::string>{""}));
+  EXPECT_TRUE(odd->voxPads.empty());
   auto* house = container->child(0)->getComponent<Preset>();
   EXPECT_EQ(house->presetName, "House");
   EXPECT_EQ(house->beatPads, (std::vector<std::string>{"Beat1", "Beat2"}));
