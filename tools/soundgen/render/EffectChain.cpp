@@ -72,7 +72,10 @@ void applyEffects(StereoBuffer& buf, const LoopFx& fx, const RenderContext& ctx)
     }
     const std::vector<double> wobble = wobblePeriods(fx.wobbleBeats, ctx.bars + 8);
 
-    Svf hpL, hpR, lpL, lpR, wobL, wobR;
+    Svf hpL, hpR, lpL, lpR, wobL, wobR, dcL, dcR;
+    // Every clip loses its DC and subsonic rumble: they waste headroom and no speaker plays them.
+    dcL.set(20.0, 0.7);
+    dcR.set(20.0, 0.7);
     hpL.set(fx.highPass, 0.7);
     hpR.set(fx.highPass, 0.7);
     lpL.set(fx.lowPass > 0 ? fx.lowPass : 20000.0, 0.7);
@@ -101,6 +104,8 @@ void applyEffects(StereoBuffer& buf, const LoopFx& fx, const RenderContext& ctx)
     float crushHoldL = 0.0f, crushHoldR = 0.0f;
 
     auto chain = [&](float& l, float& r, int64_t i) {
+        l = dcL.high(l);
+        r = dcR.high(r);
         if (fx.highPass > 0.0f) {
             l = hpL.high(l);
             r = hpR.high(r);
