@@ -138,10 +138,14 @@ TEST_F(MainScene, StartSceneLoadsTheMainScene) {
   EXPECT_NE(fresh.find("Starter"), nullptr);
 }
 
-// Beat plays on the left only, Bass on the right only; each channel must be its clip, copied
-// sample for sample, at the same offset: the second group is in phase to the frame.
-TEST_F(MainScene, SecondGroupIsSampleExactlyInPhaseInTheRenderedMixAfterAMinute) {
-  voice("Beat")->setPanStereo(-1);
+// The master loop is made audible on the left only (the beat group that starts it is
+// silenced), Bass plays on the right only; each channel must be its clip, copied sample for
+// sample, at the same offset: the second group is in phase with the master to the frame.
+TEST_F(MainScene, SecondGroupIsSampleExactlyInPhaseWithTheMasterInTheRenderedMixAfterAMinute) {
+  qv::AudioSource* master = PresetScr::loop;
+  master->setVolume(1);
+  master->setPanStereo(-1);
+  voice("Beat")->setVolume(0);
   voice("Bass")->setPanStereo(1);
   w().press("Beat1");
   w().seconds(1.37);
@@ -149,24 +153,24 @@ TEST_F(MainScene, SecondGroupIsSampleExactlyInPhaseInTheRenderedMixAfterAMinute)
   w().takeAudio();
   w().seconds(0.5);
   std::vector<float> mix = w().takeAudio();
-  const qv::Clip& beat = *voice("Beat")->clip();
+  const qv::Clip& reference = *master->clip();
   const qv::Clip& bass = *voice("Bass")->clip();
-  ASSERT_EQ(beat.frames(), bass.frames());
-  std::vector<int64_t> kBeat = clipOffsets(mix, beat, 0, 4000);
+  ASSERT_EQ(reference.frames(), bass.frames());
+  std::vector<int64_t> kMaster = clipOffsets(mix, reference, 0, 4000);
   std::vector<int64_t> kBass = clipOffsets(mix, bass, 1, 4000);
-  ASSERT_FALSE(kBeat.empty());
+  ASSERT_FALSE(kMaster.empty());
   ASSERT_FALSE(kBass.empty());
-  EXPECT_TRUE(sharedOffset(kBeat, kBass));
+  EXPECT_TRUE(sharedOffset(kMaster, kBass));
 
   w().seconds(60);
   w().takeAudio();
   w().seconds(0.2);
   mix = w().takeAudio();
-  kBeat = clipOffsets(mix, beat, 0, 0);
+  kMaster = clipOffsets(mix, reference, 0, 0);
   kBass = clipOffsets(mix, bass, 1, 0);
-  ASSERT_FALSE(kBeat.empty());
+  ASSERT_FALSE(kMaster.empty());
   ASSERT_FALSE(kBass.empty());
-  EXPECT_TRUE(sharedOffset(kBeat, kBass));
+  EXPECT_TRUE(sharedOffset(kMaster, kBass));
 }
 
 TEST_F(MainScene, FirstLoopRestartsTheMasterAndSwitchingInTheOnlyGroupRestartsFromZero) {
