@@ -81,8 +81,12 @@ bool InputScript::parse(const std::string& text) {
     if (sp1 == std::string::npos) return bad("expected '<seconds> <action> ...', got \"" + line + "\"");
     Action a;
     a.line = lineNo;
-    if (!toNumber(line.substr(0, sp1), a.at) || a.at < 0) {
-      return bad("\"" + line.substr(0, sp1) + "\" is not a time in seconds");
+    std::string when = line.substr(0, sp1);
+    if (!toNumber(when, a.at) || a.at < 0) {
+      std::string msg = "\"";
+      msg += when;
+      msg += "\" is not a time in seconds";
+      return bad(msg);
     }
     std::string rest = trim(line.substr(sp1));
     size_t sp2 = rest.find_first_of(" \t");

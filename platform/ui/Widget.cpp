@@ -77,14 +77,21 @@ void Widget::dropAnchorTarget(const Object* target) {
 void Widget::updateAnchors() {
   if (!isAnchored()) return;
   Object* parent = object().parent();
-  // A side's target rectangle, taken into the parent's space (where the position lives).
+  // A side's target rectangle, taken into the parent's space (where the position lives). The
+  // four sides usually share one target, so its rectangle is converted once.
+  const Object* cached = nullptr;
+  Vec3 lo, hi;
   auto side = [&](const AnchorPoint& a, bool horizontal, float& out) {
     if (!a.target || a.target == &object()) return false;
-    Rect w = UiRoot::worldRectOf(*a.target);
-    Vec3 lo{w.left, w.bottom, 0}, hi{w.right, w.top, 0};
-    if (parent) {
-      lo = parent->worldToLocal(lo);
-      hi = parent->worldToLocal(hi);
+    if (a.target != cached) {
+      cached = a.target;
+      Rect w = UiRoot::worldRectOf(*a.target);
+      lo = {w.left, w.bottom, 0};
+      hi = {w.right, w.top, 0};
+      if (parent) {
+        lo = parent->worldToLocal(lo);
+        hi = parent->worldToLocal(hi);
+      }
     }
     float from = horizontal ? lo.x : lo.y, to = horizontal ? hi.x : hi.y;
     out = from + (to - from) * a.relative + a.absolute;
