@@ -1,14 +1,14 @@
 # Helpers every CMakeLists.txt of the project uses.
 
-# Adds each listed folder that already has a CMakeLists.txt, so work in progress in one
-# folder never breaks the build of the others.
-function(quorvel_add_existing_subdirs)
-  foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+# Adds each listed folder that has a CMakeLists.txt. A macro, not a function, so that lists a
+# folder hands up with PARENT_SCOPE (the benchmark sources) reach the folder that called it.
+macro(quorvel_add_existing_subdirs)
+  foreach(quorvel_subdir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${quorvel_subdir}/CMakeLists.txt)
+      add_subdirectory(${quorvel_subdir})
     endif()
   endforeach()
-endfunction()
+endmacro()
 
 # Warnings as errors on our own code; third-party headers come in as system includes.
 function(quorvel_warnings target)

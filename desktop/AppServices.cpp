@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
+#include "platform/ui/UiRoot.h"
 
 namespace qv::desktop {
 
@@ -16,6 +17,7 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   resources_ = std::make_unique<Resources>(options.assetsDir);
   web_ = std::make_unique<WebRequests>();
   bridge_ = std::make_unique<Bridge>(options.dataDir);
+  sprites_ = std::make_unique<render::AtlasCatalog>(options.assetsDir);
   AudioEngine::Options audio;
   audio.settings.sampleRate = options.rate;
   audio.settings.blockFrames = options.block;
@@ -36,7 +38,11 @@ void AppServices::attach(Runtime& runtime) {
   runtime.services().set<Bridge>(bridge_.get());
   bindAudioEngine(runtime, *audio_);
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
-  runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
+  runtime.addStage(Runtime::Stage::FrameStart, [this, &runtime] {
+    web_->poll();
+    // The interface root comes and goes with its scene; whichever is current gets the atlas.
+    if (auto* root = runtime.service<ui::UiRoot>()) root->setSpriteCatalog(sprites_.get());
+  });
 }
 
 }  // namespace qv::desktop

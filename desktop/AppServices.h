@@ -1,6 +1,6 @@
 // Everything the runtime offers the app as services, made in the right order and torn down
 // after the runtime: stored settings, resources, web requests, the platform bridge and the
-// audio engine. Main thread.
+// audio engine, and the sprite sizes of the atlas for the interface root. Main thread.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "platform/bridge/Bridge.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/WebRequests.h"
+#include "platform/render/AtlasCatalog.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/Settings.h"
 
@@ -35,6 +36,7 @@ class AppServices {
   std::unique_ptr<WebRequests> web_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<AudioEngine> audio_;
+  std::unique_ptr<render::AtlasCatalog> sprites_;
 };
 
 }  // namespace qv::desktop

@@ -1,0 +1,78 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "scenes/kitdemo/KitDemo.h"
+#include "tests/desktop/RunProgram.h"
+#include "tests/harness/TempDir.h"
+
+namespace qv::test {
+namespace {
+
+using scenes::KitDemoLayout;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The pixel of a PNG at a virtual-screen point, for the default 540 x 960 window (scale 1/2).
+Rgb pixelAt(const std::filesystem::path& png, Vec2 virtualPoint) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return {-1, -1, -1};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  int x = static_cast<int>(virtualPoint.x * s->w / 1080.f), y = static_cast<int>(virtualPoint.y * s->h / 1920.f);
+  auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+  Rgb out{p[0], p[1], p[2]};
+  SDL_FreeSurface(s);
+  return out;
+}
+
+void expectColor(Rgb got, unsigned hex, const char* what) {
+  Rgb want{static_cast<int>((hex >> 16) & 0xff), static_cast<int>((hex >> 8) & 0xff), static_cast<int>(hex & 0xff)};
+  EXPECT_NEAR(got.r, want.r, 12) << what;
+  EXPECT_NEAR(got.g, want.g, 12) << what;
+  EXPECT_NEAR(got.b, want.b, 12) << what;
+}
+
+// The real executable in a real window under Xvfb, with the software renderer for exact pixels.
+ProgramResult runInWindow(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", quorvelPath()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // SDL and the X and GL libraries it loads keep a few allocations to the end of the process;
+  // leaks of our own code are caught by the unit tests.
+  return runProgram(argv, {"SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
+}
+
+TEST(Window, TappingTheKitDemoButtonShowsInTheScreenshot) {
+  TempDir dir;
+  auto script = dir.path() / "tap.txt";
+  std::ofstream(script) << "# tap the demo button once the sheet is up\n0.5 tap DemoButton\n";
+  auto before = dir.path() / "before.png";
+  auto after = dir.path() / "after.png";
+  auto r1 = runInWindow({"--scene", "kitdemo", "--seconds", "1.2", "--screenshot", before.string(), "--data-dir",
+                         dir.path().string(), "--quiet"});
+  ASSERT_EQ(r1.exitCode, 0) << r1.output;
+  auto r2 = runInWindow({"--scene", "kitdemo", "--seconds", "1.2", "--script", script.string(), "--screenshot",
+                         after.string(), "--data-dir", dir.path().string(), "--quiet"});
+  ASSERT_EQ(r2.exitCode, 0) << r2.output;
+  expectColor(pixelAt(before, KitDemoLayout::kIndicatorCenter), KitDemoLayout::kIndicatorOff, "before the tap");
+  expectColor(pixelAt(after, KitDemoLayout::kIndicatorCenter), KitDemoLayout::kIndicatorOn, "after the tap");
+  expectColor(pixelAt(after, {540, 15}), KitDemoLayout::kBackground, "sheet background");
+}
+
+TEST(Window, ScriptNamingAMissingObjectStopsWithTheLine) {
+  TempDir dir;
+  auto script = dir.path() / "bad.txt";
+  std::ofstream(script) << "0.1 tap DemoButton\n0.2 tap NoSuchButton\n";
+  auto r = runProgram({quorvelPath(), "--headless", "--scene", "kitdemo", "--seconds", "2", "--script",
+                       script.string(), "--data-dir", dir.path().string()});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("NoSuchButton"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace qv::test
