@@ -47,7 +47,10 @@ void Label::setMultiLine(bool m) {
 }
 
 Vec2 Label::measure(int size, float wrapWidth, std::vector<std::string>* out) const {
-  const TextMeasurer& m = root() ? root()->textMeasurer() : gFallback;
+  // Before the first layout pass (a label made while a scene is built) the root may not be
+  // known yet; a registered measurer still serves.
+  const TextMeasurer* service = root() ? nullptr : runtime().service<TextMeasurer>();
+  const TextMeasurer& m = root() ? root()->textMeasurer() : (service ? *service : gFallback);
   std::vector<std::string> lines;
   size_t start = 0;
   // Paragraphs are split at line breaks; each is wrapped greedily at spaces.

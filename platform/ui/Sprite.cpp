@@ -8,14 +8,12 @@
 namespace qv::ui {
 
 bool Sprite::hasSprite() const {
-  UiRoot* r = UiRoot::find(runtime());
-  const SpriteCatalog* c = r ? r->spriteCatalog() : nullptr;
+  const SpriteCatalog* c = UiRoot::spriteCatalog(runtime());
   return c && c->spriteSize(atlas_, sprite_).has_value();
 }
 
 bool Sprite::makePixelPerfect() {
-  UiRoot* r = UiRoot::find(runtime());
-  const SpriteCatalog* c = r ? r->spriteCatalog() : nullptr;
+  const SpriteCatalog* c = UiRoot::spriteCatalog(runtime());
   if (!c) return false;
   std::optional<Vec2> size = c->spriteSize(atlas_, sprite_);
   if (!size) return false;

@@ -107,7 +107,18 @@ Rect UiRoot::worldRectOf(const Object& target) {
   return {c.x, c.y, c.x, c.y};
 }
 
-const TextMeasurer& UiRoot::textMeasurer() const { return measurer_ ? *measurer_ : gEstimate; }
+const TextMeasurer& UiRoot::textMeasurer() const {
+  if (measurer_) return *measurer_;
+  if (const TextMeasurer* m = runtime().service<TextMeasurer>()) return *m;
+  return gEstimate;
+}
+
+const SpriteCatalog* UiRoot::spriteCatalog() const { return catalog_ ? catalog_ : runtime().service<SpriteCatalog>(); }
+
+const SpriteCatalog* UiRoot::spriteCatalog(Runtime& runtime) {
+  if (UiRoot* r = find(runtime)) return r->spriteCatalog();
+  return runtime.service<SpriteCatalog>();
+}
 
 void UiRoot::layout() {
   drawn_.clear();

@@ -79,10 +79,14 @@ class UiRoot : public Component {
     measurer_ = m;
     ++measurerVersion_;
   }
+  // The measurer set here, else a TextMeasurer service of the runtime, else an estimate.
   const TextMeasurer& textMeasurer() const;
   int measurerVersion() const { return measurerVersion_; }
   void setSpriteCatalog(const SpriteCatalog* c) { catalog_ = c; }
-  const SpriteCatalog* spriteCatalog() const { return catalog_; }
+  // The catalog set here, else a SpriteCatalog service of the runtime (which also serves
+  // sprites made while a scene is being built, before the root exists), else nullptr.
+  const SpriteCatalog* spriteCatalog() const;
+  static const SpriteCatalog* spriteCatalog(Runtime& runtime);
 
   // --- Events and localization -----------------------------------------------------------------
   EventDispatcher& events() { return events_; }

@@ -10,6 +10,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteCatalog.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace qv::ui::test {
@@ -235,6 +236,38 @@ TEST_F(Controls, PopupListOpensItsItemsAndSelectsOne) {
   EXPECT_EQ(picked, (std::vector<std::string>{"Trap"}));
   frame();
   EXPECT_EQ(o->childCount(), 1u);  // the open list is gone
+}
+
+}  // namespace
+}  // namespace qv::ui::test
+
+namespace qv::ui::test {
+namespace {
+
+struct FakeCatalog : SpriteCatalog {
+  std::optional<Vec2> spriteSize(const std::string& atlas, const std::string& sprite) const override {
+    if (atlas.empty() && sprite == "Rec") return Vec2{240, 100};
+    return std::nullopt;
+  }
+};
+
+TEST(SpriteCatalogTest, SpritesTakeTheirAtlasSizeEvenWhileTheSceneIsBuilt) {
+  VirtualClock clock;
+  Runtime rt(clock);
+  FakeCatalog catalog;
+  rt.services().set<SpriteCatalog>(&catalog);
+  Runtime::BuildScope scope(rt);  // the root's creation hook has not run yet
+  Object* rootObj = rt.createObject("UI Root");
+  rootObj->addComponent<UiRoot>();
+  auto* known = rt.createObject("Known", rootObj)->addComponent<Sprite>("Rec");
+  auto* unknown = rt.createObject("Unknown", rootObj)->addComponent<Sprite>("Nope");
+  unknown->setSize(10, 20);
+  EXPECT_TRUE(known->hasSprite());
+  EXPECT_TRUE(known->makePixelPerfect());
+  EXPECT_EQ(known->width(), 240);
+  EXPECT_EQ(known->height(), 100);
+  EXPECT_FALSE(unknown->makePixelPerfect());
+  EXPECT_EQ(unknown->width(), 10);
 }
 
 }  // namespace
