@@ -1,7 +1,9 @@
 // Keeps an object placed relative to a container's rectangle (by default its parent): the
 // point at `side` of the container, plus a relative offset (fractions of the container's size)
 // plus a pixel offset, becomes the object's world position. The interface root applies it in
-// each layout pass before the object's widgets; the update mode says how often. Main thread.
+// each layout pass before the object's widgets; the update mode says how often. A container
+// that carries a widget is let go when it is destroyed; any other container must outlive the
+// anchor (or be cleared first). Main thread.
 #pragma once
 
 #include "platform/engine/Component.h"

@@ -1,5 +1,6 @@
 // A value 0..1 shown by a foreground widget over a background: a filled sprite gets the value
-// as its fill amount, any other foreground is resized along the fill direction; an optional
+// as its fill amount; any other foreground is resized along the fill direction (its pivot goes
+// to the fill's start edge and it is placed on the background's start edge); an optional
 // thumb object is moved to the value's place along the background. Change callbacks run when
 // the value changes. The Slider adds touch input on top. Main thread.
 #pragma once

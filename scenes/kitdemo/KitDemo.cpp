@@ -165,7 +165,7 @@ void buildSliders(DemoBuilder& b) {
   progress->setValue(0.7f);
   b.label("DemoProgressValue", "progress 70 %", {700, y2}, 30, demo::kText, FontStyle::Normal, TextAlign::Left, 200);
 
-  addDemoKnob(b, {950, c.top + 108});
+  addDemoKnob(b, {950, c.top + 100});
 }
 
 void buildScrollView(DemoBuilder& b) {
