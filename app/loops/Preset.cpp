@@ -1,8 +1,10 @@
 #include "app/loops/Preset.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/audio/AudioDecoder.h"
@@ -30,26 +32,54 @@ std::unordered_map<std::string, std::weak_ptr<qv::Clip>>& decodedClips() {
   return cache;
 }
 
-// Decodes one file below the assets folder; the clip is named after the file without its
-// extension, which is what pad captions and the folder preset's numbering read.
-qv::ClipPtr decodeAsset(const qv::Runtime& rt, const std::filesystem::path& file) {
+// Decodes files below the assets folder, in the order given (nullptr for a file that cannot
+// be decoded, logged). Each clip is named after its file without the extension, which is what
+// pad captions and the folder preset's numbering read. The decoder is safe on any thread, so
+// the files are decoded on a few worker threads: a preset change then costs the main thread
+// the time of its longest file, not of all of them. The cache, the registry and the log stay
+// on the main thread.
+std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<std::filesystem::path>& files) {
   auto& cache = decodedClips();
-  if (auto it = cache.find(file.string()); it != cache.end()) {
-    if (qv::ClipPtr alive = it->second.lock()) {
-      if (auto* engine = rt.service<qv::AudioEngine>()) engine->clips().adopt(alive);
-      return alive;
+  auto* engine = rt.service<qv::AudioEngine>();
+  std::vector<qv::ClipPtr> out(files.size());
+  std::vector<size_t> missing;
+  for (size_t i = 0; i < files.size(); ++i) {
+    auto it = cache.find(files[i].string());
+    if (it != cache.end()) out[i] = it->second.lock();
+    if (!out[i]) missing.push_back(i);
+  }
+
+  std::vector<qv::DecodeResult> results(missing.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k = next++; k < missing.size(); k = next++) {
+      results[k] = qv::AudioDecoder::decodeFile(files[missing[k]].string());
+    }
+  };
+  size_t threads = std::min<size_t>({missing.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+
+  for (size_t k = 0; k < missing.size(); ++k) {
+    const std::filesystem::path& file = files[missing[k]];
+    qv::DecodeResult& r = results[k];
+    if (!r.clip) {
+      qv::log::error("cannot load clip " + file.string() + ": " + r.error);
+      continue;
+    }
+    if (!r.error.empty()) qv::log::warning(file.string() + ": " + r.error);
+    r.clip->setName(file.stem().string());
+    cache[file.string()] = r.clip;
+    out[missing[k]] = r.clip;
+  }
+  if (engine) {
+    for (const auto& clip : out) {
+      if (clip) engine->clips().adopt(clip);
     }
   }
-  qv::DecodeResult r = qv::AudioDecoder::decodeFile(file.string());
-  if (!r.clip) {
-    qv::log::error("cannot load clip " + file.string() + ": " + r.error);
-    return nullptr;
-  }
-  if (!r.error.empty()) qv::log::warning(file.string() + ": " + r.error);
-  r.clip->setName(file.stem().string());
-  cache[file.string()] = r.clip;
-  if (auto* engine = rt.service<qv::AudioEngine>()) engine->clips().adopt(r.clip);
-  return r.clip;
+  return out;
 }
 
 }  // namespace
@@ -93,17 +123,25 @@ bool Preset::fileBacked() const {
 bool Preset::load() {
   if (!fileBacked()) return true;
   const std::filesystem::path root = assetsFolder(runtime());
-  bool complete = true;
-  auto fill = [&](std::vector<qv::ClipPtr>& into, const std::vector<std::string>& files) {
+  // Every listed file whose entry is still empty, decoded in one batch.
+  std::vector<qv::ClipPtr*> slots;
+  std::vector<std::filesystem::path> paths;
+  auto collect = [&](std::vector<qv::ClipPtr>& into, const std::vector<std::string>& files) {
     into.resize(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
       if (into[i] || files[i].empty()) continue;
-      into[i] = decodeAsset(runtime(), root / files[i]);
-      complete = complete && into[i] != nullptr;
+      slots.push_back(&into[i]);
+      paths.push_back(root / files[i]);
     }
   };
-  for (int g = 0; g < kGroups; ++g) fill(clips(g), clipFiles[static_cast<size_t>(g)]);
-  fill(shots, shotFiles);
+  for (int g = 0; g < kGroups; ++g) collect(clips(g), clipFiles[static_cast<size_t>(g)]);
+  collect(shots, shotFiles);
+  std::vector<qv::ClipPtr> decoded = decodeAssets(runtime(), paths);
+  bool complete = true;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    *slots[i] = decoded[i];
+    complete = complete && decoded[i] != nullptr;
+  }
   return complete;
 }
 
@@ -128,8 +166,7 @@ void Preset::Starter() {
     qv::Resources local(assetsFolder(runtime()));
     files = local.clipFolder(folder);
   }
-  std::vector<qv::ClipPtr> loaded;
-  for (const std::string& f : files) loaded.push_back(decodeAsset(runtime(), f));
+  std::vector<qv::ClipPtr> loaded = decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()));
   object().setName("Preset" + std::to_string(ind));
 
   auto drop = [this, &loaded] {
