@@ -78,6 +78,11 @@ StereoBuffer renderVocal(const VocalPatch& p, const VocalNote& note, Rng& rng)
     std::array<Svf, 5> bankL;
     std::array<Svf, 5> bankR;
     std::array<float, 5> gains{};
+    // Consonants get filters of their own: ticking a formant filter twice per frame would run
+    // it at double speed and shift the vowel.
+    Svf breathL, breathR, burstFilterL, burstFilterR;
+    burstFilterL.set(4200.0, 0.9);
+    burstFilterR.set(4300.0, 0.9);
     const float norm = 1.0f / std::sqrt(static_cast<float>(count));
     const long gateFrames = static_cast<long>(note.gateSeconds * kSampleRate);
     const double baseHz = midiToHz(note.midi);
@@ -98,6 +103,10 @@ StereoBuffer renderVocal(const VocalPatch& p, const VocalNote& note, Rng& rng)
                 bankL[f].set(freq, freq / bw);
                 bankR[f].set(freq * 1.01, freq / bw);
                 gains[f] = dbToGain(db);
+                if (f == 1) {
+                    breathL.set(freq, 2.0);
+                    breathR.set(freq * 1.01, 2.0);
+                }
             }
         }
         if (i < gateFrames) {
@@ -132,12 +141,22 @@ StereoBuffer renderVocal(const VocalPatch& p, const VocalNote& note, Rng& rng)
         // The "h" of "hey": breath through the vowel's own formants, before the voice.
         if (p.consonant > 0.0f && t < 0.08) {
             const float h = rng.bipolar() * p.consonant * static_cast<float>(1.0 - t / 0.08);
-            outL += bankL[1].band(h) * 2.0f;
-            outR += bankR[1].band(h) * 2.0f;
+            outL += breathL.band(h) * 1.5f;
+            outR += breathR.band(h) * 1.5f;
+        }
+        // A plosive: a few milliseconds of bright noise ahead of the vowel, like "da" or "ta".
+        // It is not shaped by the vowel's attack, which has barely begun at that point.
+        float burstL = 0.0f;
+        float burstR = 0.0f;
+        if (p.plosive > 0.0f && t < 0.012) {
+            const float burst = rng.bipolar() * p.plosive * static_cast<float>(1.0 - t / 0.012);
+            burstL = burstFilterL.band(burst) * 0.6f + burst * 0.05f;
+            burstR = burstFilterR.band(burst) * 0.6f + burst * 0.05f;
         }
         const float g = level * note.velocity * p.gain * 2.5f;
-        out.left[static_cast<size_t>(i)] = outL * g;
-        out.right[static_cast<size_t>(i)] = outR * g;
+        const float gb = note.velocity * p.gain * 2.5f;
+        out.left[static_cast<size_t>(i)] = outL * g + burstL * gb;
+        out.right[static_cast<size_t>(i)] = outR * g + burstR * gb;
     }
     return out;
 }

@@ -20,6 +20,7 @@ struct VocalPatch {
     float vibratoCents = 25.0f;
     float vibratoRate = 5.2f;
     float consonant = 0.0f;    // level of a breathy "h" onset
+    float plosive = 0.0f;      // level of a short "t"/"d" burst that starts each syllable
     float fallSemis = 0.0f;    // pitch fall across the note (shouts)
     float brightness = 0.5f;   // source tilt: 0 soft .. 1 bright
     float gain = 1.0f;

@@ -112,6 +112,7 @@ VocalPatch chop()
     v.release = 0.08f;
     v.vibratoCents = 8.0f;
     v.brightness = 0.7f;
+    v.plosive = 0.5f;
     return v;
 }
 VocalPatch shout()
