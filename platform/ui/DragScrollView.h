@@ -11,23 +11,29 @@ namespace qv::ui {
 class DragScrollView : public Component {
  public:
   DragScrollView() = default;
-  explicit DragScrollView(ScrollView* view) : view_(view) {}
+  explicit DragScrollView(ScrollView* view) { setScrollView(view); }
 
-  ScrollView* scrollView() const { return view_; }
-  void setScrollView(ScrollView* v) { view_ = v; }
+  // The view, or nullptr (also once it has been destroyed).
+  ScrollView* scrollView() const { return watch_.expired() ? nullptr : view_; }
+  void setScrollView(ScrollView* v) {
+    view_ = v;
+    watch_ = v ? v->watch() : Lifetime::Watch{};
+  }
 
+  // Without a view set, the nearest scroll view above the entry serves.
   void onStart() override {
-    if (!view_) view_ = object().getComponentInParent<ScrollView>();
+    if (!scrollView()) setScrollView(object().getComponentInParent<ScrollView>());
   }
   void onPress(bool p) override {
-    if (view_ && view_->isActiveAndEnabled()) view_->onPress(p);
+    if (ScrollView* v = scrollView(); v && v->isActiveAndEnabled()) v->onPress(p);
   }
   void onDrag(Vec2 d) override {
-    if (view_ && view_->isActiveAndEnabled()) view_->onDrag(d);
+    if (ScrollView* v = scrollView(); v && v->isActiveAndEnabled()) v->onDrag(d);
   }
 
  private:
   ScrollView* view_ = nullptr;
+  Lifetime::Watch watch_;
 };
 
 }  // namespace qv::ui

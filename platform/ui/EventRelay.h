@@ -4,16 +4,23 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Lifetime.h"
 
 namespace qv::ui {
 
 class EventRelay : public Component {
  public:
   EventRelay() = default;
-  explicit EventRelay(Component* target) : target_(target) {}
+  // With a watch, the relay goes quiet once the target's lifetime token is gone.
+  explicit EventRelay(Component* target, Lifetime::Watch watch = {})
+      : target_(target), watch_(std::move(watch)), watched_(!watch_.expired()) {}
 
-  Component* target() const { return target_; }
-  void setTarget(Component* t) { target_ = t; }
+  Component* target() const { return watched_ && watch_.expired() ? nullptr : target_; }
+  void setTarget(Component* t, Lifetime::Watch watch = {}) {
+    target_ = t;
+    watch_ = std::move(watch);
+    watched_ = !watch_.expired();
+  }
 
   void onPress(bool p) override {
     if (ok()) target_->onPress(p);
@@ -32,8 +39,13 @@ class EventRelay : public Component {
   }
 
  private:
-  bool ok() const { return target_ && target_ != this && target_->isActiveAndEnabled(); }
+  bool ok() const {
+    if (watched_ && watch_.expired()) return false;
+    return target_ && target_ != this && target_->isActiveAndEnabled();
+  }
   Component* target_ = nullptr;
+  Lifetime::Watch watch_;
+  bool watched_ = false;
 };
 
 }  // namespace qv::ui

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/ui/CallbackList.h"
+#include "platform/ui/Lifetime.h"
 
 namespace qv {
 class Object;
@@ -16,7 +17,7 @@ namespace qv::ui {
 
 class Widget;
 
-class ProgressBar : public Component {
+class ProgressBar : public Component, public Lifetime {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 

@@ -16,7 +16,11 @@ void ScrollBar::setBarSize(float s) {
 }
 
 void ScrollBar::setForegroundRelayed(Widget* w) {
-  if (w && &w->object() != &object()) w->object().addComponent<EventRelay>(this);
+  if (w && &w->object() != &object()) {
+    bool relayed = false;
+    for (EventRelay* r : w->object().getComponents<EventRelay>()) relayed = relayed || r->target() == this;
+    if (!relayed) w->object().addComponent<EventRelay>(this, watch());
+  }
   setForeground(w);
 }
 

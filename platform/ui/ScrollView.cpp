@@ -17,12 +17,15 @@ Panel* ScrollView::panel() const { return object().getComponent<Panel>(); }
 
 void ScrollView::setHorizontalScrollBar(ScrollBar* bar) {
   hBar_ = bar;
+  hWatch_ = bar ? bar->watch() : Watch{};
   if (bar) {
-    bar->onChange.add(kBarKey, [this](float v) {
-      if (fromBar_) return;
+    // The bar may outlive the view: the callback checks the view's token first.
+    bar->onChange.remove(kBarKey);
+    bar->onChange.add(kBarKey, [this, self = watch()](float v) {
+      if (self.expired() || fromBar_) return;
       fromBar_ = true;
-      float y = vBar_ ? vBar_->value() : 0;
-      setDragAmount(v, y, false);
+      ScrollBar* other = verticalScrollBar();
+      setDragAmount(v, other ? other->value() : 0, false);
       fromBar_ = false;
     });
   }
@@ -30,13 +33,15 @@ void ScrollView::setHorizontalScrollBar(ScrollBar* bar) {
 
 void ScrollView::setVerticalScrollBar(ScrollBar* bar) {
   vBar_ = bar;
+  vWatch_ = bar ? bar->watch() : Watch{};
   if (bar) {
     bar->setFillDirection(ProgressBar::Direction::TopToBottom);
-    bar->onChange.add(kBarKey, [this](float v) {
-      if (fromBar_) return;
+    bar->onChange.remove(kBarKey);
+    bar->onChange.add(kBarKey, [this, self = watch()](float v) {
+      if (self.expired() || fromBar_) return;
       fromBar_ = true;
-      float x = hBar_ ? hBar_->value() : 0;
-      setDragAmount(x, v, false);
+      ScrollBar* other = horizontalScrollBar();
+      setDragAmount(other ? other->value() : 0, v, false);
       fromBar_ = false;
     });
   }
@@ -122,15 +127,17 @@ bool ScrollView::restrictWithinBounds() {
 void ScrollView::updateScrollbars() {
   Rect c = region(), b = bounds();
   fromBar_ = true;
-  if (hBar_) {
+  ScrollBar* hBar = horizontalScrollBar();
+  ScrollBar* vBar = verticalScrollBar();
+  if (hBar) {
     float extra = b.width() - c.width();
-    hBar_->setBarSize(b.width() > 0 ? std::min(1.0f, c.width() / b.width()) : 1);
-    hBar_->set(extra > 0 ? (c.left - b.left) / extra : 0, true);
+    hBar->setBarSize(b.width() > 0 ? std::min(1.0f, c.width() / b.width()) : 1);
+    hBar->set(extra > 0 ? (c.left - b.left) / extra : 0, true);
   }
-  if (vBar_) {
+  if (vBar) {
     float extra = b.height() - c.height();
-    vBar_->setBarSize(b.height() > 0 ? std::min(1.0f, c.height() / b.height()) : 1);
-    vBar_->set(extra > 0 ? (b.top - c.top) / extra : 0, true);
+    vBar->setBarSize(b.height() > 0 ? std::min(1.0f, c.height() / b.height()) : 1);
+    vBar->set(extra > 0 ? (b.top - c.top) / extra : 0, true);
   }
   fromBar_ = false;
 }
@@ -147,11 +154,6 @@ void ScrollView::onDrag(Vec2 delta) {
   if (d.x == 0 && d.y == 0) return;
   moveRelative(d);
   updateScrollbars();
-}
-
-void ScrollView::onDestroy() {
-  if (hBar_) hBar_->onChange.remove(kBarKey);
-  if (vBar_) vBar_->onChange.remove(kBarKey);
 }
 
 }  // namespace qv::ui

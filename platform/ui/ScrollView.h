@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/Lifetime.h"
 #include "platform/ui/UiTypes.h"
 
 namespace qv::ui {
@@ -12,7 +13,7 @@ namespace qv::ui {
 class Panel;
 class ScrollBar;
 
-class ScrollView : public Component {
+class ScrollView : public Component, public Lifetime {
  public:
   enum class Movement { Horizontal, Vertical, Unrestricted };
 
@@ -26,8 +27,9 @@ class ScrollView : public Component {
 
   void setHorizontalScrollBar(ScrollBar* bar);
   void setVerticalScrollBar(ScrollBar* bar);
-  ScrollBar* horizontalScrollBar() const { return hBar_; }
-  ScrollBar* verticalScrollBar() const { return vBar_; }
+  // The bars, or nullptr (also once a bar has been destroyed).
+  ScrollBar* horizontalScrollBar() const { return hWatch_.expired() ? nullptr : hBar_; }
+  ScrollBar* verticalScrollBar() const { return vWatch_.expired() ? nullptr : vBar_; }
 
   // Bounds of the active widgets below the object, in the object's local space.
   Rect bounds() const;
@@ -48,7 +50,6 @@ class ScrollView : public Component {
   void onStart() override;
   void onPress(bool pressed) override;
   void onDrag(Vec2 delta) override;
-  void onDestroy() override;
 
  private:
   Panel* panel() const;
@@ -59,6 +60,7 @@ class ScrollView : public Component {
   bool restrict_ = true;
   ScrollBar* hBar_ = nullptr;
   ScrollBar* vBar_ = nullptr;
+  Watch hWatch_, vWatch_;
   bool dragging_ = false;
   bool fromBar_ = false;
 };

@@ -11,7 +11,7 @@ void Slider::setThumb(Object* t) {
   if (t && t != &object()) {
     bool relayed = false;
     for (EventRelay* r : t->getComponents<EventRelay>()) relayed = relayed || r->target() == this;
-    if (!relayed) t->addComponent<EventRelay>(this);
+    if (!relayed) t->addComponent<EventRelay>(this, watch());
   }
   ProgressBar::setThumb(t);
 }

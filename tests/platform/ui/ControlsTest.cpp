@@ -212,6 +212,24 @@ TEST_F(ScrollTest, MovingTheBarScrollsTheView) {
   EXPECT_NEAR(bar->value(), 1, 1e-4);
 }
 
+TEST_F(ScrollTest, EitherSideOfAViewAndBarLinkMayGoFirst) {
+  // The bar outlives the view: moving it later reaches no freed view.
+  rt.destroy(view);
+  frame();
+  bar->setValue(0.3f);
+  tap(800, 960);
+  // A view whose bar went first keeps scrolling without it.
+  Object* other = rt.createObject("Other", rootObject);
+  other->addComponent<Panel>()->setClipping(Panel::Clipping::Clip);
+  auto* v2 = other->addComponent<ScrollView>();
+  v2->setVerticalScrollBar(bar);
+  rt.destroy(&bar->object());
+  frame();
+  EXPECT_EQ(v2->verticalScrollBar(), nullptr);
+  v2->setDragAmount(0, 1);
+  v2->restrictWithinBounds();
+}
+
 TEST_F(Controls, PopupListOpensItsItemsAndSelectsOne) {
   Object* o = place<Sprite>("Popup", 540, 500, 300, 60, 2);
   o->getComponent<Sprite>()->setSpriteName("white");
