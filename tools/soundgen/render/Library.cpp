@@ -197,12 +197,19 @@ int generateLibrary(const LibraryOptions& opt)
 {
     const fs::path root(opt.outDir);
     std::error_code ec;
+    const std::vector<Style> styles = allStyles();
+    // The folders this tool owns start empty, so a renamed or dropped clip does not linger
+    // from an earlier run.
+    for (const Style& s : styles) {
+        fs::remove_all(root / "Audio" / s.folder, ec);
+    }
+    fs::remove_all(root / "Audio" / "78Preset", ec);
+    fs::remove_all(root / "Audio" / "Demos", ec);
     fs::create_directories(root / "Audio" / "Demos", ec);
     if (ec) {
         std::fprintf(stderr, "quorvel_soundgen: cannot create %s: %s\n", (root / "Audio").c_str(), ec.message().c_str());
         return 1;
     }
-    const std::vector<Style> styles = allStyles();
     const std::vector<DemoDef> demos = demoDefinitions();
     nlohmann::ordered_json manifest;
     manifest["presets"] = nlohmann::ordered_json::array();
