@@ -104,6 +104,21 @@ TEST(Presets, ChangeWhileNothingPlaysStartsNoRandomChoice) {
   EXPECT_EQ(f.master()->clip()->name(), "beatx1");
 }
 
+// As the loader is written: a group whose voice still holds a clip from the earlier preset
+// starts that clip again, in phase, even though nothing was playing.
+TEST(Presets, ChangeWhileNothingPlaysRestartsClipsStillOnTheVoices) {
+  LoopFixture f;
+  f.world().seconds(0.5);
+  f.world().press("Beat2");
+  f.world().press("Beat2");
+  ASSERT_TRUE(f.playingGroups().empty());
+  f.manager->Next();
+  f.world().frame();
+  EXPECT_EQ(f.playingGroups(), (std::vector<std::string>{"Beat"}));
+  EXPECT_EQ(f.voice("Beat")->clip()->name(), "beat2");
+  EXPECT_EQ(f.voice("Beat")->timeSamples(), f.master()->timeSamples());
+}
+
 TEST(Presets, OneShotSourcesGetTheNewPresetsClips) {
   LoopFixture f;
   EXPECT_EQ(f.voice("Shot1")->clip()->name(), "shot1");
