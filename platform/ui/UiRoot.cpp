@@ -171,8 +171,9 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
     if (i == 0) childAlpha = w->finalAlpha_;
     drawn_.push_back(w);
   }
+  float hitAlpha = widgetCount > 0 ? widgets[0]->finalAlpha_ : alpha;
   for (int i = 0; i < colliderCount; ++i) {
-    hits_.push_back({colliders[i], panelDepth, order_++, clipped, childClip});
+    hits_.push_back({colliders[i], panelDepth, order_++, clipped, childClip, hitAlpha});
   }
   // A handler of an earlier frame may have re-parented children; copy the list before walking.
   const std::vector<Object*>& children = o.children();
@@ -199,7 +200,7 @@ Object* UiRoot::hitTest(Vec2 virtualPoint) const {
   int bestDepth = 0;
   for (const HitEntry& h : hits_) {
     const Collider* c = h.collider;
-    if (!c->isActiveAndEnabled() || c->object().destroyPending()) continue;
+    if (!c->isActiveAndEnabled() || c->object().destroyPending() || h.alpha < 0.001f) continue;
     if (h.clipped && !h.clip.contains(world)) continue;
     if (!c->containsWorld(world)) continue;
     // The depth of a touch area is its widget's, or the highest of the widgets below it.

@@ -9,7 +9,9 @@
 // down (the draw list and input scripts use them); screen pixels are the window's.
 //
 // Draw order: widgets are drawn back to front by panel depth, then widget depth, then
-// hierarchy order (depth first, child order). Widgets whose final alpha is 0 are not drawn.
+// hierarchy order (depth first, child order). Widgets whose final alpha is 0 are not drawn, and
+// touch areas whose widget (or, without one, whose enclosing widget or panel) is fully
+// transparent are not hit: a panel hidden by alpha 0 takes no taps.
 #pragma once
 
 #include <vector>
@@ -112,6 +114,7 @@ class UiRoot : public Component {
     size_t order;
     bool clipped;
     Rect clip;
+    float alpha;  // the final alpha of the collider's widget, or of its enclosing widget or panel
   };
   void walk(Object& o, float alpha, int panelDepth, bool clipped, const Rect& clip);
   void forgetTarget(const Object* target);

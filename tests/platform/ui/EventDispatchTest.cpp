@@ -149,6 +149,40 @@ TEST_F(Dispatch, DisabledCollidersInactiveObjectsAndClippedAreasAreNotHit) {
   EXPECT_EQ(log.front(), "High.press");
 }
 
+TEST_F(Dispatch, FullyTransparentWidgetsAndPanelsTakeNoTaps) {
+  // High's own widget at alpha 0: the tap falls through to Low.
+  high->getComponent<Widget>()->setAlpha(0);
+  frame();
+  tap(550, 1000);
+  EXPECT_EQ(log.front(), "Low.press");
+  log.clear();
+  high->getComponent<Widget>()->setAlpha(1);
+  // A panel at alpha 0 above High hides it from taps too; a faint one does not.
+  Object* group = rt.createObject("Group", rootObject);
+  auto* panel = group->addComponent<Panel>();
+  high->setParent(group);
+  for (float a : {0.0f, 0.01f}) {
+    panel->setAlpha(a);
+    frames(30);
+    tap(550, 1000);
+    EXPECT_EQ(log.front(), a == 0 ? "Low.press" : "High.press") << a;
+    log.clear();
+  }
+  // A touch area without a widget goes by its enclosing panel.
+  Object* bare = rt.createObject("Bare", group);
+  bare->setWorldPosition({root->virtualToWorld({900, 300}).x, root->virtualToWorld({900, 300}).y, 0});
+  bare->addComponent<BoxCollider>(Vec2{50, 50});
+  bare->addComponent<EventLog>(log);
+  panel->setAlpha(0);
+  frames(30);
+  tap(900, 300);
+  EXPECT_TRUE(log.empty());
+  panel->setAlpha(1);
+  frames(30);
+  tap(900, 300);
+  EXPECT_EQ(log.front(), "Bare.press");
+}
+
 TEST_F(Dispatch, AnObjectDestroyedWhilePressedGetsNothingMore) {
   down(650, 1000);
   frame();
