@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
-#include "platform/ui/UiRoot.h"
+#include "platform/ui/SpriteCatalog.h"
 
 namespace qv::desktop {
 
@@ -38,11 +38,8 @@ void AppServices::attach(Runtime& runtime) {
   runtime.services().set<Bridge>(bridge_.get());
   bindAudioEngine(runtime, *audio_);
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
-  runtime.addStage(Runtime::Stage::FrameStart, [this, &runtime] {
-    web_->poll();
-    // The interface root comes and goes with its scene; whichever is current gets the atlas.
-    if (auto* root = runtime.service<ui::UiRoot>()) root->setSpriteCatalog(sprites_.get());
-  });
+  runtime.services().set<ui::SpriteCatalog>(sprites_.get());
+  runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
 }
 
 }  // namespace qv::desktop
