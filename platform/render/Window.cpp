@@ -9,6 +9,25 @@
 #include "platform/render/PngWriter.h"
 
 namespace qv::render {
+namespace {
+
+// Whether an OpenGL renderer runs on Mesa's processor rasterisers rather than a GPU.
+bool glIsEmulated(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string gl = reinterpret_cast<const char*>(name);
+  return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+         gl.find("swrast") != std::string::npos;
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
   const auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
@@ -50,6 +69,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);  // whatever SDL has, software included
+  if (renderer && options.avoidEmulatedGl && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && glIsEmulated(renderer)) {
+    // Measured on 600 widgets at 540 x 960: 25 ms a frame through llvmpipe, 7 ms through
+    // SDL's software renderer with baked sprites, present included.
+    SDL_DestroyRenderer(renderer);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    log::info("Window: OpenGL is emulated on the processor here; drawing with SDL's software renderer instead");
+  }
   if (!renderer) {
     const std::string why = std::string("cannot make a renderer: ") + SDL_GetError();
     SDL_DestroyWindow(window);

@@ -6,7 +6,9 @@
 // lost, a held touch and held keys are released so nothing stays stuck down.
 //
 // open() returns null, with the reason, when no display can be opened; the app then runs
-// headless. SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures).
+// headless. SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures);
+// without it, an OpenGL that is only emulated on the processor is replaced by the software
+// renderer too (see WindowOptions).
 // Main thread.
 #pragma once
 
@@ -30,6 +32,9 @@ struct WindowOptions {
   bool resizable = true;
   bool hidden = false;  // for tests that need a renderer but no picture on screen
   bool vsync = false;
+  // OpenGL emulated on the processor (Mesa's llvmpipe, as under Xvfb) is slower than SDL's
+  // software renderer with baked sprites; use the latter unless SDL_RENDER_DRIVER names one.
+  bool avoidEmulatedGl = true;
 };
 
 // Sees every SDL event before the window translates it; returns true to keep it from the
