@@ -18,6 +18,5 @@ void recordingsListRebuild(qv::Object*) {}
 void closeToolPanels(qv::Runtime&) {}
 void effectsOff(qv::Runtime&, const std::array<qv::Object*, 4>&) {}
 
-void setKnobType(qv::Runtime&, int) {}
 
 }  // namespace collab

@@ -34,6 +34,4 @@ void recordingsListRebuild(qv::Object* list);
 void closeToolPanels(qv::Runtime& runtime);
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches);
 
-void setKnobType(qv::Runtime& runtime, int type);
-
 }  // namespace collab

@@ -15,6 +15,8 @@ namespace qv {
 class Object;
 }
 
+class LoadingScript;
+
 class LoopScreen : public qv::Component {
  public:
   // The effect switches in the order delay, high-pass, low-pass, reverb.
@@ -27,4 +29,8 @@ class LoopScreen : public qv::Component {
   void onFrame() override;
 
   void toReset();
+
+ private:
+  // The start-up component on the interface root object ("UI Root").
+  LoadingScript* startupOnUiRoot() const;
 };

@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "app/loops/Collaborators.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
@@ -42,7 +41,17 @@ void LoadingScript::Starter() {
   UpdateControls(0);
 }
 
-void LoadingScript::UpdateControls(int type) { collab::setKnobType(runtime(), type); }
+namespace {
+
+// The per-pad knobs live on the objects tagged "KrutilkaMain"; until the knob component exists
+// there is nothing on them to switch.
+void setKnobType(qv::Object&, int) {}
+
+}  // namespace
+
+void LoadingScript::UpdateControls(int type) {
+  for (qv::Object* o : runtime().findWithTag("KrutilkaMain")) setKnobType(*o, type);
+}
 
 void LoadingScript::Reset() { UpdateControls(0); }
 
