@@ -10,21 +10,30 @@ namespace qv::ui {
 
 Button* Button::current_ = nullptr;
 
-Object* Button::tweenTarget() const { return target_ ? target_ : &object(); }
+Object* Button::tweenTarget() const { return targetSet_ ? target_ : &object(); }
 
 void Button::setTweenTarget(Object* target) {
   target_ = target;
+  targetSet_ = true;
   setUpDone_ = false;
 }
 
-Widget* Button::targetWidget() const { return tweenTarget()->getComponent<Widget>(); }
+Widget* Button::targetWidget() const {
+  Object* t = tweenTarget();
+  return t ? t->getComponent<Widget>() : nullptr;
+}
+
+Sprite* Button::targetSprite() const {
+  Object* t = tweenTarget();
+  return t ? t->getComponent<Sprite>() : nullptr;
+}
 
 void Button::setUp() {
   if (setUpDone_) return;
   setUpDone_ = true;
   if (Widget* w = targetWidget()) default_ = w->color();
   if (normalSprite_.empty()) {
-    if (auto* s = tweenTarget()->getComponent<Sprite>()) normalSprite_ = s->spriteName();
+    if (Sprite* s = targetSprite()) normalSprite_ = s->spriteName();
   }
 }
 
@@ -37,7 +46,7 @@ void Button::setNormalSprite(const std::string& name) {
   setUp();
   normalSprite_ = name;
   if (state_ == State::Normal || (state_ == State::Hover && hoverSprite_.empty())) {
-    if (auto* s = tweenTarget()->getComponent<Sprite>()) s->setSpriteName(name);
+    if (Sprite* s = targetSprite()) s->setSpriteName(name);
   }
 }
 
@@ -78,7 +87,7 @@ void Button::setState(State s, bool instant) {
       if (!disabledSprite_.empty()) sprite = &disabledSprite_;
       break;
   }
-  if (auto* sp = tweenTarget()->getComponent<Sprite>(); sp && !sprite->empty()) sp->setSpriteName(*sprite);
+  if (Sprite* sp = targetSprite(); sp && !sprite->empty()) sp->setSpriteName(*sprite);
   Widget* w = targetWidget();
   if (!w) return;
   if (instant || duration_ <= 0) {

@@ -1,6 +1,7 @@
 // A button: tints its target widget by state (default, hover, pressed, disabled colours, with a
 // short fade), shows a sprite per state, and runs its click callbacks on each click while it is
-// enabled. The target is the button's own object unless set. The default colour and the normal
+// enabled. The target is the button's own object unless set; setting nullptr leaves the button
+// with no target (it still clicks but tints nothing). The default colour and the normal
 // sprite are taken from the target when the button sets itself up (on creation, or the first
 // time one of them is asked for). Main thread.
 #pragma once
@@ -17,6 +18,7 @@ class Object;
 
 namespace qv::ui {
 
+class Sprite;
 class Widget;
 
 class Button : public Component {
@@ -66,8 +68,10 @@ class Button : public Component {
  private:
   void setState(State s, bool instant);
   Widget* targetWidget() const;
+  Sprite* targetSprite() const;
 
   Object* target_ = nullptr;
+  bool targetSet_ = false;
   bool setUpDone_ = false;
   std::string normalSprite_, hoverSprite_, pressedSprite_, disabledSprite_;
   Color default_;

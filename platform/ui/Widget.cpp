@@ -100,8 +100,28 @@ void Widget::updateAnchors() {
   float l = 0, r = 0, b = 0, t = 0;
   bool hl = side(leftAnchor, true, l), hr = side(rightAnchor, true, r);
   bool hb = side(bottomAnchor, false, b), ht = side(topAnchor, false, t);
-  applySides(true, l, r, hl, hr);
-  applySides(false, b, t, hb, ht);
+  // A kept aspect ratio: the leading axis follows its anchors, the other side's size follows
+  // from it, and when both of that axis's sides are anchored the widget is centred between them.
+  const Vec3& scale = object().transform().localScale;
+  auto centred = [](float& lo, float& hi, float size) {
+    float c = (lo + hi) * 0.5f;
+    lo = c - size * 0.5f;
+    hi = c + size * 0.5f;
+  };
+  if (keepAspect_ == AspectRatio::BasedOnHeight) {
+    applySides(false, b, t, hb, ht);
+    width_ = roundPixels(static_cast<float>(height_) * aspect_);
+    if (hl && hr) centred(l, r, static_cast<float>(width_) * (scale.x == 0 ? 1 : scale.x));
+    applySides(true, l, r, hl, hr);
+  } else if (keepAspect_ == AspectRatio::BasedOnWidth && aspect_ > 0) {
+    applySides(true, l, r, hl, hr);
+    height_ = roundPixels(static_cast<float>(width_) / aspect_);
+    if (hb && ht) centred(b, t, static_cast<float>(height_) * (scale.y == 0 ? 1 : scale.y));
+    applySides(false, b, t, hb, ht);
+  } else {
+    applySides(true, l, r, hl, hr);
+    applySides(false, b, t, hb, ht);
+  }
 }
 
 void Widget::applySides(bool horizontal, float lo, float hi, bool hasLo, bool hasHi) {

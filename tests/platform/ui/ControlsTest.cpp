@@ -64,6 +64,16 @@ TEST_F(Controls, ButtonTintsByStateAndSwapsTheNormalSprite) {
   EXPECT_EQ(sprite->color(), Color::hex(0x336699));
   button->setNormalSprite("Rec on");
   EXPECT_EQ(sprite->spriteName(), "Rec on");
+  // Without a target the button still clicks but tints nothing.
+  frames(30);
+  button->setTweenTarget(nullptr);
+  int clicks = 0;
+  button->onClickCallbacks.add([&] { ++clicks; });
+  Color before = sprite->color();
+  tap(540, 960);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(sprite->color(), before);
+  button->setTweenTarget(o);
   // With a fade, the colour moves over the duration.
   button->setDuration(0.2f);
   down(540, 960);

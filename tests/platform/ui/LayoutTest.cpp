@@ -87,6 +87,22 @@ TEST_F(Layout, UpdateModesOnceAndOnEnableStopFollowingTheTarget) {
   EXPECT_EQ(once->getComponent<Widget>()->width(), 200);
 }
 
+TEST_F(Layout, AKeptAspectRatioSizesTheOtherSideAndCentresItBetweenItsAnchors) {
+  Object* column = place("Column", 540, 960, 300, 1000, 0, false);  // 390..690 x 460..1460
+  Object* icon = rt.createObject("Icon", column);
+  auto* w = icon->addComponent<Widget>(100, 100);
+  w->setKeepAspectRatio(Widget::AspectRatio::BasedOnHeight);  // 1:1 from the current size
+  // Full width of the column, the slot from 16% to 32% of its height.
+  w->setAnchor(column, 0, 0, 0.16f, 0, 1, 0, 0.32f, 0);
+  frame();
+  EXPECT_EQ(w->height(), 160);
+  EXPECT_EQ(w->width(), 160);
+  Box b = boxOf(*root, *icon);
+  EXPECT_FLOAT_EQ(b.l, 460);
+  EXPECT_FLOAT_EQ(b.r, 620);
+  EXPECT_FLOAT_EQ(b.b, 1460 - 160);
+}
+
 TEST_F(Layout, AnchorComponentPlacesByContainerSideRelativeAndPixelOffsets) {
   Object* box = place("Box", 540, 960, 400, 200, 0, false);  // 340..740 x 860..1060
   Object* pin = rt.createObject("Pin", box);
