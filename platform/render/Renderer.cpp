@@ -107,10 +107,15 @@ void Renderer::applyClip(const ui::ClipRect& clip) {
   if (clip.enabled) {
     const Vec2 a = mapping_.toScreen({clip.x, clip.y});
     const Vec2 b = mapping_.toScreen({clip.x + clip.w, clip.y + clip.h});
-    const int x0 = std::max(r.x, static_cast<int>(std::floor(std::min(a.x, b.x))));
-    const int y0 = std::max(r.y, static_cast<int>(std::floor(std::min(a.y, b.y))));
-    const int x1 = std::min(r.x + r.w, static_cast<int>(std::ceil(std::max(a.x, b.x))));
-    const int y1 = std::min(r.y + r.h, static_cast<int>(std::ceil(std::max(a.y, b.y))));
+    // Clamped in floating point first: a clip far outside (or not a number) must not reach
+    // the integer conversion.
+    const auto clampTo = [](float v, int lo, int hi) {
+      return std::isnan(v) ? static_cast<float>(lo) : std::clamp(v, static_cast<float>(lo), static_cast<float>(hi));
+    };
+    const int x0 = static_cast<int>(std::floor(clampTo(std::min(a.x, b.x), r.x, r.x + r.w)));
+    const int y0 = static_cast<int>(std::floor(clampTo(std::min(a.y, b.y), r.y, r.y + r.h)));
+    const int x1 = static_cast<int>(std::ceil(clampTo(std::max(a.x, b.x), r.x, r.x + r.w)));
+    const int y1 = static_cast<int>(std::ceil(clampTo(std::max(a.y, b.y), r.y, r.y + r.h)));
     r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   }
   if (clipValid_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
@@ -121,11 +126,20 @@ void Renderer::applyClip(const ui::ClipRect& clip) {
 
 void Renderer::drawItem(const ui::DrawItem& item) {
   ++stats_.items;
-  if (item.color.a <= 0) return;
+  if (!(item.color.a > 0)) return;
+  // A quad far outside any screen (or not a number at all) comes from a broken layout; it
+  // would only overflow the integer pixel maths below.
+  constexpr float kLimit = 1e6f;
+  Vec2 quad[4];
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = mapping_.toScreen(item.corners[i]);
+    if (!(std::fabs(quad[i].x) < kLimit) || !(std::fabs(quad[i].y) < kLimit)) {
+      ++stats_.skipped;
+      return;
+    }
+  }
   applyClip(item.clip);
   if (item.clip.enabled && clip_.w == 0) return;
-  Vec2 quad[4];
-  for (int i = 0; i < 4; ++i) quad[i] = mapping_.toScreen(item.corners[i]);
   switch (item.kind) {
     case ui::DrawKind::Sprite:
       ++stats_.sprites;

@@ -37,6 +37,7 @@ struct FrameStats {
   int items = 0;
   int sprites = 0, labels = 0, textures = 0, rects = 0;
   int missing = 0;  // items drawn as a stand-in (magenta box or plain rectangle)
+  int skipped = 0;  // items with corners that are not finite or absurdly far away
 };
 
 class Renderer {

@@ -10,7 +10,10 @@ namespace {
 
 constexpr float kAlignTolerance = 0.01f;
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Uint8 channel(float v) {
+  if (!(v > 0)) return 0;  // also NaN
+  return static_cast<Uint8>(std::lround(std::min(v, 1.f) * 255.f));
+}
 
 }  // namespace
 

@@ -254,6 +254,40 @@ TEST_P(OffscreenRender, SavesThePictureAsPng) {
   EXPECT_FALSE(PngWriter::save(nullptr, file));
 }
 
+TEST_P(OffscreenRender, BadItemsNeverCrashOrSpill) {
+  const float nan = std::nanf("");
+  std::vector<ui::DrawItem> bad;
+  bad.push_back(itemAt(DrawKind::Rect, nan, 0, 100, 100));
+  bad.push_back(itemAt(DrawKind::Rect, 0, 0, 1e30f, 1e30f));
+  bad.push_back(itemAt(DrawKind::Rect, 500, 500, -300, -300, Color{nan, 1, 1, 1}));
+  auto clipped = itemAt(DrawKind::Rect, 0, 0, 1080, 1920, Color::hex(0xFF0000));
+  clipped.clip = {true, nan, 1e30f, -5, nan};
+  bad.push_back(clipped);
+  auto fill = sprite("white", 0, 0, 100, 100);
+  fill.spriteType = ui::SpriteType::Filled;
+  fill.fillAmount = nan;
+  bad.push_back(fill);
+  auto sliced = sprite("rounded", 0, 0, 2, 90000);
+  sliced.spriteType = ui::SpriteType::Sliced;
+  bad.push_back(sliced);
+  for (int size : {0, -5, 100000}) {
+    auto label = itemAt(DrawKind::Label, 0, 0, 100, 100);
+    label.text = "size";
+    label.fontSize = size;
+    label.lineWidth = -10;
+    label.spacingX = -1000;
+    bad.push_back(label);
+  }
+  auto tiny = itemAt(DrawKind::Label, 0, 0, 0, 0);
+  tiny.text = std::string(5000, 'x') + "\xF0\x9F";
+  tiny.lineWidth = 1;
+  bad.push_back(tiny);
+  bad.push_back(itemAt(DrawKind::Rect, 0, 1800, 1080, 120, Color::hex(0x00FF00)));  // drawn after all of that
+  draw(bad);
+  EXPECT_EQ(renderer->lastFrame().skipped, 2);
+  EXPECT_PIXEL(*target, 270, 940, (Rgba{0, 255, 0, 255}));
+}
+
 TEST(AtlasCatalog, GivesSpriteSizesWithoutARenderer) {
   LogRecorder log;
   AtlasCatalog catalog(testing::assetsDir());
