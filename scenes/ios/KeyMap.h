@@ -10,10 +10,6 @@
 
 namespace qv::scenes {
 
-// The engine's key list names its X entry through a macro parameter also called X, so
-// Key::X does not exist under that name; it is the entry after W.
-inline constexpr Key kKeyX = static_cast<Key>(static_cast<int>(Key::W) + 1);
-
 struct KeyBinding {
   qv::Key key;
   const char* caption;
@@ -28,7 +24,7 @@ inline const std::array<std::array<KeyBinding, kPadsPerRow>, kPadRows> kPadKeys 
     {{{Key::Alpha1, "1"}, {Key::Alpha2, "2"}, {Key::Alpha3, "3"}, {Key::Alpha4, "4"}, {Key::Alpha5, "5"}, {Key::Alpha6, "6"}}},
     {{{Key::Q, "Q"}, {Key::W, "W"}, {Key::E, "E"}, {Key::R, "R"}, {Key::T, "T"}, {Key::Y, "Y"}}},
     {{{Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"}, {Key::F, "F"}, {Key::G, "G"}, {Key::H, "H"}}},
-    {{{Key::Z, "Z"}, {kKeyX, "X"}, {Key::C, "C"}, {Key::V, "V"}, {Key::B, "B"}, {Key::N, "N"}}},
+    {{{Key::Z, "Z"}, {Key::X, "X"}, {Key::C, "C"}, {Key::V, "V"}, {Key::B, "B"}, {Key::N, "N"}}},
     {{{Key::Alpha7, "7"}, {Key::Alpha8, "8"}, {Key::Alpha9, "9"}, {Key::Alpha0, "0"}, {Key::Minus, "-"}, {Key::Equals, "="}}},
     {{{Key::U, "U"}, {Key::I, "I"}, {Key::O, "O"}, {Key::P, "P"}, {Key::LeftBracket, "["}, {Key::RightBracket, "]"}}},
     {{{Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::Semicolon, ";"}, {Key::Quote, "'"}, {Key::Backslash, "\\"}}},

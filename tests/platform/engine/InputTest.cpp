@@ -34,6 +34,8 @@ TEST(Input, KeyNamesRoundTrip) {
     Key k = static_cast<Key>(i);
     EXPECT_EQ(keyFromName(keyName(k)), k);
   }
+  EXPECT_EQ(keyName(Key::X), "X");
+  EXPECT_EQ(keyFromName("x"), Key::X);
   EXPECT_EQ(keyFromName("q"), Key::Q);
   EXPECT_EQ(keyFromName("7"), Key::Alpha7);
   EXPECT_EQ(keyFromName("space"), Key::Space);
