@@ -27,13 +27,13 @@ double aliasingDb(Wave wave, double hz)
         x[static_cast<size_t>(i)] = osc.next(hz) * static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / n));
     }
     kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
-    std::vector<kiss_fft_cpx> spec(n / 2 + 1);
-    kiss_fftr(cfg, x.data(), spec.data());
+    std::vector<kiss_fft_cpx> bins(n / 2 + 1);
+    kiss_fftr(cfg, x.data(), bins.data());
     kiss_fftr_free(cfg);
     double fundamental = 0.0, alias = 0.0;
-    for (size_t k = 1; k < spec.size(); ++k) {
+    for (size_t k = 1; k < bins.size(); ++k) {
         const double f = static_cast<double>(k) * kSampleRate / n;
-        const double p = static_cast<double>(spec[k].r) * spec[k].r + static_cast<double>(spec[k].i) * spec[k].i;
+        const double p = static_cast<double>(bins[k].r) * bins[k].r + static_cast<double>(bins[k].i) * bins[k].i;
         const double harmonic = f / hz;
         const bool onHarmonic = std::fabs(harmonic - std::round(harmonic)) * hz < 12.0;
         if (onHarmonic && std::round(harmonic) == 1.0) {

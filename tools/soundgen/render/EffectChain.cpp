@@ -39,10 +39,10 @@ std::vector<float> gateCurve(const std::string& gate, const RenderContext& ctx, 
     return curve;
 }
 
-std::vector<double> wobblePeriods(const std::string& spec, int bars)
+std::vector<double> wobblePeriods(const std::string& periodsText, int bars)
 {
     std::vector<double> periods;
-    std::istringstream in(spec);
+    std::istringstream in(periodsText);
     double v = 0.0;
     while (in >> v) {
         periods.push_back(std::max(0.0625, v));
