@@ -51,7 +51,11 @@ class WindowDisplay final : public Display {
     drawInterface(runtime_, *renderer_, items_);
     window_->present();
   }
-  bool saveScreenshot(const std::filesystem::path& file) override { return window_->saveScreenshot(file); }
+  // The window's back buffer is read before it is presented, so draw the frame once more.
+  bool saveScreenshot(const std::filesystem::path& file) override {
+    drawInterface(runtime_, *renderer_, items_);
+    return window_->saveScreenshot(file);
+  }
 
  private:
   std::unique_ptr<render::Window> window_;

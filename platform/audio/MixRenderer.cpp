@@ -191,6 +191,13 @@ void MixRenderer::renderVoices_rt() {
             v.tailActive = v.tail.render_rt(out, frames, v.tailGainL, 0.0f, v.tailGainR, 0.0f);
         }
         if (!v.active) continue;
+        // A voice that starts this block starts from silence (its fade-in is at 0), so it takes
+        // its volume at once; ramping from the previous target would sound a blip of the old
+        // level under the fade-in.
+        if (v.playing && v.main.env == 0.0f) {
+            v.gainL = v.targetL;
+            v.gainR = v.targetR;
+        }
         const float stepL = (v.targetL - v.gainL) * inv;
         const float stepR = (v.targetR - v.gainR) * inv;
         if (v.playing) {

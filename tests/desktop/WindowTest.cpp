@@ -39,7 +39,7 @@ void expectColor(Rgb got, unsigned hex, const char* what) {
 
 // The real executable in a real window under Xvfb, with the software renderer for exact pixels.
 ProgramResult runInWindow(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", quorvelPath()};
+  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", quorvelPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   // SDL and the X and GL libraries it loads keep a few allocations to the end of the process;
   // leaks of our own code are caught by the unit tests.

@@ -23,6 +23,23 @@ TEST(Voice, RateOneCopiesTheClipBitForBitAfterTheFadeIn) {
     EXPECT_EQ(rig.voices().timeSamples(v), 0);
 }
 
+TEST(Voice, StartsAtTheVolumeSetInTheFrameItStarts) {
+    // Volume before play and volume after play, in the same frame: the first block already has
+    // that volume, with no trace of the default level.
+    for (bool volumeFirst : {true, false}) {
+        AudioRig rig;
+        VoiceId v = rig.voices().create();
+        rig.voices().setClip(v, noiseClip(1.0));
+        if (volumeFirst) rig.voices().setVolume(v, 0.0f);
+        rig.voices().play(v);
+        if (!volumeFirst) rig.voices().setVolume(v, 0.0f);
+        std::vector<float> out = rig.step(2048);
+        float peak = 0;
+        for (float x : out) peak = std::max(peak, std::fabs(x));
+        EXPECT_EQ(peak, 0.0f) << (volumeFirst ? "volume set before play" : "volume set after play");
+    }
+}
+
 struct PhaseCase {
     float rate;
     bool bySeconds;
