@@ -176,7 +176,24 @@ Mono tonal(const DrumSound& s, float vel, double defaultHz, double sweep, double
 
 } // namespace
 
-Mono renderDrum(const DrumSound& s, float velocity, Rng& rng)
+namespace {
+// Hits are cut where they have decayed by about 45 dB; a short fade makes that cut silent.
+Mono fadeEnd(Mono hit)
+{
+    const size_t fade = std::min<size_t>(hit.size(), 256);
+    for (size_t i = 0; i < fade; ++i) {
+        hit[hit.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    }
+    return hit;
+}
+
+Mono renderHit(const DrumSound& s, float velocity, Rng& rng);
+} // namespace
+
+Mono renderDrum(const DrumSound& s, float velocity, Rng& rng) { return fadeEnd(renderHit(s, velocity, rng)); }
+
+namespace {
+Mono renderHit(const DrumSound& s, float velocity, Rng& rng)
 {
     // Softer hits are also a little darker, as on a real kit.
     DrumSound shaped = s;
@@ -204,5 +221,7 @@ Mono renderDrum(const DrumSound& s, float velocity, Rng& rng)
     }
     return {};
 }
+
+} // namespace
 
 } // namespace qv::soundgen

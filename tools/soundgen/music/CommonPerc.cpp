@@ -22,7 +22,8 @@ std::vector<ClipDef> percLoops(const Flavor& f, const Key& key)
     { // 1: shaker sixteenths with tambourine on the backbeat
         ClipDef c;
         c.swing = swing;
-        c.drums.push_back({k.shaker, "gxoxgxoxgxoxgxox", 0.9f, 0.25f});
+        // Half-time styles get a triplet shaker, which suits their slower backbeat.
+        c.drums.push_back({k.shaker, f.halfTime ? "gxogxogxogxo" : "gxoxgxoxgxoxgxox", 0.9f, 0.25f});
         c.drums.push_back({k.tambourine, f.halfTime ? "........x......." : "....x.......x...", 0.7f, -0.3f});
         c.fx.reverb = 0.12f;
         out.push_back(c);
@@ -35,8 +36,13 @@ std::vector<ClipDef> percLoops(const Flavor& f, const Key& key)
         DrumSound lo = k.conga;
         lo.pitchHz = tuned(key, 0, 52);
         lo.decay = 1.4f;
-        c.drums.push_back({hi, "..x..x.o..x.x..o|..x..x.o..x.xo.x", 0.9f, 0.4f});
-        c.drums.push_back({lo, "x......x...x....|x......x..x.....", 1.0f, -0.35f});
+        if (f.halfTime) {
+            c.drums.push_back({hi, "..x...x...x..x..|..x..x....x..x.o", 0.9f, 0.4f});
+            c.drums.push_back({lo, "x.........x.....|x.......x.......", 1.0f, -0.35f});
+        } else {
+            c.drums.push_back({hi, "..x..x.o..x.x..o|..x..x.o..x.xo.x", 0.9f, 0.4f});
+            c.drums.push_back({lo, "x......x...x....|x......x..x.....", 1.0f, -0.35f});
+        }
         c.fx.reverb = 0.15f;
         out.push_back(c);
     }

@@ -29,7 +29,7 @@ std::vector<ClipDef> voxLoops(const Flavor& f)
         c.swing = swing;
         VoxLine v;
         v.patch = voice::chop();
-        v.rhythm = "x.x..x.x..x.x...|x.x..x.x..x..x.x";
+        v.rhythm = f.halfTime ? "x..x..x.x.......|x..x..x...x.x.x." : "x.x..x.x..x.x...|x.x..x.x..x..x.x";
         v.notes = "3 4 5 4 3 2|3 4 5 6 5 4";
         v.vowels = "a e o i a o";
         v.floor = 57;
