@@ -18,6 +18,11 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   web_ = std::make_unique<WebRequests>();
   bridge_ = std::make_unique<Bridge>(options.dataDir);
   sprites_ = std::make_unique<render::AtlasCatalog>(options.assetsDir);
+  if (auto table = resources_->text("KitLocalization")) {
+    kitText_.loadCsv(*table);
+  } else {
+    log::warning("the interface kit's text table KitLocalization is missing from the assets");
+  }
   AudioEngine::Options audio;
   audio.settings.sampleRate = options.rate;
   audio.settings.blockFrames = options.block;
@@ -39,6 +44,7 @@ void AppServices::attach(Runtime& runtime) {
   bindAudioEngine(runtime, *audio_);
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
   runtime.services().set<ui::SpriteCatalog>(sprites_.get());
+  runtime.services().set<ui::Localization>(&kitText_);
   runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
 }
 

@@ -1,6 +1,6 @@
 // Everything the runtime offers the app as services, made in the right order and torn down
 // after the runtime: stored settings, resources, web requests, the platform bridge and the
-// audio engine, and the sprite sizes of the atlas for the interface root. Main thread.
+// audio engine, the sprite sizes of the atlas and the interface kit's text table. Main thread.
 #pragma once
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "platform/render/AtlasCatalog.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Localization.h"
 
 namespace qv::desktop {
 
@@ -37,6 +38,7 @@ class AppServices {
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<render::AtlasCatalog> sprites_;
+  ui::Localization kitText_;
 };
 
 }  // namespace qv::desktop
