@@ -82,6 +82,31 @@ TEST(SoundLoops, PlayingALoopTwiceInARowHasNoStepAtTheSeam)
     }
 }
 
+double rmsDb(const Clip& c, size_t from, size_t to)
+{
+    double e = 0.0;
+    for (size_t i = from; i < to && i < c.left.size(); ++i) {
+        e += static_cast<double>(c.left[i]) * c.left[i] + static_cast<double>(c.right[i]) * c.right[i];
+    }
+    return 10.0 * std::log10(e / (2.0 * static_cast<double>(to - from)) + 1e-20);
+}
+
+// The fx group is held: its loop sounds from its start only while a pad is down, often for
+// a beat or two. So it must be heard at once, not build up from silence over four bars.
+TEST(SoundLoops, HeldFxLoopsAreHeardFromTheirFirstBeat)
+{
+    const auto m = loadManifest();
+    ASSERT_TRUE(m.is_object());
+    for (const auto& p : m["presets"]) {
+        for (const auto& path : p["groups"][4]["clips"]) {
+            const Clip c = loadClip(path);
+            ASSERT_TRUE(c.ok) << path;
+            const double first = rmsDb(c, 0, static_cast<size_t>(0.35 * c.rate));
+            EXPECT_GT(first, rmsDb(c, 0, c.left.size()) - 12.0) << path << " is nearly silent when a pad is first held";
+        }
+    }
+}
+
 // The detector itself: a loop cut without folding its tail back is caught.
 TEST(SoundLoops, SeamCheckCatchesACutTail)
 {
