@@ -25,6 +25,7 @@ Object* Runtime::createObject(std::string name, Object* parent) {
   auto owned = std::make_unique<Object>(*this, nextId_++, std::move(name));
   Object* o = owned.get();
   objects_.emplace(o->id(), std::move(owned));
+  live_.insert(o);
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -46,7 +47,8 @@ Object* Runtime::instantiate(const std::string& name, const Template& fill, Obje
 }
 
 bool Runtime::alive(const Object* object) const {
-  return object && objects_.count(object->id()) && objects_.at(object->id()).get() == object;
+  // By address, never through the pointer: it may point at an object already freed.
+  return object && live_.count(object) > 0;
 }
 
 void Runtime::destroy(Object* object) {
@@ -291,7 +293,10 @@ void Runtime::destroyNow(Object* object) {
     removeRoot(object);
   }
   std::erase_if(pendingComponentDestroy_, [](Component* c) { return c->destroyed_; });
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) objects_.erase((*it)->id());
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    live_.erase(*it);
+    objects_.erase((*it)->id());
+  }
   markStructureChanged();
 }
 

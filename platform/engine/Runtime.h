@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -172,6 +173,7 @@ class Runtime {
   Services services_;
 
   std::map<uint64_t, std::unique_ptr<Object>> objects_;
+  std::unordered_set<const Object*> live_;
   std::vector<Object*> roots_;
   uint64_t nextId_ = 1;
   int buildDepth_ = 0;
