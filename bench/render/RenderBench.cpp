@@ -21,10 +21,12 @@ using qv::Color;
 using qv::ui::DrawItem;
 using qv::ui::DrawKind;
 
-// QUORVEL_ASSETS, else build/assets seen from build/ or from build/bench.
+// QUORVEL_ASSETS, else the build tree's assets beside the benchmark's folder (build/bench/..).
 std::filesystem::path assets() {
   if (const char* dir = std::getenv("QUORVEL_ASSETS")) return dir;
-  return std::filesystem::exists("../assets/atlas") ? "../assets" : "assets";
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
 }
 
 DrawItem quad(DrawKind kind, float x, float y, float w, float h, Color c) {

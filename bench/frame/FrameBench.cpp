@@ -1,0 +1,93 @@
+// End-to-end frames of the interface: layout, draw list and drawing with SDL's software
+// renderer at the default window size (540 x 960), for a synthetic screen of 600 widgets and for
+// the real main scene with the built-in sound library and sprite atlas.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "bench/ui/SampleScreen.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/AtlasCatalog.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/storage/Settings.h"
+#include "scenes/ios/IosScene.h"
+
+namespace {
+
+using namespace qv;
+
+std::filesystem::path assets() {
+  if (const char* dir = std::getenv("QUORVEL_ASSETS")) return dir;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
+}
+
+// One frame as the window draws it: lay out, collect, draw.
+void drawFrame(ui::UiRoot& root, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
+  items.clear();
+  root.collectDrawList(items);
+  renderer.render(items);
+}
+
+void BM_LayoutAndDraw600Software540x960(benchmark::State& state) {
+  bench::Screen screen(300);
+  auto target = render::OffscreenTarget::create(540, 960);
+  render::Renderer renderer(target->renderer(), assets());
+  screen.root->setTextMeasurer(&renderer.textMeasurer());
+  std::vector<ui::DrawItem> items;
+  drawFrame(*screen.root, renderer, items);  // fonts and textures are made on first use
+  for (auto _ : state) drawFrame(*screen.root, renderer, items);
+  state.counters["widgets"] = static_cast<double>(screen.widgets);
+  state.counters["budget_ms"] = 4;
+}
+BENCHMARK(BM_LayoutAndDraw600Software540x960)->Unit(benchmark::kMillisecond);
+
+void BM_MainScreenFrameSoftware540x960(benchmark::State& state) {
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel-frame-bench";
+  std::filesystem::remove_all(data);
+  Settings settings(Settings::fileIn(data));
+  AudioEngine audio;  // offline
+  Resources resources(assets());
+  render::AtlasCatalog sprites(assets());
+  VirtualClock clock;
+  {
+    Runtime rt(clock);
+    rt.services().set<Settings>(&settings);
+    rt.services().set<Resources>(&resources);
+    rt.services().set<ui::SpriteCatalog>(&sprites);
+    bindAudioEngine(rt, audio);
+    scenes::registerAppScenes(rt);
+    rt.loadSceneNow("ios");
+    for (int i = 0; i < 3; ++i) {
+      clock.advance(1.0 / 60);
+      rt.step();
+    }
+    auto target = render::OffscreenTarget::create(540, 960);
+    render::Renderer renderer(target->renderer(), assets());
+    ui::UiRoot* root = rt.service<ui::UiRoot>();
+    if (!root) {
+      state.SkipWithError("the main scene has no interface root");
+      return;
+    }
+    root->setTextMeasurer(&renderer.textMeasurer());
+    std::vector<ui::DrawItem> items;
+    for (auto _ : state) {
+      clock.advance(1.0 / 60);
+      rt.step();
+      drawFrame(*root, renderer, items);
+    }
+    state.counters["items"] = static_cast<double>(items.size());
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_MainScreenFrameSoftware540x960)->Unit(benchmark::kMillisecond);
+
+}  // namespace
