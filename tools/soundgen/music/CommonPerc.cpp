@@ -86,9 +86,9 @@ std::vector<ClipDef> percLoops(const Flavor& f, const Key& key)
         ClipDef c;
         DrumSound zap = k.zap;
         zap.pitchHz = tuned(key, 0, 64);
-        c.drums.push_back({zap, "..x.....x..x....|......x...x...x.", 0.7f, 0.35f});
+        c.drums.push_back({zap, "..x.....x..x....|......x...x...x.", 0.4f, 0.35f});
         c.drums.push_back({k.hat, "..r...x..t..x.r.|x..r..t...x.r..t", 0.7f, -0.25f});
-        c.drums.push_back({k.vinyl, "x..x.x...x..x.x.x...x..x.x..x...", 0.8f, 0.0f, 0.4f});
+        c.drums.push_back({k.vinyl, "x..x.x...x..x.x.x...x..x.x..x...", 0.5f, 0.0f, 0.4f});
         c.fx.delay = 0.18f;
         c.fx.delayBeats = 0.375;
         c.fx.highPass = 200;

@@ -103,7 +103,7 @@ LevelReport measure(const StereoBuffer& buf)
 LevelReport levelToLoudness(StereoBuffer& buf, double targetLufs, double ceilingDb, bool circular)
 {
     const float ceiling = dbToGain(ceilingDb);
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         const double lufs = integratedLoudness(buf);
         if (lufs <= -199.0) {
             return levelToPeak(buf, ceilingDb);

@@ -108,6 +108,9 @@ Style makeLofi()
 
     s.loops[Fx] = fxLoops(f);
     s.loops[Perc] = percLoops(f, s.key);
+    for (ClipDef& c : s.loops[Perc]) {
+        dusty(c, 0.0f);
+    }
     s.loops[Vox] = voxLoops(f);
     for (ClipDef& c : s.loops[Vox]) {
         dusty(c, 8.0f);
