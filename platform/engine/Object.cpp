@@ -25,6 +25,10 @@ void Object::setActive(bool active) {
   if (active == activeSelf_) return;
   bool wasActive = activeInHierarchy();
   activeSelf_ = active;
+  activeChanged(wasActive);
+}
+
+void Object::activeChanged(bool wasActive) {
   runtime_.markStructureChanged();
   bool nowActive = activeInHierarchy();
   if (wasActive && !nowActive) {
@@ -51,13 +55,7 @@ void Object::setParent(Object* parent) {
   } else {
     runtime_.addRoot(this);
   }
-  runtime_.markStructureChanged();
-  bool nowActive = activeInHierarchy();
-  if (wasActive && !nowActive) {
-    runtime_.deactivateSubtree(this);
-  } else if (!wasActive && nowActive) {
-    runtime_.settle();
-  }
+  activeChanged(wasActive);
 }
 
 Object* Object::findChild(std::string_view path) const {

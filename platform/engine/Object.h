@@ -122,6 +122,8 @@ class Object {
  private:
   friend class Runtime;
   void attach(std::unique_ptr<Component> component);
+  // After a change of the own flag or the parent: enable or disable hooks down the subtree.
+  void activeChanged(bool wasActive);
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
