@@ -1,6 +1,7 @@
 #pragma once
 // SynthPatch: the settings of one tonal instrument (basses, leads, pads, stabs).
-// Plain data: the styles describe their instruments with it, SynthVoice plays it.
+// Plain data: the styles describe their instruments with it, SynthVoice plays it (read-only
+// on the worker threads).
 
 #include "tools/soundgen/dsp/Adsr.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 // Style: one preset of the library as data: its name, tempo, key and progression, and the
 // definitions of its 42 loops (six per group, seven groups) and twelve one-shots.
-// Built by the style functions (styles/), read by the library generator.
+// Built by the style functions (styles/) on the generator's main thread, then only read,
+// also by the worker threads.
 
 #include "tools/soundgen/music/ClipDef.h"
 #include "tools/soundgen/music/Instruments.h"
