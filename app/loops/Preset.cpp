@@ -122,22 +122,32 @@ bool Preset::fileBacked() const {
 
 bool Preset::load() {
   if (!fileBacked()) return true;
-  const std::filesystem::path root = assetsFolder(runtime());
+  // Manifest paths stay inside the assets folder: Resources refuses ".." and reads a leading
+  // "/" as the folder's top, since a sound pack is outside input.
+  const qv::Resources local(assetsFolder(runtime()));
+  const qv::Resources* res = runtime().service<qv::Resources>();
+  if (!res) res = &local;
   // Every listed file whose entry is still empty, decoded in one batch.
   std::vector<qv::ClipPtr*> slots;
   std::vector<std::filesystem::path> paths;
+  bool complete = true;
   auto collect = [&](std::vector<qv::ClipPtr>& into, const std::vector<std::string>& files) {
     into.resize(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
       if (into[i] || files[i].empty()) continue;
+      std::string file = res->resolve(files[i]);
+      if (file.empty()) {
+        qv::log::error("cannot load clip " + files[i] + ": no such file in the assets folder");
+        complete = false;
+        continue;
+      }
       slots.push_back(&into[i]);
-      paths.push_back(root / files[i]);
+      paths.push_back(file);
     }
   };
   for (int g = 0; g < kGroups; ++g) collect(clips(g), clipFiles[static_cast<size_t>(g)]);
   collect(shots, shotFiles);
   std::vector<qv::ClipPtr> decoded = decodeAssets(runtime(), paths);
-  bool complete = true;
   for (size_t i = 0; i < slots.size(); ++i) {
     *slots[i] = decoded[i];
     complete = complete && decoded[i] != nullptr;

@@ -226,6 +226,26 @@ TEST(FolderPreset, FillsLoopsAndShotsByTheirNumbers) {
   EXPECT_EQ(p->shots[11]->name(), "os12");
 }
 
+TEST(PresetManifest, ClipPathsStayInsideTheAssetsFolder) {
+  qv::test::TempDir outside;
+  writeWav(outside.path() / "secret.wav", 64);
+  qv::test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "Audio");
+  writeWav(assets.path() / "Audio" / "ok.wav", 32);
+  qv::test::World w({.assets = assets.path()});
+  Preset* p = nullptr;
+  w.build([&](qv::Runtime& rt) { p = rt.createObject("Pack")->addComponent<Preset>(); });
+  const std::string escape = "../" + outside.path().filename().string() + "/secret.wav";
+  p->shotFiles = {"Audio/ok.wav", escape, (outside.path() / "secret.wav").string()};
+  EXPECT_FALSE(p->load());
+  ASSERT_EQ(p->shots.size(), 3u);
+  ASSERT_NE(p->shots[0], nullptr);
+  EXPECT_EQ(p->shots[0]->frames(), 32);
+  EXPECT_EQ(p->shots[1], nullptr) << "a path that climbs out of the pack";
+  EXPECT_EQ(p->shots[2], nullptr) << "an absolute path is read inside the pack, where there is none";
+  EXPECT_TRUE(w.logged("cannot load clip"));
+}
+
 TEST(FolderPreset, IncompleteFolderRemovesThePresetAndLowNumbersDoNothing) {
   qv::test::TempDir assets;
   auto folder = assets.path() / "Audio" / "80Preset";
