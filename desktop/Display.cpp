@@ -68,7 +68,8 @@ class WindowDisplay final : public Display {
 // Headless: nothing is drawn while running; the picture is made once, when asked for.
 class OffscreenDisplay final : public Display {
  public:
-  OffscreenDisplay(std::unique_ptr<render::OffscreenTarget> target, Runtime& runtime, const Resources& resources)
+  OffscreenDisplay(std::unique_ptr<render::OffscreenTarget> target, Runtime& runtime,
+                   const Resources& resources)
       : target_(std::move(target)),
         renderer_(std::make_unique<render::Renderer>(target_->renderer(), resources.folder())),
         runtime_(runtime) {

@@ -7,7 +7,8 @@ namespace qv::desktop {
 namespace {
 
 std::filesystem::path defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quorvel";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "quorvel";
   if (const char* home = std::getenv("HOME"); home && *home) {
     return std::filesystem::path(home) / ".local" / "share" / "quorvel";
   }
@@ -16,7 +17,8 @@ std::filesystem::path defaultDataDir() {
 
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir, int& exitCode) {
+std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir,
+                                    int& exitCode) {
   Options o;
   CLI::App cli{"Quorvel: a loop-pad music app"};
   cli.add_flag("--headless", o.headless, "Run without a window");

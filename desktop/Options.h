@@ -23,6 +23,7 @@ struct Options {
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`
 // (--help, or an error already printed).
-std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir, int& exitCode);
+std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir,
+                                    int& exitCode);
 
 }  // namespace qv::desktop

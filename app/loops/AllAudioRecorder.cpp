@@ -35,8 +35,8 @@ void AllAudioRecorder::onCreate() {
   fxs = runtime().findWithTag("fx");
   lps = runtime().findWithTag("LoopBtns");
   if (gos.size() > static_cast<size_t>(kMaxGroups)) {
-    qv::log::warning("the scene has " + std::to_string(gos.size()) + " objects tagged ABC; the transport keeps " +
-                     std::to_string(kMaxGroups));
+    qv::log::warning("the scene has " + std::to_string(gos.size()) +
+                     " objects tagged ABC; the transport keeps " + std::to_string(kMaxGroups));
     gos.resize(kMaxGroups);
   }
   if (auto* settings = runtime().service<qv::Settings>()) {

@@ -18,5 +18,4 @@ void recordingsListRebuild(qv::Object*) {}
 void closeToolPanels(qv::Runtime&) {}
 void effectsOff(qv::Runtime&, const std::array<qv::Object*, 4>&) {}
 
-
 }  // namespace collab

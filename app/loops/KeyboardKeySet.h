@@ -18,7 +18,8 @@ class KeyboardKeySet : public qv::Component {
   bool isPressed = false;
 
   KeyboardKeySet() = default;
-  explicit KeyboardKeySet(qv::Key key, std::optional<qv::Key> key2 = std::nullopt) : V_key(key), V_key2(key2) {}
+  explicit KeyboardKeySet(qv::Key key, std::optional<qv::Key> key2 = std::nullopt)
+      : V_key(key), V_key2(key2) {}
 
   void onFrame() override;
 

@@ -24,7 +24,8 @@ void LoopScreen::onStart() {
 
 void LoopScreen::onPress(bool pressed) {
   if (!pressed) return;
-  if (auto* settings = runtime().service<qv::Settings>()) settings->setInt(s.empty() ? object().name() : s, 1);
+  if (auto* settings = runtime().service<qv::Settings>())
+    settings->setInt(s.empty() ? object().name() : s, 1);
 }
 
 void LoopScreen::onFrame() {

@@ -38,7 +38,8 @@ std::unordered_map<std::string, std::weak_ptr<qv::Clip>>& decodedClips() {
 // the files are decoded on a few worker threads: a preset change then costs the main thread
 // the time of its longest file, not of all of them. The cache, the registry and the log stay
 // on the main thread.
-std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<std::filesystem::path>& files) {
+std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
+                                      const std::vector<std::filesystem::path>& files) {
   auto& cache = decodedClips();
   auto* engine = rt.service<qv::AudioEngine>();
   std::vector<qv::ClipPtr> out(files.size());
@@ -87,28 +88,46 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<s
 std::vector<qv::ClipPtr>& Preset::clips(int index) {
   static std::vector<qv::ClipPtr> none;
   switch (index) {
-    case 0: return beat;
-    case 1: return bass;
-    case 2: return lead;
-    case 3: return pad;
-    case 4: return fx;
-    case 5: return perc;
-    case 6: return vox;
-    default: none.clear(); return none;
+    case 0:
+      return beat;
+    case 1:
+      return bass;
+    case 2:
+      return lead;
+    case 3:
+      return pad;
+    case 4:
+      return fx;
+    case 5:
+      return perc;
+    case 6:
+      return vox;
+    default:
+      none.clear();
+      return none;
   }
 }
 
 std::vector<std::string>& Preset::pads(int index) {
   static std::vector<std::string> none;
   switch (index) {
-    case 0: return beatPads;
-    case 1: return bassPads;
-    case 2: return leadPads;
-    case 3: return padPads;
-    case 4: return fxPads;
-    case 5: return percPads;
-    case 6: return voxPads;
-    default: none.clear(); return none;
+    case 0:
+      return beatPads;
+    case 1:
+      return bassPads;
+    case 2:
+      return leadPads;
+    case 3:
+      return padPads;
+    case 4:
+      return fxPads;
+    case 5:
+      return percPads;
+    case 6:
+      return voxPads;
+    default:
+      none.clear();
+      return none;
   }
 }
 
@@ -176,7 +195,8 @@ void Preset::Starter() {
     qv::Resources local(assetsFolder(runtime()));
     files = local.clipFolder(folder);
   }
-  std::vector<qv::ClipPtr> loaded = decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()));
+  std::vector<qv::ClipPtr> loaded =
+      decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()));
   object().setName("Preset" + std::to_string(ind));
 
   auto drop = [this, &loaded] {
@@ -200,7 +220,8 @@ void Preset::Starter() {
     size_t us = name.find('_');
     int n = 0;
     try {
-      n = std::stoi(us != std::string::npos ? name.substr(us + 1) : name.substr(std::min<size_t>(2, name.size())));
+      n = std::stoi(us != std::string::npos ? name.substr(us + 1)
+                                            : name.substr(std::min<size_t>(2, name.size())));
     } catch (const std::exception&) {
       n = 0;
     }

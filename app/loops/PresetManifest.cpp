@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::array<const char*, Preset::kGroups> kGroupNames = {"beat", "bass", "lead", "pad", "fx", "perc", "vox"};
+constexpr std::array<const char*, Preset::kGroups> kGroupNames = {"beat", "bass", "lead", "pad",
+                                                                  "fx",   "perc", "vox"};
 
 std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
   std::vector<std::string> out;
@@ -41,10 +42,12 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
   for (const auto& entry : doc["presets"]) {
     ++position;
     if (!entry.is_object()) {
-      qv::log::warning("preset entry " + std::to_string(position) + " of the manifest is not an object; skipped");
+      qv::log::warning("preset entry " + std::to_string(position) +
+                       " of the manifest is not an object; skipped");
       continue;
     }
-    std::string name = entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
+    std::string name =
+        entry.contains("name") && entry["name"].is_string() ? entry["name"].get<std::string>() : "";
     if (name.empty()) name = "Preset " + std::to_string(position);
     qv::Object* obj = rt.createObject("Preset " + name, &container);
     auto* preset = obj->addComponent<Preset>();

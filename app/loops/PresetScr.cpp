@@ -98,7 +98,8 @@ void PresetScr::LoadPreset(int pr) {
   }
 }
 
-void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips, const std::vector<std::string>& names) {
+void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips,
+                          const std::vector<std::string>& names) {
   if (index < 0 || index >= kGroups) return;
   Player* group = Obj_loops[static_cast<size_t>(index)];
   if (!group) {
@@ -116,7 +117,8 @@ void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips, cons
     pad->setParent(&group->object());
     group->G[i] = pad;
     if (qv::Object* icon = pad->findChild("icon")) {
-      if (auto* sprite = icon->getComponent<qv::ui::Sprite>()) sprite->setSpriteName(icons[static_cast<size_t>(index)]);
+      if (auto* sprite = icon->getComponent<qv::ui::Sprite>())
+        sprite->setSpriteName(icons[static_cast<size_t>(index)]);
     }
     if (auto* button = pad->getComponent<ScrButton>()) button->Starter(static_cast<int>(i));
   }

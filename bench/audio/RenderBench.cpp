@@ -18,119 +18,118 @@ namespace qv {
 namespace {
 
 ClipPtr benchClip(int index) {
-    // Four seconds of stereo: a chord of sines with a little noise, different for each clip.
-    const int rate = 44100;
-    const int frames = 4 * rate;
-    ClipPtr clip = Clip::create("loop" + std::to_string(index), frames, 2, rate);
-    uint32_t x = 99u + uint32_t(index);
-    for (int i = 0; i < frames; ++i) {
-        x = x * 1664525u + 1013904223u;
-        const double t = double(i) / rate;
-        const double f = 110.0 * (1 + index % 5);
-        const float s = float(0.2 * std::sin(2 * std::numbers::pi * f * t) +
-                              0.1 * std::sin(2 * std::numbers::pi * f * 1.5 * t)) +
-                        (float(x >> 8) / float(1 << 24) - 0.5f) * 0.02f;
-        clip->samples()[i * 2] = s;
-        clip->samples()[i * 2 + 1] = s * 0.9f;
-    }
-    return clip;
+  // Four seconds of stereo: a chord of sines with a little noise, different for each clip.
+  const int rate = 44100;
+  const int frames = 4 * rate;
+  ClipPtr clip = Clip::create("loop" + std::to_string(index), frames, 2, rate);
+  uint32_t x = 99u + uint32_t(index);
+  for (int i = 0; i < frames; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const double t = double(i) / rate;
+    const double f = 110.0 * (1 + index % 5);
+    const float s = float(0.2 * std::sin(2 * std::numbers::pi * f * t) +
+                          0.1 * std::sin(2 * std::numbers::pi * f * 1.5 * t)) +
+                    (float(x >> 8) / float(1 << 24) - 0.5f) * 0.02f;
+    clip->samples()[i * 2] = s;
+    clip->samples()[i * 2 + 1] = s * 0.9f;
+  }
+  return clip;
 }
 
 void BM_Render64Voices(benchmark::State& state) {
-    AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 256, 2}, AudioDeviceKind::Offline});
-    Mixer& mixer = engine.mixer();
-    const Mixer::GroupId shift = mixer.addGroup("shift");
-    const Mixer::GroupId a = mixer.addGroup("filterEcho", shift);
-    const Mixer::GroupId b = mixer.addGroup("reverbChorus", shift);
-    mixer.addEffect(shift, EffectKind::PitchShift);
-    mixer.addEffect(a, EffectKind::LowPass);
-    mixer.addEffect(a, EffectKind::Echo);
-    mixer.addEffect(b, EffectKind::Reverb);
-    mixer.addEffect(b, EffectKind::Chorus);
-    mixer.setUnitParameter(shift, 0, "pitch", 1.1f);
-    mixer.setUnitParameter(a, 0, "cutoff", 2000.0f);
-    mixer.setUnitParameter(a, 1, "delay", 150.0f);
-    mixer.setUnitParameter(a, 1, "decay", 0.3f);
-    std::vector<ClipPtr> clips;
-    for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
-    const float rates[] = {1.1f, -1.1f, 0.8f};
-    VoiceTable& vt = engine.voices();
-    for (int i = 0; i < 64; ++i) {
-        VoiceId v = vt.create();
-        vt.setClip(v, clips[size_t(i % 8)]);
-        vt.setLoop(v, true);
-        vt.setPitch(v, rates[i % 3]);
-        vt.setVolume(v, 0.1f);
-        vt.setOutputGroup(v, i % 2 ? a : b);
-        vt.play(v);
-    }
-    engine.endFrame();
-    OfflineDevice& device = *engine.offline();
-    std::vector<float> block(512);
-    for (int i = 0; i < 172; ++i) device.render(block.data(), 256);  // one second to settle
+  AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 256, 2}, AudioDeviceKind::Offline});
+  Mixer& mixer = engine.mixer();
+  const Mixer::GroupId shift = mixer.addGroup("shift");
+  const Mixer::GroupId a = mixer.addGroup("filterEcho", shift);
+  const Mixer::GroupId b = mixer.addGroup("reverbChorus", shift);
+  mixer.addEffect(shift, EffectKind::PitchShift);
+  mixer.addEffect(a, EffectKind::LowPass);
+  mixer.addEffect(a, EffectKind::Echo);
+  mixer.addEffect(b, EffectKind::Reverb);
+  mixer.addEffect(b, EffectKind::Chorus);
+  mixer.setUnitParameter(shift, 0, "pitch", 1.1f);
+  mixer.setUnitParameter(a, 0, "cutoff", 2000.0f);
+  mixer.setUnitParameter(a, 1, "delay", 150.0f);
+  mixer.setUnitParameter(a, 1, "decay", 0.3f);
+  std::vector<ClipPtr> clips;
+  for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
+  const float rates[] = {1.1f, -1.1f, 0.8f};
+  VoiceTable& vt = engine.voices();
+  for (int i = 0; i < 64; ++i) {
+    VoiceId v = vt.create();
+    vt.setClip(v, clips[size_t(i % 8)]);
+    vt.setLoop(v, true);
+    vt.setPitch(v, rates[i % 3]);
+    vt.setVolume(v, 0.1f);
+    vt.setOutputGroup(v, i % 2 ? a : b);
+    vt.play(v);
+  }
+  engine.endFrame();
+  OfflineDevice& device = *engine.offline();
+  std::vector<float> block(512);
+  for (int i = 0; i < 172; ++i) device.render(block.data(), 256);  // one second to settle
 
-    double worst = 0.0;
-    int64_t blocks = 0;
-    std::vector<float> times;
-    times.reserve(1 << 20);
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        device.render(block.data(), 256);
-        const auto t1 = std::chrono::steady_clock::now();
-        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
-        worst = std::max(worst, us);
-        if (times.size() < times.capacity()) times.push_back(float(us));
-        benchmark::DoNotOptimize(block.data());
-        ++blocks;
-    }
-    if (!times.empty()) {
-        std::nth_element(times.begin(), times.begin() + long(times.size() * 99 / 100), times.end());
-        state.counters["p99_block_us"] = times[times.size() * 99 / 100];
-    }
-    state.counters["realtime_x"] =
-        benchmark::Counter(double(blocks) * 256.0 / 44100.0, benchmark::Counter::kIsRate);
-    state.counters["worst_block_us"] = worst;
-    // Inverted rate: seconds of work per (audio seconds / 100), i.e. percent of the budget.
-    state.counters["budget_used_pct"] = benchmark::Counter(
-        double(blocks) * 256.0 / 44100.0 / 100.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  double worst = 0.0;
+  int64_t blocks = 0;
+  std::vector<float> times;
+  times.reserve(1 << 20);
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    device.render(block.data(), 256);
+    const auto t1 = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    worst = std::max(worst, us);
+    if (times.size() < times.capacity()) times.push_back(float(us));
+    benchmark::DoNotOptimize(block.data());
+    ++blocks;
+  }
+  if (!times.empty()) {
+    std::nth_element(times.begin(), times.begin() + long(times.size() * 99 / 100), times.end());
+    state.counters["p99_block_us"] = times[times.size() * 99 / 100];
+  }
+  state.counters["realtime_x"] =
+      benchmark::Counter(double(blocks) * 256.0 / 44100.0, benchmark::Counter::kIsRate);
+  state.counters["worst_block_us"] = worst;
+  // Inverted rate: seconds of work per (audio seconds / 100), i.e. percent of the budget.
+  state.counters["budget_used_pct"] = benchmark::Counter(
+      double(blocks) * 256.0 / 44100.0 / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Render64Voices)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // One pitch shifter at 1.1 on a block of a 440 Hz tone: its share of a core (core_pct), and
 // its latency: the frames from an impulse going in to the shifted impulse's peak coming out.
 void BM_PitchShifterBlock(benchmark::State& state) {
-    PitchShiftUnit unit(44100, 256);
-    unit.setParameter_rt(PitchShiftUnit::kPitch, 1.1f);
-    std::vector<float> block(512);
-    double latencyFrames = 0.0;
-    {
-        std::vector<float> out;
-        for (int b = 0; b < 40; ++b) {
-            std::fill(block.begin(), block.end(), 0.0f);
-            if (b == 10) block[0] = block[1] = 1.0f;
-            unit.process_rt(block.data(), 256);
-            out.insert(out.end(), block.begin(), block.end());
-        }
-        size_t peak = 2560 * 2;
-        for (size_t i = peak; i < out.size(); i += 2)
-            if (std::fabs(out[i]) > std::fabs(out[peak])) peak = i;
-        latencyFrames = double(peak / 2) - 2560.0;
+  PitchShiftUnit unit(44100, 256);
+  unit.setParameter_rt(PitchShiftUnit::kPitch, 1.1f);
+  std::vector<float> block(512);
+  double latencyFrames = 0.0;
+  {
+    std::vector<float> out;
+    for (int b = 0; b < 40; ++b) {
+      std::fill(block.begin(), block.end(), 0.0f);
+      if (b == 10) block[0] = block[1] = 1.0f;
+      unit.process_rt(block.data(), 256);
+      out.insert(out.end(), block.begin(), block.end());
     }
-    int64_t n = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 256; ++i) {
-            const float s = 0.5f * float(std::sin(2 * std::numbers::pi * 440.0 * double(n * 256 + i) / 44100.0));
-            block[size_t(i) * 2] = block[size_t(i) * 2 + 1] = s;
-        }
-        unit.process_rt(block.data(), 256);
-        benchmark::DoNotOptimize(block.data());
-        ++n;
+    size_t peak = 2560 * 2;
+    for (size_t i = peak; i < out.size(); i += 2)
+      if (std::fabs(out[i]) > std::fabs(out[peak])) peak = i;
+    latencyFrames = double(peak / 2) - 2560.0;
+  }
+  int64_t n = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 256; ++i) {
+      const float s = 0.5f * float(std::sin(2 * std::numbers::pi * 440.0 * double(n * 256 + i) / 44100.0));
+      block[size_t(i) * 2] = block[size_t(i) * 2 + 1] = s;
     }
-    state.counters["core_pct"] = benchmark::Counter(
-        double(n) * 256.0 / 44100.0 / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["latency_ms"] = latencyFrames / 44.1;
-    state.counters["underruns"] = unit.underruns();
+    unit.process_rt(block.data(), 256);
+    benchmark::DoNotOptimize(block.data());
+    ++n;
+  }
+  state.counters["core_pct"] = benchmark::Counter(double(n) * 256.0 / 44100.0 / 100.0,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["latency_ms"] = latencyFrames / 44.1;
+  state.counters["underruns"] = unit.underruns();
 }
 BENCHMARK(BM_PitchShifterBlock)->Unit(benchmark::kMicrosecond);
 

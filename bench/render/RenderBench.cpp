@@ -42,7 +42,8 @@ DrawItem quad(DrawKind kind, float x, float y, float w, float h, Color c) {
 
 // 150 cells of 108 x 128 virtual pixels, four items each.
 std::vector<DrawItem> screenOfWidgets() {
-  static const char* icons[] = {"icon-beat", "icon-bass", "icon-lead", "icon-pad", "icon-fx", "icon-perc", "icon-vox"};
+  static const char* icons[] = {"icon-beat", "icon-bass", "icon-lead", "icon-pad",
+                                "icon-fx",   "icon-perc", "icon-vox"};
   std::vector<DrawItem> items;
   for (int cell = 0; cell < 150; ++cell) {
     const float x = static_cast<float>(cell % 10) * 108, y = static_cast<float>(cell / 10) * 128;
@@ -92,7 +93,8 @@ void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
     renderer.render(items);
     target->flush();
   }
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   state.counters["items"] = static_cast<double>(items.size());
   state.counters["ms_per_frame"] = ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["budget_ms"] = 4;

@@ -6,14 +6,13 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto bytes = std::as_bytes(std::span<const uint8_t>(data, size));
-    const qv::AudioFileType type =
-        size > 0 && data[0] & 1 ? qv::AudioFileType::Mpeg : qv::AudioFileType::Wav;
-    qv::DecodeResult r = qv::AudioDecoder::decode(bytes, type, "fuzz");
-    if (r.clip && r.clip->frames() > 0) {
-        // Touch the last sample: the clip must really hold what it claims.
-        volatile float last = r.clip->samples()[r.clip->sampleCount() - 1];
-        (void)last;
-    }
-    return 0;
+  const auto bytes = std::as_bytes(std::span<const uint8_t>(data, size));
+  const qv::AudioFileType type = size > 0 && data[0] & 1 ? qv::AudioFileType::Mpeg : qv::AudioFileType::Wav;
+  qv::DecodeResult r = qv::AudioDecoder::decode(bytes, type, "fuzz");
+  if (r.clip && r.clip->frames() > 0) {
+    // Touch the last sample: the clip must really hold what it claims.
+    volatile float last = r.clip->samples()[r.clip->sampleCount() - 1];
+    (void)last;
+  }
+  return 0;
 }

@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::VirtualClock clock;
   qv::Runtime rt(clock);
   qv::Runtime::BuildScope scope(rt);
-  PresetManifest::build(rt, *rt.createObject("Presets"), std::string(reinterpret_cast<const char*>(data), size));
+  PresetManifest::build(rt, *rt.createObject("Presets"),
+                        std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -26,35 +26,35 @@ constexpr int kMaxUnitsPerGroup = 8;
 constexpr int kMaxOutputListeners = 16;
 
 enum class CommandType : uint8_t {
-    ResetVoice,     // voice: fresh state, routed to the master group
-    FreeVoice,      // voice: silent and inactive (its tail may still fade out)
-    SetClip,        // voice, clip, frames (stops playback, position 0)
-    Play,           // voice
-    Pause,          // voice
-    Stop,           // voice (position 0)
-    SetPosition,    // voice, pos at clock (the pinned snapshot's clock)
-    SetStep,        // voice, pos = step per output frame in fixed point (signed)
-    SetGain,        // voice, a = volume, b = pan (targets; the block ramps to them)
-    SetLoop,        // voice, index = 0 or 1
-    SetGroup,       // voice, index = group id
-    SetParam,       // unit, index = parameter, a = value
-    SetGroupGain,   // index = group id, a = linear gain (ramped)
-    SwapGraph,      // graph
-    EndBatch,       // clock = batch id
+  ResetVoice,    // voice: fresh state, routed to the master group
+  FreeVoice,     // voice: silent and inactive (its tail may still fade out)
+  SetClip,       // voice, clip, frames (stops playback, position 0)
+  Play,          // voice
+  Pause,         // voice
+  Stop,          // voice (position 0)
+  SetPosition,   // voice, pos at clock (the pinned snapshot's clock)
+  SetStep,       // voice, pos = step per output frame in fixed point (signed)
+  SetGain,       // voice, a = volume, b = pan (targets; the block ramps to them)
+  SetLoop,       // voice, index = 0 or 1
+  SetGroup,      // voice, index = group id
+  SetParam,      // unit, index = parameter, a = value
+  SetGroupGain,  // index = group id, a = linear gain (ramped)
+  SwapGraph,     // graph
+  EndBatch,      // clock = batch id
 };
 
 struct Command {
-    CommandType type = CommandType::EndBatch;
-    int32_t voice = -1;
-    int32_t index = 0;
-    float a = 0.0f;
-    float b = 0.0f;
-    Pos pos = 0;
-    uint64_t clock = 0;
-    const Clip* clip = nullptr;
-    EffectUnit* unit = nullptr;
-    MixGraph* graph = nullptr;
-    OutputListener* listener = nullptr;
+  CommandType type = CommandType::EndBatch;
+  int32_t voice = -1;
+  int32_t index = 0;
+  float a = 0.0f;
+  float b = 0.0f;
+  Pos pos = 0;
+  uint64_t clock = 0;
+  const Clip* clip = nullptr;
+  EffectUnit* unit = nullptr;
+  MixGraph* graph = nullptr;
+  OutputListener* listener = nullptr;
 };
 
 }  // namespace audio

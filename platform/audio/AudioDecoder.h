@@ -20,21 +20,21 @@ namespace qv {
 enum class AudioFileType { Unknown, Wav, Mpeg };
 
 struct DecodeResult {
-    ClipPtr clip;
-    std::string error;
-    bool ok() const { return clip && error.empty(); }
+  ClipPtr clip;
+  std::string error;
+  bool ok() const { return clip && error.empty(); }
 };
 
 class AudioDecoder {
-public:
-    // type is a hint for messages; the format is detected from the bytes. name becomes the
-    // clip's name. streamed is recorded on the clip (the samples are decoded in full either way).
-    static DecodeResult decode(std::span<const std::byte> bytes, AudioFileType type,
-                               std::string name, bool streamed = false);
-    static DecodeResult decodeFile(const std::string& path, AudioFileType type = AudioFileType::Unknown,
-                                   bool streamed = false);
-    // From the extension: "mp3" -> Mpeg, "wav" -> Wav (any case), else Unknown.
-    static AudioFileType typeFromPath(std::string_view path);
+ public:
+  // type is a hint for messages; the format is detected from the bytes. name becomes the
+  // clip's name. streamed is recorded on the clip (the samples are decoded in full either way).
+  static DecodeResult decode(std::span<const std::byte> bytes, AudioFileType type, std::string name,
+                             bool streamed = false);
+  static DecodeResult decodeFile(const std::string& path, AudioFileType type = AudioFileType::Unknown,
+                                 bool streamed = false);
+  // From the extension: "mp3" -> Mpeg, "wav" -> Wav (any case), else Unknown.
+  static AudioFileType typeFromPath(std::string_view path);
 };
 
 }  // namespace qv

@@ -18,49 +18,51 @@ namespace qv {
 namespace {
 
 AudioSettings validated(AudioSettings s) {
-    AudioSettings fixed = s;
-    if (s.sampleRate < 8000 || s.sampleRate > 192000) {
-        log::error("Audio: sample rate " + std::to_string(s.sampleRate) +
-                   " Hz is outside 8000..192000; using 44100");
-        fixed.sampleRate = 44100;
-    }
-    if (s.blockFrames < 16 || s.blockFrames > 4096) {
-        log::error("Audio: block of " + std::to_string(s.blockFrames) +
-                   " frames is outside 16..4096; using 256");
-        fixed.blockFrames = 256;
-    }
-    if (s.channels != 2) {
-        log::warning("Audio: the mix is stereo; " + std::to_string(s.channels) +
-                     " channels asked for, 2 used");
-        fixed.channels = 2;
-    }
-    return fixed;
+  AudioSettings fixed = s;
+  if (s.sampleRate < 8000 || s.sampleRate > 192000) {
+    log::error("Audio: sample rate " + std::to_string(s.sampleRate) +
+               " Hz is outside 8000..192000; using 44100");
+    fixed.sampleRate = 44100;
+  }
+  if (s.blockFrames < 16 || s.blockFrames > 4096) {
+    log::error("Audio: block of " + std::to_string(s.blockFrames) + " frames is outside 16..4096; using 256");
+    fixed.blockFrames = 256;
+  }
+  if (s.channels != 2) {
+    log::warning("Audio: the mix is stereo; " + std::to_string(s.channels) + " channels asked for, 2 used");
+    fixed.channels = 2;
+  }
+  return fixed;
 }
 
 // Denormal floats in decaying reverb and filter state cost a hundred times a normal multiply.
 // Flushing them to zero while rendering keeps the block time flat; the caller's mode is put
 // back afterwards (the offline device renders on the caller's thread).
 class FlushDenormals {
-public:
+ public:
 #if defined(__SSE__)
-    FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
-    ~FlushDenormals() { _mm_setcsr(saved_); }
+  FlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
+  ~FlushDenormals() { _mm_setcsr(saved_); }
 
-private:
-    unsigned saved_;
+ private:
+  unsigned saved_;
 #endif
 };
 
 }  // namespace
 
 const char* audioDeviceKindName(AudioDeviceKind kind) {
-    switch (kind) {
-    case AudioDeviceKind::Auto: return "auto";
-    case AudioDeviceKind::Sdl: return "sdl";
-    case AudioDeviceKind::Null: return "null";
-    case AudioDeviceKind::Offline: return "offline";
-    }
-    return "?";
+  switch (kind) {
+    case AudioDeviceKind::Auto:
+      return "auto";
+    case AudioDeviceKind::Sdl:
+      return "sdl";
+    case AudioDeviceKind::Null:
+      return "null";
+    case AudioDeviceKind::Offline:
+      return "offline";
+  }
+  return "?";
 }
 
 AudioEngine::AudioEngine() : AudioEngine(Options{}) {}
@@ -74,137 +76,131 @@ AudioEngine::AudioEngine(Options options)
       voices_(settings_, queue_, retire_),
       renderer_(settings_, ring_, mixer_.initialGraph(), history_),
       pinned_(&renderer_.snapshots().pinned()) {
-    blockBuffer_.assign(size_t(settings_.blockFrames) * 2, 0.0f);
-    freedSlots_.reserve(audio::kMaxVoices);
-    if (requested_ == AudioDeviceKind::Offline)
-        device_ = std::make_unique<OfflineDevice>(*this, settings_);
+  blockBuffer_.assign(size_t(settings_.blockFrames) * 2, 0.0f);
+  freedSlots_.reserve(audio::kMaxVoices);
+  if (requested_ == AudioDeviceKind::Offline) device_ = std::make_unique<OfflineDevice>(*this, settings_);
 }
 
 AudioEngine::~AudioEngine() {
-    microphone_.reset();
-    stop();
-    device_.reset();
-    retire_.clear();
+  microphone_.reset();
+  stop();
+  device_.reset();
+  retire_.clear();
 }
 
 bool AudioEngine::start() {
-    if (device_) return device_->start();
-    if (requested_ == AudioDeviceKind::Null) {
-        device_ = std::make_unique<NullDevice>(*this, settings_);
+  if (device_) return device_->start();
+  if (requested_ == AudioDeviceKind::Null) {
+    device_ = std::make_unique<NullDevice>(*this, settings_);
+  } else {
+    auto sdl = std::make_unique<SdlOutputDevice>(*this, settings_, requested_ == AudioDeviceKind::Auto);
+    if (sdl->start()) {
+      device_ = std::move(sdl);
     } else {
-        auto sdl = std::make_unique<SdlOutputDevice>(*this, settings_,
-                                                     requested_ == AudioDeviceKind::Auto);
-        if (sdl->start()) {
-            device_ = std::move(sdl);
-        } else {
-            log::info("Audio: " + sdl->lastError() + "; using the null device (" +
-                      std::to_string(settings_.sampleRate) + " Hz, " +
-                      std::to_string(settings_.blockFrames) + "-frame blocks, no sound)");
-            device_ = std::make_unique<NullDevice>(*this, settings_);
-        }
+      log::info("Audio: " + sdl->lastError() + "; using the null device (" +
+                std::to_string(settings_.sampleRate) + " Hz, " + std::to_string(settings_.blockFrames) +
+                "-frame blocks, no sound)");
+      device_ = std::make_unique<NullDevice>(*this, settings_);
     }
-    const bool ok = device_->start();
-    if (ok && device_->kind() != AudioDeviceKind::Null) log::info("Audio: " + device_->description());
-    return ok;
+  }
+  const bool ok = device_->start();
+  if (ok && device_->kind() != AudioDeviceKind::Null) log::info("Audio: " + device_->description());
+  return ok;
 }
 
 void AudioEngine::stop() {
-    if (device_) device_->stop();
+  if (device_) device_->stop();
 }
 
-AudioDeviceKind AudioEngine::deviceKind() const {
-    return device_ ? device_->kind() : requested_;
-}
+AudioDeviceKind AudioEngine::deviceKind() const { return device_ ? device_->kind() : requested_; }
 
 OfflineDevice* AudioEngine::offline() {
-    return device_ && device_->kind() == AudioDeviceKind::Offline
-               ? static_cast<OfflineDevice*>(device_.get())
-               : nullptr;
+  return device_ && device_->kind() == AudioDeviceKind::Offline ? static_cast<OfflineDevice*>(device_.get())
+                                                                : nullptr;
 }
 
 void AudioEngine::beginFrame() {
-    renderer_.snapshots().pin();
-    pinned_ = &renderer_.snapshots().pinned();
-    freedSlots_.clear();
-    retire_.collect(*pinned_, renderer_.fadeFrames() + uint64_t(settings_.blockFrames),
-                    freedSlots_);
-    voices_.pinFrame(pinned_, freedSlots_);
+  renderer_.snapshots().pin();
+  pinned_ = &renderer_.snapshots().pinned();
+  freedSlots_.clear();
+  retire_.collect(*pinned_, renderer_.fadeFrames() + uint64_t(settings_.blockFrames), freedSlots_);
+  voices_.pinFrame(pinned_, freedSlots_);
 }
 
 void AudioEngine::endFrame() {
-    mixer_.publishStructure();
-    if (queue_.flush(ring_)) {
-        ringFullFrames_ = 0;
-        return;
-    }
-    // The audio thread is not taking commands (a stalled device, or an offline engine nobody
-    // renders). The batch waits; say so once rather than every frame.
-    if (ringFullFrames_++ == 0)
-        log::warning("Audio: command ring full (" + std::to_string(queue_.size()) +
-                     " commands waiting); changes are held until the audio thread catches up");
+  mixer_.publishStructure();
+  if (queue_.flush(ring_)) {
+    ringFullFrames_ = 0;
+    return;
+  }
+  // The audio thread is not taking commands (a stalled device, or an offline engine nobody
+  // renders). The batch waits; say so once rather than every frame.
+  if (ringFullFrames_++ == 0)
+    log::warning("Audio: command ring full (" + std::to_string(queue_.size()) +
+                 " commands waiting); changes are held until the audio thread catches up");
 }
 
 bool AudioEngine::addOutputListener(OutputListener* listener) {
-    if (!listener) return false;
-    auto* slots = renderer_.listenerSlots();
-    for (int i = 0; i < audio::kMaxOutputListeners; ++i)
-        if (slots[i].load() == listener) return true;
-    for (int i = 0; i < audio::kMaxOutputListeners; ++i) {
-        if (slots[i].load() == nullptr) {
-            slots[i].store(listener, std::memory_order_release);
-            return true;
-        }
+  if (!listener) return false;
+  auto* slots = renderer_.listenerSlots();
+  for (int i = 0; i < audio::kMaxOutputListeners; ++i)
+    if (slots[i].load() == listener) return true;
+  for (int i = 0; i < audio::kMaxOutputListeners; ++i) {
+    if (slots[i].load() == nullptr) {
+      slots[i].store(listener, std::memory_order_release);
+      return true;
     }
-    log::error("Audio: the output tap already has 16 listeners");
-    return false;
+  }
+  log::error("Audio: the output tap already has 16 listeners");
+  return false;
 }
 
 void AudioEngine::removeOutputListener(OutputListener* listener) {
-    if (!listener) return;
-    auto* slots = renderer_.listenerSlots();
-    bool found = false;
-    for (int i = 0; i < audio::kMaxOutputListeners; ++i) {
-        if (slots[i].load() == listener) {
-            slots[i].store(nullptr, std::memory_order_release);
-            found = true;
-        }
+  if (!listener) return;
+  auto* slots = renderer_.listenerSlots();
+  bool found = false;
+  for (int i = 0; i < audio::kMaxOutputListeners; ++i) {
+    if (slots[i].load() == listener) {
+      slots[i].store(nullptr, std::memory_order_release);
+      found = true;
     }
-    if (!found || !device_ || !device_->concurrent() || !device_->running()) return;
-    // A block that started before the store may still call the listener; wait for that block
-    // to end (at most one block, bounded in case the device died).
-    const uint64_t edges = renderer_.blockEdges().load(std::memory_order_acquire);
-    if ((edges & 1) == 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (renderer_.blockEdges().load(std::memory_order_acquire) == edges &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+  }
+  if (!found || !device_ || !device_->concurrent() || !device_->running()) return;
+  // A block that started before the store may still call the listener; wait for that block
+  // to end (at most one block, bounded in case the device died).
+  const uint64_t edges = renderer_.blockEdges().load(std::memory_order_acquire);
+  if ((edges & 1) == 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (renderer_.blockEdges().load(std::memory_order_acquire) == edges &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
 }
 
 Microphone& AudioEngine::microphone() {
-    if (!microphone_) microphone_ = std::make_unique<Microphone>();
-    return *microphone_;
+  if (!microphone_) microphone_ = std::make_unique<Microphone>();
+  return *microphone_;
 }
 
 void AudioEngine::render_rt(float* out, int frames) {
-    FlushDenormals flush;
-    const int block = settings_.blockFrames;
-    while (frames > 0) {
-        if (leftoverFrames_ > 0) {
-            const int n = std::min(frames, leftoverFrames_);
-            const float* from = blockBuffer_.data() + size_t(block - leftoverFrames_) * 2;
-            std::copy_n(from, n * 2, out);
-            leftoverFrames_ -= n;
-            out += n * 2;
-            frames -= n;
-        } else if (frames >= block) {
-            renderer_.renderBlock_rt(out);
-            out += block * 2;
-            frames -= block;
-        } else {
-            renderer_.renderBlock_rt(blockBuffer_.data());
-            leftoverFrames_ = block;
-        }
+  FlushDenormals flush;
+  const int block = settings_.blockFrames;
+  while (frames > 0) {
+    if (leftoverFrames_ > 0) {
+      const int n = std::min(frames, leftoverFrames_);
+      const float* from = blockBuffer_.data() + size_t(block - leftoverFrames_) * 2;
+      std::copy_n(from, n * 2, out);
+      leftoverFrames_ -= n;
+      out += n * 2;
+      frames -= n;
+    } else if (frames >= block) {
+      renderer_.renderBlock_rt(out);
+      out += block * 2;
+      frames -= block;
+    } else {
+      renderer_.renderBlock_rt(blockBuffer_.data());
+      leftoverFrames_ = block;
     }
+  }
 }
 
 }  // namespace qv

@@ -32,79 +32,79 @@ class Microphone;
 class OfflineDevice;
 
 class AudioEngine final : public AudioRenderer {
-public:
-    struct Options {
-        AudioSettings settings;
-        AudioDeviceKind device = AudioDeviceKind::Offline;
-    };
+ public:
+  struct Options {
+    AudioSettings settings;
+    AudioDeviceKind device = AudioDeviceKind::Offline;
+  };
 
-    // Bad settings (rate outside 8000..192000, block outside 16..4096) are logged and replaced
-    // by the defaults. The offline device exists at once; others open in start().
-    AudioEngine();
-    explicit AudioEngine(Options options);
-    ~AudioEngine() override;
-    AudioEngine(const AudioEngine&) = delete;
-    AudioEngine& operator=(const AudioEngine&) = delete;
+  // Bad settings (rate outside 8000..192000, block outside 16..4096) are logged and replaced
+  // by the defaults. The offline device exists at once; others open in start().
+  AudioEngine();
+  explicit AudioEngine(Options options);
+  ~AudioEngine() override;
+  AudioEngine(const AudioEngine&) = delete;
+  AudioEngine& operator=(const AudioEngine&) = delete;
 
-    // Opens the device. Auto tries SDL with a real driver and falls back to the null device
-    // with one log line; Sdl accepts any SDL driver and also falls back to null if none opens.
-    bool start();
-    void stop();
+  // Opens the device. Auto tries SDL with a real driver and falls back to the null device
+  // with one log line; Sdl accepts any SDL driver and also falls back to null if none opens.
+  bool start();
+  void stop();
 
-    const AudioSettings& settings() const { return settings_; }
-    AudioDeviceKind deviceKind() const;
-    AudioDevice* device() { return device_.get(); }
-    OfflineDevice* offline();
+  const AudioSettings& settings() const { return settings_; }
+  AudioDeviceKind deviceKind() const;
+  AudioDevice* device() { return device_.get(); }
+  OfflineDevice* offline();
 
-    void beginFrame();
-    void endFrame();
+  void beginFrame();
+  void endFrame();
 
-    VoiceTable& voices() { return voices_; }
-    Mixer& mixer() { return mixer_; }
-    ClipRegistry& clips() { return clips_; }
-    // Drops the registry's hold on clips that nothing else refers to; returns how many. A clip
-    // that a voice has just let go of is freed once the audio thread is past it.
-    size_t releaseUnreferencedAssets() {
-        return clips_.releaseUnreferenced([this](const Clip* c) { return retire_.holds(c); });
-    }
+  VoiceTable& voices() { return voices_; }
+  Mixer& mixer() { return mixer_; }
+  ClipRegistry& clips() { return clips_; }
+  // Drops the registry's hold on clips that nothing else refers to; returns how many. A clip
+  // that a voice has just let go of is freed once the audio thread is past it.
+  size_t releaseUnreferencedAssets() {
+    return clips_.releaseUnreferenced([this](const Clip* c) { return retire_.holds(c); });
+  }
 
-    // The output tap. A listener gets every block from the next one on. Removing waits (briefly,
-    // on this thread) for a block in progress, so the listener may be destroyed right after.
-    bool addOutputListener(OutputListener* listener);
-    void removeOutputListener(OutputListener* listener);
+  // The output tap. A listener gets every block from the next one on. Removing waits (briefly,
+  // on this thread) for a block in progress, so the listener may be destroyed right after.
+  bool addOutputListener(OutputListener* listener);
+  void removeOutputListener(OutputListener* listener);
 
-    // Spectrum of the final mix (see Spectrum for the scale).
-    bool spectrum(std::span<float> out, int channel) { return spectrum_.compute(out, channel); }
-    const audio::OutputHistory& outputHistory() const { return history_; }
+  // Spectrum of the final mix (see Spectrum for the scale).
+  bool spectrum(std::span<float> out, int channel) { return spectrum_.compute(out, channel); }
+  const audio::OutputHistory& outputHistory() const { return history_; }
 
-    Microphone& microphone();
+  Microphone& microphone();
 
-    // Frames rendered as of the pinned snapshot (the engine's clock for this frame).
-    uint64_t clock() const { return pinned_->clock; }
-    // Pending main-thread frees (tests check that they drain).
-    size_t retiredCount() const { return retire_.size(); }
+  // Frames rendered as of the pinned snapshot (the engine's clock for this frame).
+  uint64_t clock() const { return pinned_->clock; }
+  // Pending main-thread frees (tests check that they drain).
+  size_t retiredCount() const { return retire_.size(); }
 
-    void render_rt(float* out, int frames) override;
+  void render_rt(float* out, int frames) override;
 
-private:
-    AudioSettings settings_;
-    AudioDeviceKind requested_;
-    audio::CommandRing ring_;
-    audio::CommandQueue queue_;
-    audio::RetireList retire_;
-    audio::OutputHistory history_;
-    audio::Spectrum spectrum_;
-    ClipRegistry clips_;
-    Mixer mixer_;
-    VoiceTable voices_;
-    audio::MixRenderer renderer_;
-    std::unique_ptr<AudioDevice> device_;
-    std::unique_ptr<Microphone> microphone_;
-    const audio::AudioSnapshot* pinned_;
-    std::vector<int> freedSlots_;
-    std::vector<float> blockBuffer_;
-    int leftoverFrames_ = 0;
-    int ringFullFrames_ = 0;
+ private:
+  AudioSettings settings_;
+  AudioDeviceKind requested_;
+  audio::CommandRing ring_;
+  audio::CommandQueue queue_;
+  audio::RetireList retire_;
+  audio::OutputHistory history_;
+  audio::Spectrum spectrum_;
+  ClipRegistry clips_;
+  Mixer mixer_;
+  VoiceTable voices_;
+  audio::MixRenderer renderer_;
+  std::unique_ptr<AudioDevice> device_;
+  std::unique_ptr<Microphone> microphone_;
+  const audio::AudioSnapshot* pinned_;
+  std::vector<int> freedSlots_;
+  std::vector<float> blockBuffer_;
+  int leftoverFrames_ = 0;
+  int ringFullFrames_ = 0;
 };
 
 }  // namespace qv

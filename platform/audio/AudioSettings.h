@@ -6,11 +6,11 @@
 namespace qv {
 
 struct AudioSettings {
-    int sampleRate = 44100;  // Hz
-    int blockFrames = 256;   // frames per rendered block (the unit of command application)
-    int channels = 2;        // the mix is always stereo interleaved float
+  int sampleRate = 44100;  // Hz
+  int blockFrames = 256;   // frames per rendered block (the unit of command application)
+  int channels = 2;        // the mix is always stereo interleaved float
 
-    double blockSeconds() const { return double(blockFrames) / double(sampleRate); }
+  double blockSeconds() const { return double(blockFrames) / double(sampleRate); }
 };
 
 // Which backend drives the engine. Auto tries SDL and falls back to Null.

@@ -9,15 +9,15 @@
 namespace qv::audio {
 
 struct VoiceSnapshot {
-    Pos pos = 0;
-    bool playing = false;
-    bool paused = false;
+  Pos pos = 0;
+  bool playing = false;
+  bool paused = false;
 };
 
 struct AudioSnapshot {
-    uint64_t clock = 0;         // frames rendered when this snapshot was taken
-    uint64_t appliedBatch = 0;  // id of the newest command batch the audio thread has applied
-    VoiceSnapshot voices[kMaxVoices];
+  uint64_t clock = 0;         // frames rendered when this snapshot was taken
+  uint64_t appliedBatch = 0;  // id of the newest command batch the audio thread has applied
+  VoiceSnapshot voices[kMaxVoices];
 };
 
 }  // namespace qv::audio

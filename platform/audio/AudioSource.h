@@ -15,66 +15,66 @@ namespace qv {
 class AudioEngine;
 
 class AudioSource : public Component {
-public:
-    AudioSource() = default;
-    ~AudioSource() override;
+ public:
+  AudioSource() = default;
+  ~AudioSource() override;
 
-    // Setting a clip stops playback (position 0).
-    void setClip(ClipPtr clip);
-    const ClipPtr& clip() const { return clip_; }
+  // Setting a clip stops playback (position 0).
+  void setClip(ClipPtr clip);
+  const ClipPtr& clip() const { return clip_; }
 
-    void play();     // from the current position, or 0 after a stop; restarts a playing source
-    void pause();
-    void unPause();
-    void stop();     // position 0
-    bool isPlaying() const;
+  void play();  // from the current position, or 0 after a stop; restarts a playing source
+  void pause();
+  void unPause();
+  void stop();  // position 0
+  bool isPlaying() const;
 
-    // Position in seconds / frames of the clip. A position read from one source and written to
-    // another in the same frame keeps the two in phase to the frame.
-    double time();
-    void setTime(double seconds);
-    int64_t timeSamples();
-    void setTimeSamples(int64_t frames);
+  // Position in seconds / frames of the clip. A position read from one source and written to
+  // another in the same frame keeps the two in phase to the frame.
+  double time();
+  void setTime(double seconds);
+  int64_t timeSamples();
+  void setTimeSamples(int64_t frames);
 
-    float pitch() const { return pitch_; }  // signed playback rate; negative plays backwards
-    void setPitch(float pitch);
-    float volume() const { return volume_; }
-    void setVolume(float volume);
-    float panStereo() const { return pan_; }
-    void setPanStereo(float pan);
-    bool loop() const { return loop_; }
-    void setLoop(bool loop);
-    bool mute() const { return mute_; }
-    void setMute(bool mute);
-    int outputGroup() const { return group_; }  // a Mixer::GroupId; the master by default
-    void setOutputGroup(int group);
-    // Plays whenever the component becomes active and enabled (off by default).
-    bool playOnAwake() const { return playOnAwake_; }
-    void setPlayOnAwake(bool play) { playOnAwake_ = play; }
+  float pitch() const { return pitch_; }  // signed playback rate; negative plays backwards
+  void setPitch(float pitch);
+  float volume() const { return volume_; }
+  void setVolume(float volume);
+  float panStereo() const { return pan_; }
+  void setPanStereo(float pan);
+  bool loop() const { return loop_; }
+  void setLoop(bool loop);
+  bool mute() const { return mute_; }
+  void setMute(bool mute);
+  int outputGroup() const { return group_; }  // a Mixer::GroupId; the master by default
+  void setOutputGroup(int group);
+  // Plays whenever the component becomes active and enabled (off by default).
+  bool playOnAwake() const { return playOnAwake_; }
+  void setPlayOnAwake(bool play) { playOnAwake_ = play; }
 
-    AudioEngine* engine() const;
-    VoiceId voice() const { return voice_; }
+  AudioEngine* engine() const;
+  VoiceId voice() const { return voice_; }
 
-    void onEnable() override;
-    void onDisable() override;
-    void onDestroy() override;
+  void onEnable() override;
+  void onDisable() override;
+  void onDestroy() override;
 
-private:
-    // The voice, made on first use; nullptr when the runtime has no engine.
-    VoiceTable* voices();
-    void release();
+ private:
+  // The voice, made on first use; nullptr when the runtime has no engine.
+  VoiceTable* voices();
+  void release();
 
-    AudioEngine* engine_ = nullptr;
-    VoiceId voice_ = kNoVoice;
-    bool warned_ = false;
-    ClipPtr clip_;
-    float pitch_ = 1.0f;
-    float volume_ = 1.0f;
-    float pan_ = 0.0f;
-    bool loop_ = false;
-    bool mute_ = false;
-    int group_ = 0;
-    bool playOnAwake_ = false;
+  AudioEngine* engine_ = nullptr;
+  VoiceId voice_ = kNoVoice;
+  bool warned_ = false;
+  ClipPtr clip_;
+  float pitch_ = 1.0f;
+  float volume_ = 1.0f;
+  float pan_ = 0.0f;
+  bool loop_ = false;
+  bool mute_ = false;
+  int group_ = 0;
+  bool playOnAwake_ = false;
 };
 
 // Registers the engine as the runtime's audio service and hooks its frame calls into the

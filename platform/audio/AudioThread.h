@@ -5,20 +5,20 @@
 namespace qv::audio {
 
 class AudioThread {
-public:
-    static bool isCurrent();
+ public:
+  static bool isCurrent();
 
-    // Sets the mark for the lifetime of the scope (nesting-safe).
-    class Scope {
-    public:
-        Scope();
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
+  // Sets the mark for the lifetime of the scope (nesting-safe).
+  class Scope {
+   public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
 
-    private:
-        bool previous_;
-    };
+   private:
+    bool previous_;
+  };
 };
 
 }  // namespace qv::audio

@@ -19,78 +19,74 @@ constexpr int kSubBlock = 32;
 
 }  // namespace
 
-BiquadFilterUnit::BiquadFilterUnit(Mode mode, int sampleRate)
-    : mode_(mode), sampleRate_(sampleRate) {
-    initTargets();
-    cutoff_ = target_[kCutoff];
-    resonance_ = target_[kResonance];
-    computeCoefficients(cutoff_, resonance_);
+BiquadFilterUnit::BiquadFilterUnit(Mode mode, int sampleRate) : mode_(mode), sampleRate_(sampleRate) {
+  initTargets();
+  cutoff_ = target_[kCutoff];
+  resonance_ = target_[kResonance];
+  computeCoefficients(cutoff_, resonance_);
 }
 
-const char* BiquadFilterUnit::kind() const {
-    return mode_ == Mode::LowPass ? "lowpass" : "highpass";
-}
+const char* BiquadFilterUnit::kind() const { return mode_ == Mode::LowPass ? "lowpass" : "highpass"; }
 
 std::span<const EffectParamInfo> BiquadFilterUnit::parameters() const {
-    if (mode_ == Mode::LowPass) return kLowPassParams;
-    return kHighPassParams;
+  if (mode_ == Mode::LowPass) return kLowPassParams;
+  return kHighPassParams;
 }
 
 double BiquadFilterUnit::qForResonance(double resonance) {
-    return std::numbers::sqrt2 / 2.0 * std::exp2(std::clamp(resonance, 0.0, 3.0));
+  return std::numbers::sqrt2 / 2.0 * std::exp2(std::clamp(resonance, 0.0, 3.0));
 }
 
 void BiquadFilterUnit::computeCoefficients(double cutoff, double resonance) {
-    const double f = std::clamp(cutoff, 10.0, 0.45 * sampleRate_);
-    const double w0 = 2.0 * std::numbers::pi * f / sampleRate_;
-    const double cosw = std::cos(w0);
-    const double alpha = std::sin(w0) / (2.0 * qForResonance(resonance));
-    const double a0 = 1.0 + alpha;
-    if (mode_ == Mode::LowPass) {
-        b0_ = (1.0 - cosw) / 2.0 / a0;
-        b1_ = (1.0 - cosw) / a0;
-    } else {
-        b0_ = (1.0 + cosw) / 2.0 / a0;
-        b1_ = -(1.0 + cosw) / a0;
-    }
-    b2_ = b0_;
-    a1_ = -2.0 * cosw / a0;
-    a2_ = (1.0 - alpha) / a0;
+  const double f = std::clamp(cutoff, 10.0, 0.45 * sampleRate_);
+  const double w0 = 2.0 * std::numbers::pi * f / sampleRate_;
+  const double cosw = std::cos(w0);
+  const double alpha = std::sin(w0) / (2.0 * qForResonance(resonance));
+  const double a0 = 1.0 + alpha;
+  if (mode_ == Mode::LowPass) {
+    b0_ = (1.0 - cosw) / 2.0 / a0;
+    b1_ = (1.0 - cosw) / a0;
+  } else {
+    b0_ = (1.0 + cosw) / 2.0 / a0;
+    b1_ = -(1.0 + cosw) / a0;
+  }
+  b2_ = b0_;
+  a1_ = -2.0 * cosw / a0;
+  a2_ = (1.0 - alpha) / a0;
 }
 
 void BiquadFilterUnit::process_rt(float* stereo, int frames) {
-    const double toCut = std::clamp(double(target_[kCutoff]), 10.0, 22000.0);
-    const double toRes = std::clamp(double(target_[kResonance]), 0.0, 3.0);
-    const bool moving = toCut != cutoff_ || toRes != resonance_;
-    const double fromLog = std::log(cutoff_);
-    const double toLog = std::log(toCut);
-    const double fromRes = resonance_;
-    for (int start = 0; start < frames; start += kSubBlock) {
-        const int n = std::min(kSubBlock, frames - start);
-        if (moving) {
-            // Gliding in log frequency sounds even across the range and keeps each step small,
-            // so a sweep from the XY pad never jumps audibly.
-            const double t = double(start + n) / double(frames);
-            computeCoefficients(std::exp(fromLog + (toLog - fromLog) * t),
-                                fromRes + (toRes - fromRes) * t);
-        }
-        float* p = stereo + start * 2;
-        for (int ch = 0; ch < 2; ++ch) {
-            double z1 = z1_[ch];
-            double z2 = z2_[ch];
-            for (int i = 0; i < n; ++i) {
-                const double x = p[i * 2 + ch];
-                const double y = b0_ * x + z1;
-                z1 = b1_ * x - a1_ * y + z2;
-                z2 = b2_ * x - a2_ * y;
-                p[i * 2 + ch] = float(y);
-            }
-            z1_[ch] = z1;
-            z2_[ch] = z2;
-        }
+  const double toCut = std::clamp(double(target_[kCutoff]), 10.0, 22000.0);
+  const double toRes = std::clamp(double(target_[kResonance]), 0.0, 3.0);
+  const bool moving = toCut != cutoff_ || toRes != resonance_;
+  const double fromLog = std::log(cutoff_);
+  const double toLog = std::log(toCut);
+  const double fromRes = resonance_;
+  for (int start = 0; start < frames; start += kSubBlock) {
+    const int n = std::min(kSubBlock, frames - start);
+    if (moving) {
+      // Gliding in log frequency sounds even across the range and keeps each step small,
+      // so a sweep from the XY pad never jumps audibly.
+      const double t = double(start + n) / double(frames);
+      computeCoefficients(std::exp(fromLog + (toLog - fromLog) * t), fromRes + (toRes - fromRes) * t);
     }
-    cutoff_ = toCut;
-    resonance_ = toRes;
+    float* p = stereo + start * 2;
+    for (int ch = 0; ch < 2; ++ch) {
+      double z1 = z1_[ch];
+      double z2 = z2_[ch];
+      for (int i = 0; i < n; ++i) {
+        const double x = p[i * 2 + ch];
+        const double y = b0_ * x + z1;
+        z1 = b1_ * x - a1_ * y + z2;
+        z2 = b2_ * x - a2_ * y;
+        p[i * 2 + ch] = float(y);
+      }
+      z1_[ch] = z1;
+      z2_[ch] = z2;
+    }
+  }
+  cutoff_ = toCut;
+  resonance_ = toRes;
 }
 
 }  // namespace qv

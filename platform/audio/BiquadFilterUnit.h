@@ -15,29 +15,29 @@
 namespace qv {
 
 class BiquadFilterUnit final : public EffectUnit {
-public:
-    enum class Mode { LowPass, HighPass };
-    enum Param { kCutoff = 0, kResonance = 1 };
+ public:
+  enum class Mode { LowPass, HighPass };
+  enum Param { kCutoff = 0, kResonance = 1 };
 
-    BiquadFilterUnit(Mode mode, int sampleRate);
+  BiquadFilterUnit(Mode mode, int sampleRate);
 
-    const char* kind() const override;
-    std::span<const EffectParamInfo> parameters() const override;
-    void process_rt(float* stereo, int frames) override;
+  const char* kind() const override;
+  std::span<const EffectParamInfo> parameters() const override;
+  void process_rt(float* stereo, int frames) override;
 
-    // The quality factor for a resonance value (the mapping above).
-    static double qForResonance(double resonance);
+  // The quality factor for a resonance value (the mapping above).
+  static double qForResonance(double resonance);
 
-private:
-    void computeCoefficients(double cutoff, double resonance);
+ private:
+  void computeCoefficients(double cutoff, double resonance);
 
-    Mode mode_;
-    double sampleRate_;
-    double cutoff_;
-    double resonance_;
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-    double z1_[2]{};
-    double z2_[2]{};
+  Mode mode_;
+  double sampleRate_;
+  double cutoff_;
+  double resonance_;
+  double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+  double z1_[2]{};
+  double z2_[2]{};
 };
 
 }  // namespace qv

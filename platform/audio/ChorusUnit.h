@@ -12,22 +12,22 @@
 namespace qv {
 
 class ChorusUnit final : public EffectUnit {
-public:
-    enum Param { kRate = 0, kDepth, kDelay, kWet, kDry };
+ public:
+  enum Param { kRate = 0, kDepth, kDelay, kWet, kDry };
 
-    explicit ChorusUnit(int sampleRate);
+  explicit ChorusUnit(int sampleRate);
 
-    const char* kind() const override { return "chorus"; }
-    std::span<const EffectParamInfo> parameters() const override;
-    void process_rt(float* stereo, int frames) override;
+  const char* kind() const override { return "chorus"; }
+  std::span<const EffectParamInfo> parameters() const override;
+  void process_rt(float* stereo, int frames) override;
 
-private:
-    double sampleRate_;
-    std::vector<float> line_;  // interleaved stereo
-    int lineFrames_;
-    int write_ = 0;
-    double phase_ = 0.0;  // LFO phase in turns
-    float current_[5];
+ private:
+  double sampleRate_;
+  std::vector<float> line_;  // interleaved stereo
+  int lineFrames_;
+  int write_ = 0;
+  double phase_ = 0.0;  // LFO phase in turns
+  float current_[5];
 };
 
 }  // namespace qv

@@ -11,37 +11,37 @@
 namespace qv::audio {
 
 class CommandQueue {
-public:
-    CommandQueue() { pending_.reserve(4096); }
+ public:
+  CommandQueue() { pending_.reserve(4096); }
 
-    void push(const Command& command) { pending_.push_back(command); }
+  void push(const Command& command) { pending_.push_back(command); }
 
-    // The id that the batch being collected now will carry. Batch ids start at 1, so a snapshot
-    // with appliedBatch 0 has applied nothing.
-    uint64_t pendingBatch() const { return nextBatch_; }
+  // The id that the batch being collected now will carry. Batch ids start at 1, so a snapshot
+  // with appliedBatch 0 has applied nothing.
+  uint64_t pendingBatch() const { return nextBatch_; }
 
-    // Sends the frame's commands. When the ring is too full the batch stays queued and merges
-    // with the next frame's (same id), so commands are never reordered or split.
-    bool flush(CommandRing& ring) {
-        if (pending_.empty()) return true;
-        Command end;
-        end.type = CommandType::EndBatch;
-        end.clock = nextBatch_;
-        pending_.push_back(end);
-        if (!ring.pushBatch(pending_)) {
-            pending_.pop_back();
-            return false;
-        }
-        pending_.clear();
-        ++nextBatch_;
-        return true;
+  // Sends the frame's commands. When the ring is too full the batch stays queued and merges
+  // with the next frame's (same id), so commands are never reordered or split.
+  bool flush(CommandRing& ring) {
+    if (pending_.empty()) return true;
+    Command end;
+    end.type = CommandType::EndBatch;
+    end.clock = nextBatch_;
+    pending_.push_back(end);
+    if (!ring.pushBatch(pending_)) {
+      pending_.pop_back();
+      return false;
     }
+    pending_.clear();
+    ++nextBatch_;
+    return true;
+  }
 
-    size_t size() const { return pending_.size(); }
+  size_t size() const { return pending_.size(); }
 
-private:
-    std::vector<Command> pending_;
-    uint64_t nextBatch_ = 1;
+ private:
+  std::vector<Command> pending_;
+  uint64_t nextBatch_ = 1;
 };
 
 }  // namespace qv::audio

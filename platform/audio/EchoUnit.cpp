@@ -16,57 +16,56 @@ constexpr EffectParamInfo kParams[] = {
 }  // namespace
 
 EchoUnit::EchoUnit(int sampleRate) : sampleRate_(sampleRate) {
-    initTargets();
-    // Two spare frames so that the longest delay still has both interpolation neighbours.
-    lineFrames_ = int(std::ceil(kMaxDelayMs / 1000.0 * sampleRate_)) + 2;
-    line_.assign(size_t(lineFrames_) * 2, 0.0f);
-    delayFrames_ = std::max(1.0, target_[kDelay] / 1000.0 * sampleRate_);
-    decay_ = target_[kDecay];
-    wet_ = target_[kWet];
-    dry_ = target_[kDry];
+  initTargets();
+  // Two spare frames so that the longest delay still has both interpolation neighbours.
+  lineFrames_ = int(std::ceil(kMaxDelayMs / 1000.0 * sampleRate_)) + 2;
+  line_.assign(size_t(lineFrames_) * 2, 0.0f);
+  delayFrames_ = std::max(1.0, target_[kDelay] / 1000.0 * sampleRate_);
+  decay_ = target_[kDecay];
+  wet_ = target_[kWet];
+  dry_ = target_[kDry];
 }
 
 std::span<const EffectParamInfo> EchoUnit::parameters() const { return kParams; }
 
 void EchoUnit::process_rt(float* stereo, int frames) {
-    // A delay of 0 would feed the line back into itself within one sample; one frame is the
-    // shortest echo the line can make.
-    const double toDelay =
-        std::clamp(target_[kDelay] / 1000.0 * sampleRate_, 1.0, double(lineFrames_ - 2));
-    const float toDecay = std::clamp(target_[kDecay], 0.0f, 1.0f);
-    const float toWet = std::clamp(target_[kWet], 0.0f, 1.0f);
-    const float toDry = std::clamp(target_[kDry], 0.0f, 1.0f);
-    const double inv = 1.0 / frames;
-    const double dDelay = (toDelay - delayFrames_) * inv;
-    const float dDecay = float((toDecay - decay_) * inv);
-    const float dWet = float((toWet - wet_) * inv);
-    const float dDry = float((toDry - dry_) * inv);
-    double delay = delayFrames_;
-    float decay = decay_, wet = wet_, dry = dry_;
-    for (int i = 0; i < frames; ++i) {
-        delay += dDelay;
-        decay += dDecay;
-        wet += dWet;
-        dry += dDry;
-        double readPos = double(write_) - delay;
-        if (readPos < 0) readPos += lineFrames_;
-        const int r0 = int(readPos);
-        const int r1 = r0 + 1 == lineFrames_ ? 0 : r0 + 1;
-        const float frac = float(readPos - r0);
-        for (int ch = 0; ch < 2; ++ch) {
-            const float a = line_[size_t(r0) * 2 + size_t(ch)];
-            const float b = line_[size_t(r1) * 2 + size_t(ch)];
-            const float delayed = a + (b - a) * frac;
-            const float in = stereo[i * 2 + ch];
-            line_[size_t(write_) * 2 + size_t(ch)] = in + delayed * decay;
-            stereo[i * 2 + ch] = dry * in + wet * delayed;
-        }
-        if (++write_ == lineFrames_) write_ = 0;
+  // A delay of 0 would feed the line back into itself within one sample; one frame is the
+  // shortest echo the line can make.
+  const double toDelay = std::clamp(target_[kDelay] / 1000.0 * sampleRate_, 1.0, double(lineFrames_ - 2));
+  const float toDecay = std::clamp(target_[kDecay], 0.0f, 1.0f);
+  const float toWet = std::clamp(target_[kWet], 0.0f, 1.0f);
+  const float toDry = std::clamp(target_[kDry], 0.0f, 1.0f);
+  const double inv = 1.0 / frames;
+  const double dDelay = (toDelay - delayFrames_) * inv;
+  const float dDecay = float((toDecay - decay_) * inv);
+  const float dWet = float((toWet - wet_) * inv);
+  const float dDry = float((toDry - dry_) * inv);
+  double delay = delayFrames_;
+  float decay = decay_, wet = wet_, dry = dry_;
+  for (int i = 0; i < frames; ++i) {
+    delay += dDelay;
+    decay += dDecay;
+    wet += dWet;
+    dry += dDry;
+    double readPos = double(write_) - delay;
+    if (readPos < 0) readPos += lineFrames_;
+    const int r0 = int(readPos);
+    const int r1 = r0 + 1 == lineFrames_ ? 0 : r0 + 1;
+    const float frac = float(readPos - r0);
+    for (int ch = 0; ch < 2; ++ch) {
+      const float a = line_[size_t(r0) * 2 + size_t(ch)];
+      const float b = line_[size_t(r1) * 2 + size_t(ch)];
+      const float delayed = a + (b - a) * frac;
+      const float in = stereo[i * 2 + ch];
+      line_[size_t(write_) * 2 + size_t(ch)] = in + delayed * decay;
+      stereo[i * 2 + ch] = dry * in + wet * delayed;
     }
-    delayFrames_ = toDelay;
-    decay_ = toDecay;
-    wet_ = toWet;
-    dry_ = toDry;
+    if (++write_ == lineFrames_) write_ = 0;
+  }
+  delayFrames_ = toDelay;
+  decay_ = toDecay;
+  wet_ = toWet;
+  dry_ = toDry;
 }
 
 }  // namespace qv

@@ -13,23 +13,23 @@
 namespace qv {
 
 class EchoUnit final : public EffectUnit {
-public:
-    enum Param { kDelay = 0, kDecay = 1, kWet = 2, kDry = 3 };
-    static constexpr float kMaxDelayMs = 5000.0f;
+ public:
+  enum Param { kDelay = 0, kDecay = 1, kWet = 2, kDry = 3 };
+  static constexpr float kMaxDelayMs = 5000.0f;
 
-    explicit EchoUnit(int sampleRate);
+  explicit EchoUnit(int sampleRate);
 
-    const char* kind() const override { return "echo"; }
-    std::span<const EffectParamInfo> parameters() const override;
-    void process_rt(float* stereo, int frames) override;
+  const char* kind() const override { return "echo"; }
+  std::span<const EffectParamInfo> parameters() const override;
+  void process_rt(float* stereo, int frames) override;
 
-private:
-    double sampleRate_;
-    std::vector<float> line_;  // interleaved stereo
-    int lineFrames_;
-    int write_ = 0;
-    double delayFrames_;
-    float decay_, wet_, dry_;
+ private:
+  double sampleRate_;
+  std::vector<float> line_;  // interleaved stereo
+  int lineFrames_;
+  int write_ = 0;
+  double delayFrames_;
+  float decay_, wet_, dry_;
 };
 
 }  // namespace qv

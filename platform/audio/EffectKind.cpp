@@ -9,30 +9,31 @@
 namespace qv {
 
 std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, const AudioSettings& settings) {
-    switch (kind) {
+  switch (kind) {
     case EffectKind::LowPass:
-        return std::make_unique<BiquadFilterUnit>(BiquadFilterUnit::Mode::LowPass,
-                                                  settings.sampleRate);
+      return std::make_unique<BiquadFilterUnit>(BiquadFilterUnit::Mode::LowPass, settings.sampleRate);
     case EffectKind::HighPass:
-        return std::make_unique<BiquadFilterUnit>(BiquadFilterUnit::Mode::HighPass,
-                                                  settings.sampleRate);
-    case EffectKind::Echo: return std::make_unique<EchoUnit>(settings.sampleRate);
-    case EffectKind::Reverb: return std::make_unique<ReverbUnit>(settings.sampleRate);
+      return std::make_unique<BiquadFilterUnit>(BiquadFilterUnit::Mode::HighPass, settings.sampleRate);
+    case EffectKind::Echo:
+      return std::make_unique<EchoUnit>(settings.sampleRate);
+    case EffectKind::Reverb:
+      return std::make_unique<ReverbUnit>(settings.sampleRate);
     case EffectKind::PitchShift:
-        return std::make_unique<PitchShiftUnit>(settings.sampleRate, settings.blockFrames);
-    case EffectKind::Chorus: return std::make_unique<ChorusUnit>(settings.sampleRate);
-    }
-    return nullptr;
+      return std::make_unique<PitchShiftUnit>(settings.sampleRate, settings.blockFrames);
+    case EffectKind::Chorus:
+      return std::make_unique<ChorusUnit>(settings.sampleRate);
+  }
+  return nullptr;
 }
 
 std::optional<EffectKind> effectKindFromName(std::string_view name) {
-    if (name == "lowpass") return EffectKind::LowPass;
-    if (name == "highpass") return EffectKind::HighPass;
-    if (name == "echo") return EffectKind::Echo;
-    if (name == "reverb") return EffectKind::Reverb;
-    if (name == "pitchshift") return EffectKind::PitchShift;
-    if (name == "chorus") return EffectKind::Chorus;
-    return std::nullopt;
+  if (name == "lowpass") return EffectKind::LowPass;
+  if (name == "highpass") return EffectKind::HighPass;
+  if (name == "echo") return EffectKind::Echo;
+  if (name == "reverb") return EffectKind::Reverb;
+  if (name == "pitchshift") return EffectKind::PitchShift;
+  if (name == "chorus") return EffectKind::Chorus;
+  return std::nullopt;
 }
 
 }  // namespace qv

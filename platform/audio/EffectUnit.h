@@ -9,41 +9,41 @@
 namespace qv {
 
 struct EffectParamInfo {
-    const char* name;
-    float minValue;
-    float maxValue;
-    float defaultValue;
+  const char* name;
+  float minValue;
+  float maxValue;
+  float defaultValue;
 };
 
 class EffectUnit {
-public:
-    static constexpr int kMaxParams = 8;
+ public:
+  static constexpr int kMaxParams = 8;
 
-    virtual ~EffectUnit() = default;
+  virtual ~EffectUnit() = default;
 
-    // Main thread: what the unit is ("lowpass", "echo", ...) and its parameters.
-    virtual const char* kind() const = 0;
-    virtual std::span<const EffectParamInfo> parameters() const = 0;
-    int parameterIndex(std::string_view name) const;
-    // Main thread: clamps a value to the parameter's range.
-    float clampParameter(int index, float value) const;
+  // Main thread: what the unit is ("lowpass", "echo", ...) and its parameters.
+  virtual const char* kind() const = 0;
+  virtual std::span<const EffectParamInfo> parameters() const = 0;
+  int parameterIndex(std::string_view name) const;
+  // Main thread: clamps a value to the parameter's range.
+  float clampParameter(int index, float value) const;
 
-    // Audio thread: the new target value of a parameter; the unit ramps to it over the next block.
-    void setParameter_rt(int index, float value) {
-        if (index >= 0 && index < kMaxParams) target_[index] = value;
-    }
-    // Audio thread: processes frames of interleaved stereo in place.
-    virtual void process_rt(float* stereo, int frames) = 0;
+  // Audio thread: the new target value of a parameter; the unit ramps to it over the next block.
+  void setParameter_rt(int index, float value) {
+    if (index >= 0 && index < kMaxParams) target_[index] = value;
+  }
+  // Audio thread: processes frames of interleaved stereo in place.
+  virtual void process_rt(float* stereo, int frames) = 0;
 
-    // The target of a parameter as the audio thread last received it (tests read it after a
-    // render; the main thread keeps its own copy in the Mixer).
-    float target(int index) const { return target_[index]; }
+  // The target of a parameter as the audio thread last received it (tests read it after a
+  // render; the main thread keeps its own copy in the Mixer).
+  float target(int index) const { return target_[index]; }
 
-protected:
-    // Subclass constructors call this once their parameter table exists.
-    void initTargets();
+ protected:
+  // Subclass constructors call this once their parameter table exists.
+  void initTargets();
 
-    float target_[kMaxParams]{};
+  float target_[kMaxParams]{};
 };
 
 }  // namespace qv

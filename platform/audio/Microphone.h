@@ -22,49 +22,49 @@
 namespace qv {
 
 class Microphone {
-public:
-    Microphone();
-    ~Microphone();
-    Microphone(const Microphone&) = delete;
-    Microphone& operator=(const Microphone&) = delete;
+ public:
+  Microphone();
+  ~Microphone();
+  Microphone(const Microphone&) = delete;
+  Microphone& operator=(const Microphone&) = delete;
 
-    std::vector<std::string> devices();
+  std::vector<std::string> devices();
 
-    // device: a name from devices(), or "" for the default. A device that is recording already
-    // is ended first. Returns nullptr (and logs why) if nothing opens or the arguments are bad
-    // (seconds 1..3600, rate 8000..192000).
-    ClipPtr start(std::string_view device, bool loop, int seconds, int rate);
-    int64_t position(std::string_view device) const;
-    bool isRecording(std::string_view device) const;
-    void end(std::string_view device);
-    void endAll();
+  // device: a name from devices(), or "" for the default. A device that is recording already
+  // is ended first. Returns nullptr (and logs why) if nothing opens or the arguments are bad
+  // (seconds 1..3600, rate 8000..192000).
+  ClipPtr start(std::string_view device, bool loop, int seconds, int rate);
+  int64_t position(std::string_view device) const;
+  bool isRecording(std::string_view device) const;
+  void end(std::string_view device);
+  void endAll();
 
-    static constexpr const char* kTestDevice = "Test input";
-    // Mono samples, repeated for as long as captures run. Ends running captures.
-    void setTestInput(std::vector<float> samples);
-    void clearTestInput();
-    bool hasTestInput() const { return !testInput_.empty(); }
-    // Feeds the next frames of the test input to every capture on it.
-    void pumpTestInput(int64_t frames);
+  static constexpr const char* kTestDevice = "Test input";
+  // Mono samples, repeated for as long as captures run. Ends running captures.
+  void setTestInput(std::vector<float> samples);
+  void clearTestInput();
+  bool hasTestInput() const { return !testInput_.empty(); }
+  // Feeds the next frames of the test input to every capture on it.
+  void pumpTestInput(int64_t frames);
 
-private:
-    struct Capture {
-        std::string device;
-        uint32_t id = 0;
-        ClipPtr clip;
-        bool loop = false;
-        std::atomic<int64_t> writePos{0};
-        std::atomic<bool> recording{false};
-    };
-    static void callback(void* capture, uint8_t* stream, int bytes);
-    static void write(Capture& capture, const float* in, int n);
-    const Capture* find(std::string_view device) const;
-    bool ensureSdl();
+ private:
+  struct Capture {
+    std::string device;
+    uint32_t id = 0;
+    ClipPtr clip;
+    bool loop = false;
+    std::atomic<int64_t> writePos{0};
+    std::atomic<bool> recording{false};
+  };
+  static void callback(void* capture, uint8_t* stream, int bytes);
+  static void write(Capture& capture, const float* in, int n);
+  const Capture* find(std::string_view device) const;
+  bool ensureSdl();
 
-    std::vector<std::unique_ptr<Capture>> captures_;
-    bool sdlStarted_ = false;
-    std::vector<float> testInput_;
-    size_t testPos_ = 0;
+  std::vector<std::unique_ptr<Capture>> captures_;
+  bool sdlStarted_ = false;
+  std::vector<float> testInput_;
+  size_t testPos_ = 0;
 };
 
 }  // namespace qv

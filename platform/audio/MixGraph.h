@@ -11,16 +11,16 @@ namespace qv {
 class EffectUnit;
 
 struct MixGroupNode {
-    bool present = false;
-    int parent = -1;  // -1 for the master
-    int unitCount = 0;
-    EffectUnit* units[audio::kMaxUnitsPerGroup]{};
+  bool present = false;
+  int parent = -1;  // -1 for the master
+  int unitCount = 0;
+  EffectUnit* units[audio::kMaxUnitsPerGroup]{};
 };
 
 struct MixGraph {
-    MixGroupNode groups[audio::kMaxGroups];
-    int order[audio::kMaxGroups]{};
-    int orderCount = 0;
+  MixGroupNode groups[audio::kMaxGroups];
+  int order[audio::kMaxGroups]{};
+  int orderCount = 0;
 };
 
 }  // namespace qv

@@ -12,10 +12,10 @@ namespace {
 constexpr double kFadeSeconds = 0.005;
 
 void panGains(float volume, float pan, float& left, float& right) {
-    // A balance law: the centre leaves both channels untouched (so a voice at volume 1 and pan
-    // 0 passes its samples through unchanged) and a side turns the other channel down.
-    left = volume * std::min(1.0f, 1.0f - pan);
-    right = volume * std::min(1.0f, 1.0f + pan);
+  // A balance law: the centre leaves both channels untouched (so a voice at volume 1 and pan
+  // 0 passes its samples through unchanged) and a side turns the other channel down.
+  left = volume * std::min(1.0f, 1.0f - pan);
+  right = volume * std::min(1.0f, 1.0f + pan);
 }
 
 }  // namespace
@@ -29,246 +29,246 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
       blockSamples_(settings.blockFrames * 2),
       fadeFrames_(std::max(1, int(std::lround(kFadeSeconds * settings.sampleRate)))),
       fadeStep_(1.0f / float(fadeFrames_)) {
-    groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
-    std::fill_n(groupGain_, kMaxGroups, 1.0f);
-    std::fill_n(groupTarget_, kMaxGroups, 1.0f);
+  groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
+  std::fill_n(groupGain_, kMaxGroups, 1.0f);
+  std::fill_n(groupTarget_, kMaxGroups, 1.0f);
 }
 
 int MixRenderer::validGroup(int group) const {
-    if (group < 0 || group >= kMaxGroups || !graph_->groups[group].present) return 0;
-    return group;
+  if (group < 0 || group >= kMaxGroups || !graph_->groups[group].present) return 0;
+  return group;
 }
 
 void MixRenderer::startTail_rt(Voice& v) {
-    if (!v.playing || v.main.env <= 0.0f) return;
-    // Whatever the main head was playing carries on in the tail and fades out; a tail that was
-    // still fading is cut short (two jumps within 5 ms).
-    v.tail = v.main;
-    v.tail.envStep = -fadeStep_ * std::max(v.main.env, fadeStep_);
-    v.tailActive = true;
-    v.tailGroup = v.group;
-    v.tailGainL = v.gainL;
-    v.tailGainR = v.gainR;
+  if (!v.playing || v.main.env <= 0.0f) return;
+  // Whatever the main head was playing carries on in the tail and fades out; a tail that was
+  // still fading is cut short (two jumps within 5 ms).
+  v.tail = v.main;
+  v.tail.envStep = -fadeStep_ * std::max(v.main.env, fadeStep_);
+  v.tailActive = true;
+  v.tailGroup = v.group;
+  v.tailGainL = v.gainL;
+  v.tailGainR = v.gainR;
 }
 
 void MixRenderer::fadeIn_rt(Voice& v) {
-    v.main.env = 0.0f;
-    v.main.envStep = fadeStep_;
+  v.main.env = 0.0f;
+  v.main.envStep = fadeStep_;
 }
 
 void MixRenderer::apply_rt(const Command& c) {
-    if (c.type == CommandType::EndBatch) {
-        appliedBatch_ = c.clock;
-        return;
-    }
-    if (c.type == CommandType::SwapGraph) {
-        if (c.graph) graph_ = c.graph;
-        return;
-    }
-    if (c.type == CommandType::SetParam) {
-        if (c.unit) c.unit->setParameter_rt(c.index, c.a);
-        return;
-    }
-    if (c.type == CommandType::SetGroupGain) {
-        if (c.index >= 0 && c.index < kMaxGroups) groupTarget_[c.index] = c.a;
-        return;
-    }
-    if (c.voice < 0 || c.voice >= kMaxVoices) return;
-    Voice& v = voices_[c.voice];
-    switch (c.type) {
+  if (c.type == CommandType::EndBatch) {
+    appliedBatch_ = c.clock;
+    return;
+  }
+  if (c.type == CommandType::SwapGraph) {
+    if (c.graph) graph_ = c.graph;
+    return;
+  }
+  if (c.type == CommandType::SetParam) {
+    if (c.unit) c.unit->setParameter_rt(c.index, c.a);
+    return;
+  }
+  if (c.type == CommandType::SetGroupGain) {
+    if (c.index >= 0 && c.index < kMaxGroups) groupTarget_[c.index] = c.a;
+    return;
+  }
+  if (c.voice < 0 || c.voice >= kMaxVoices) return;
+  Voice& v = voices_[c.voice];
+  switch (c.type) {
     case CommandType::ResetVoice:
-        v = Voice{};
-        v.active = true;
-        break;
+      v = Voice{};
+      v.active = true;
+      break;
     case CommandType::FreeVoice:
-        startTail_rt(v);
-        v.active = false;
-        v.playing = false;
-        v.paused = false;
-        v.pendingPos = false;
-        v.main.data = nullptr;
-        v.main.frames = 0;
-        break;
+      startTail_rt(v);
+      v.active = false;
+      v.playing = false;
+      v.paused = false;
+      v.pendingPos = false;
+      v.main.data = nullptr;
+      v.main.frames = 0;
+      break;
     case CommandType::SetClip:
-        startTail_rt(v);
-        v.playing = false;
-        v.paused = false;
-        v.pendingPos = false;
-        v.main.data = c.clip ? c.clip->samples() : nullptr;
-        v.main.frames = c.clip ? c.clip->frames() : 0;
-        v.main.channels = c.clip ? c.clip->channels() : 1;
-        v.main.pos = 0;
-        break;
+      startTail_rt(v);
+      v.playing = false;
+      v.paused = false;
+      v.pendingPos = false;
+      v.main.data = c.clip ? c.clip->samples() : nullptr;
+      v.main.frames = c.clip ? c.clip->frames() : 0;
+      v.main.channels = c.clip ? c.clip->channels() : 1;
+      v.main.pos = 0;
+      break;
     case CommandType::Play:
-        if (v.playing || !v.main.data || v.main.frames <= 0) break;
-        // A clip that plays backwards and does not loop starts from its end, not from its
-        // start (where it would stop at once).
-        if (!v.paused && !v.main.loop && v.main.step < 0 && v.main.pos == 0 && !v.pendingPos)
-            v.main.pos = v.main.length() - kPosOne;
-        v.playing = true;
-        v.paused = false;
-        fadeIn_rt(v);
-        break;
+      if (v.playing || !v.main.data || v.main.frames <= 0) break;
+      // A clip that plays backwards and does not loop starts from its end, not from its
+      // start (where it would stop at once).
+      if (!v.paused && !v.main.loop && v.main.step < 0 && v.main.pos == 0 && !v.pendingPos)
+        v.main.pos = v.main.length() - kPosOne;
+      v.playing = true;
+      v.paused = false;
+      fadeIn_rt(v);
+      break;
     case CommandType::Pause:
-        if (!v.playing) break;
-        startTail_rt(v);
-        v.playing = false;
-        v.paused = true;
-        break;
+      if (!v.playing) break;
+      startTail_rt(v);
+      v.playing = false;
+      v.paused = true;
+      break;
     case CommandType::Stop:
-        startTail_rt(v);
-        v.playing = false;
-        v.paused = false;
-        v.pendingPos = false;
-        v.main.pos = 0;
-        break;
+      startTail_rt(v);
+      v.playing = false;
+      v.paused = false;
+      v.pendingPos = false;
+      v.main.pos = 0;
+      break;
     case CommandType::SetPosition:
-        v.pendingPos = true;
-        v.pendingValue = c.pos;
-        v.pendingClock = c.clock;
-        break;
+      v.pendingPos = true;
+      v.pendingValue = c.pos;
+      v.pendingClock = c.clock;
+      break;
     case CommandType::SetStep:
-        v.main.step = c.pos;
-        break;
+      v.main.step = c.pos;
+      break;
     case CommandType::SetGain:
-        panGains(c.a, c.b, v.targetL, v.targetR);
-        break;
+      panGains(c.a, c.b, v.targetL, v.targetR);
+      break;
     case CommandType::SetLoop:
-        v.main.loop = c.index != 0;
-        break;
+      v.main.loop = c.index != 0;
+      break;
     case CommandType::SetGroup:
-        if (c.index == v.group) break;
-        // Moving between effect chains is a jump too: the old chain hears a fade-out.
-        startTail_rt(v);
-        if (v.playing) fadeIn_rt(v);
-        v.group = c.index;
-        break;
+      if (c.index == v.group) break;
+      // Moving between effect chains is a jump too: the old chain hears a fade-out.
+      startTail_rt(v);
+      if (v.playing) fadeIn_rt(v);
+      v.group = c.index;
+      break;
     default:
-        break;
-    }
-    if (!isTouched_[c.voice]) {
-        isTouched_[c.voice] = true;
-        touched_[touchedCount_++] = c.voice;
-    }
+      break;
+  }
+  if (!isTouched_[c.voice]) {
+    isTouched_[c.voice] = true;
+    touched_[touchedCount_++] = c.voice;
+  }
 }
 
 void MixRenderer::resolvePosition_rt(Voice& v) {
-    if (!v.pendingPos) return;
-    v.pendingPos = false;
-    Pos pos = v.pendingValue;
-    // The position was read in a frame whose snapshot had clock pendingClock; a playing voice
-    // has moved on by the frames rendered since, at its own step, exactly as the voice it was
-    // read from did. That keeps a copied position in phase to the frame.
-    if (v.playing && clock_ > v.pendingClock) pos += Pos(clock_ - v.pendingClock) * v.main.step;
-    if (v.playing && v.main.env > 0.0f && v.main.envStep <= 0.0f) {
-        startTail_rt(v);
-        fadeIn_rt(v);
-    }
-    v.main.pos = pos;
-    if (!v.main.wrap_rt()) {
-        const Pos len = v.main.length();
-        v.main.pos = std::clamp<Pos>(pos, 0, len > 0 ? len - 1 : 0);
-    }
+  if (!v.pendingPos) return;
+  v.pendingPos = false;
+  Pos pos = v.pendingValue;
+  // The position was read in a frame whose snapshot had clock pendingClock; a playing voice
+  // has moved on by the frames rendered since, at its own step, exactly as the voice it was
+  // read from did. That keeps a copied position in phase to the frame.
+  if (v.playing && clock_ > v.pendingClock) pos += Pos(clock_ - v.pendingClock) * v.main.step;
+  if (v.playing && v.main.env > 0.0f && v.main.envStep <= 0.0f) {
+    startTail_rt(v);
+    fadeIn_rt(v);
+  }
+  v.main.pos = pos;
+  if (!v.main.wrap_rt()) {
+    const Pos len = v.main.length();
+    v.main.pos = std::clamp<Pos>(pos, 0, len > 0 ? len - 1 : 0);
+  }
 }
 
 void MixRenderer::applyCommands_rt() {
-    const size_t n = ring_.available_rt();
-    for (size_t i = 0; i < n; ++i) apply_rt(ring_.at_rt(i));
-    ring_.consume_rt(n);
-    for (int i = 0; i < touchedCount_; ++i) {
-        resolvePosition_rt(voices_[touched_[i]]);
-        isTouched_[touched_[i]] = false;
-    }
-    touchedCount_ = 0;
+  const size_t n = ring_.available_rt();
+  for (size_t i = 0; i < n; ++i) apply_rt(ring_.at_rt(i));
+  ring_.consume_rt(n);
+  for (int i = 0; i < touchedCount_; ++i) {
+    resolvePosition_rt(voices_[touched_[i]]);
+    isTouched_[touched_[i]] = false;
+  }
+  touchedCount_ = 0;
 }
 
 void MixRenderer::renderVoices_rt() {
-    const int frames = settings_.blockFrames;
-    const float inv = 1.0f / float(frames);
-    for (Voice& v : voices_) {
-        if (v.tailActive) {
-            float* out = groupBuffer(validGroup(v.tailGroup));
-            v.tailActive = v.tail.render_rt(out, frames, v.tailGainL, 0.0f, v.tailGainR, 0.0f);
-        }
-        if (!v.active) continue;
-        // A voice that starts this block starts from silence (its fade-in is at 0), so it takes
-        // its volume at once; ramping from the previous target would sound a blip of the old
-        // level under the fade-in.
-        if (v.playing && v.main.env == 0.0f) {
-            v.gainL = v.targetL;
-            v.gainR = v.targetR;
-        }
-        const float stepL = (v.targetL - v.gainL) * inv;
-        const float stepR = (v.targetR - v.gainR) * inv;
-        if (v.playing) {
-            float* out = groupBuffer(validGroup(v.group));
-            if (!v.main.render_rt(out, frames, v.gainL, stepL, v.gainR, stepR)) {
-                // A non-looping clip ran out: stopped, back at the start.
-                v.playing = false;
-                v.paused = false;
-                v.main.pos = 0;
-                v.main.env = 1.0f;
-                v.main.envStep = 0.0f;
-            }
-        }
-        v.gainL = v.targetL;
-        v.gainR = v.targetR;
+  const int frames = settings_.blockFrames;
+  const float inv = 1.0f / float(frames);
+  for (Voice& v : voices_) {
+    if (v.tailActive) {
+      float* out = groupBuffer(validGroup(v.tailGroup));
+      v.tailActive = v.tail.render_rt(out, frames, v.tailGainL, 0.0f, v.tailGainR, 0.0f);
     }
+    if (!v.active) continue;
+    // A voice that starts this block starts from silence (its fade-in is at 0), so it takes
+    // its volume at once; ramping from the previous target would sound a blip of the old
+    // level under the fade-in.
+    if (v.playing && v.main.env == 0.0f) {
+      v.gainL = v.targetL;
+      v.gainR = v.targetR;
+    }
+    const float stepL = (v.targetL - v.gainL) * inv;
+    const float stepR = (v.targetR - v.gainR) * inv;
+    if (v.playing) {
+      float* out = groupBuffer(validGroup(v.group));
+      if (!v.main.render_rt(out, frames, v.gainL, stepL, v.gainR, stepR)) {
+        // A non-looping clip ran out: stopped, back at the start.
+        v.playing = false;
+        v.paused = false;
+        v.main.pos = 0;
+        v.main.env = 1.0f;
+        v.main.envStep = 0.0f;
+      }
+    }
+    v.gainL = v.targetL;
+    v.gainR = v.targetR;
+  }
 }
 
 void MixRenderer::mixGroups_rt() {
-    const int frames = settings_.blockFrames;
-    for (int k = 0; k < graph_->orderCount; ++k) {
-        const int g = graph_->order[k];
-        const MixGroupNode& node = graph_->groups[g];
-        float* buf = groupBuffer(g);
-        for (int u = 0; u < node.unitCount; ++u)
-            if (node.units[u]) node.units[u]->process_rt(buf, frames);
-        const float from = groupGain_[g];
-        const float to = groupTarget_[g];
-        if (from != 1.0f || to != 1.0f) {
-            const float step = (to - from) / float(frames);
-            float gain = from;
-            for (int i = 0; i < frames; ++i, gain += step) {
-                buf[i * 2] *= gain;
-                buf[i * 2 + 1] *= gain;
-            }
-        }
-        groupGain_[g] = to;
-        if (node.parent >= 0) {
-            float* parent = groupBuffer(validGroup(node.parent));
-            for (int i = 0; i < blockSamples_; ++i) parent[i] += buf[i];
-        }
+  const int frames = settings_.blockFrames;
+  for (int k = 0; k < graph_->orderCount; ++k) {
+    const int g = graph_->order[k];
+    const MixGroupNode& node = graph_->groups[g];
+    float* buf = groupBuffer(g);
+    for (int u = 0; u < node.unitCount; ++u)
+      if (node.units[u]) node.units[u]->process_rt(buf, frames);
+    const float from = groupGain_[g];
+    const float to = groupTarget_[g];
+    if (from != 1.0f || to != 1.0f) {
+      const float step = (to - from) / float(frames);
+      float gain = from;
+      for (int i = 0; i < frames; ++i, gain += step) {
+        buf[i * 2] *= gain;
+        buf[i * 2 + 1] *= gain;
+      }
     }
+    groupGain_[g] = to;
+    if (node.parent >= 0) {
+      float* parent = groupBuffer(validGroup(node.parent));
+      for (int i = 0; i < blockSamples_; ++i) parent[i] += buf[i];
+    }
+  }
 }
 
 void MixRenderer::renderBlock_rt(float* out) {
-    blockEdges_.fetch_add(1, std::memory_order_acq_rel);
-    applyCommands_rt();
-    for (int k = 0; k < graph_->orderCount; ++k)
-        std::fill_n(groupBuffer(graph_->order[k]), blockSamples_, 0.0f);
-    std::fill_n(groupBuffer(0), blockSamples_, 0.0f);
-    renderVoices_rt();
-    mixGroups_rt();
+  blockEdges_.fetch_add(1, std::memory_order_acq_rel);
+  applyCommands_rt();
+  for (int k = 0; k < graph_->orderCount; ++k)
+    std::fill_n(groupBuffer(graph_->order[k]), blockSamples_, 0.0f);
+  std::fill_n(groupBuffer(0), blockSamples_, 0.0f);
+  renderVoices_rt();
+  mixGroups_rt();
 
-    const float* master = groupBuffer(0);
-    std::copy_n(master, blockSamples_, out);
-    history_.write_rt(out, settings_.blockFrames);
-    for (auto& slot : listeners_)
-        if (OutputListener* l = slot.load(std::memory_order_acquire))
-            l->onAudioOutput_rt(out, settings_.blockFrames, 2);
+  const float* master = groupBuffer(0);
+  std::copy_n(master, blockSamples_, out);
+  history_.write_rt(out, settings_.blockFrames);
+  for (auto& slot : listeners_)
+    if (OutputListener* l = slot.load(std::memory_order_acquire))
+      l->onAudioOutput_rt(out, settings_.blockFrames, 2);
 
-    clock_ += uint64_t(settings_.blockFrames);
-    AudioSnapshot& snap = snapshots_.writeBuffer();
-    snap.clock = clock_;
-    snap.appliedBatch = appliedBatch_;
-    for (int i = 0; i < kMaxVoices; ++i) {
-        snap.voices[i].pos = voices_[i].main.pos;
-        snap.voices[i].playing = voices_[i].playing;
-        snap.voices[i].paused = voices_[i].paused;
-    }
-    snapshots_.publish();
-    blockEdges_.fetch_add(1, std::memory_order_acq_rel);
+  clock_ += uint64_t(settings_.blockFrames);
+  AudioSnapshot& snap = snapshots_.writeBuffer();
+  snap.clock = clock_;
+  snap.appliedBatch = appliedBatch_;
+  for (int i = 0; i < kMaxVoices; ++i) {
+    snap.voices[i].pos = voices_[i].main.pos;
+    snap.voices[i].playing = voices_[i].playing;
+    snap.voices[i].paused = voices_[i].paused;
+  }
+  snapshots_.publish();
+  blockEdges_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 }  // namespace qv::audio

@@ -20,69 +20,69 @@
 namespace qv::audio {
 
 class MixRenderer {
-public:
-    MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGraph* initialGraph,
-                OutputHistory& history);
+ public:
+  MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGraph* initialGraph,
+              OutputHistory& history);
 
-    // Audio thread: renders one block of settings.blockFrames stereo frames into out.
-    void renderBlock_rt(float* out);
+  // Audio thread: renders one block of settings.blockFrames stereo frames into out.
+  void renderBlock_rt(float* out);
 
-    // Main thread: the snapshot buffer to pin, and the output tap's listener slots.
-    TripleBuffer<AudioSnapshot>& snapshots() { return snapshots_; }
-    std::atomic<OutputListener*>* listenerSlots() { return listeners_; }
-    // Counts block starts and ends (odd while a block renders); lets the main thread wait for
-    // the block in progress to finish before it frees a listener.
-    const std::atomic<uint64_t>& blockEdges() const { return blockEdges_; }
+  // Main thread: the snapshot buffer to pin, and the output tap's listener slots.
+  TripleBuffer<AudioSnapshot>& snapshots() { return snapshots_; }
+  std::atomic<OutputListener*>* listenerSlots() { return listeners_; }
+  // Counts block starts and ends (odd while a block renders); lets the main thread wait for
+  // the block in progress to finish before it frees a listener.
+  const std::atomic<uint64_t>& blockEdges() const { return blockEdges_; }
 
-    uint64_t fadeFrames() const { return uint64_t(fadeFrames_); }
+  uint64_t fadeFrames() const { return uint64_t(fadeFrames_); }
 
-private:
-    struct Voice {
-        bool active = false;
-        bool playing = false;
-        bool paused = false;
-        VoicePlayhead main;
-        VoicePlayhead tail;
-        bool tailActive = false;
-        int group = 0;
-        int tailGroup = 0;
-        float gainL = 1.0f, gainR = 1.0f;          // current
-        float targetL = 1.0f, targetR = 1.0f;      // after this block
-        float tailGainL = 1.0f, tailGainR = 1.0f;  // frozen at the jump
-        bool pendingPos = false;
-        Pos pendingValue = 0;
-        uint64_t pendingClock = 0;
-    };
+ private:
+  struct Voice {
+    bool active = false;
+    bool playing = false;
+    bool paused = false;
+    VoicePlayhead main;
+    VoicePlayhead tail;
+    bool tailActive = false;
+    int group = 0;
+    int tailGroup = 0;
+    float gainL = 1.0f, gainR = 1.0f;          // current
+    float targetL = 1.0f, targetR = 1.0f;      // after this block
+    float tailGainL = 1.0f, tailGainR = 1.0f;  // frozen at the jump
+    bool pendingPos = false;
+    Pos pendingValue = 0;
+    uint64_t pendingClock = 0;
+  };
 
-    void applyCommands_rt();
-    void apply_rt(const Command& c);
-    void startTail_rt(Voice& v);
-    void fadeIn_rt(Voice& v);
-    void resolvePosition_rt(Voice& v);
-    void renderVoices_rt();
-    void mixGroups_rt();
-    float* groupBuffer(int group) { return groupBuffers_.data() + size_t(group) * blockSamples_; }
-    int validGroup(int group) const;
+  void applyCommands_rt();
+  void apply_rt(const Command& c);
+  void startTail_rt(Voice& v);
+  void fadeIn_rt(Voice& v);
+  void resolvePosition_rt(Voice& v);
+  void renderVoices_rt();
+  void mixGroups_rt();
+  float* groupBuffer(int group) { return groupBuffers_.data() + size_t(group) * blockSamples_; }
+  int validGroup(int group) const;
 
-    AudioSettings settings_;
-    CommandRing& ring_;
-    MixGraph* graph_;
-    OutputHistory& history_;
-    int blockSamples_;
-    int fadeFrames_;
-    float fadeStep_;
-    uint64_t clock_ = 0;
-    uint64_t appliedBatch_ = 0;
-    Voice voices_[kMaxVoices];
-    int touched_[kMaxVoices];
-    int touchedCount_ = 0;
-    bool isTouched_[kMaxVoices]{};
-    std::vector<float> groupBuffers_;
-    float groupGain_[kMaxGroups];
-    float groupTarget_[kMaxGroups];
-    TripleBuffer<AudioSnapshot> snapshots_;
-    std::atomic<OutputListener*> listeners_[kMaxOutputListeners]{};
-    std::atomic<uint64_t> blockEdges_{0};
+  AudioSettings settings_;
+  CommandRing& ring_;
+  MixGraph* graph_;
+  OutputHistory& history_;
+  int blockSamples_;
+  int fadeFrames_;
+  float fadeStep_;
+  uint64_t clock_ = 0;
+  uint64_t appliedBatch_ = 0;
+  Voice voices_[kMaxVoices];
+  int touched_[kMaxVoices];
+  int touchedCount_ = 0;
+  bool isTouched_[kMaxVoices]{};
+  std::vector<float> groupBuffers_;
+  float groupGain_[kMaxGroups];
+  float groupTarget_[kMaxGroups];
+  TripleBuffer<AudioSnapshot> snapshots_;
+  std::atomic<OutputListener*> listeners_[kMaxOutputListeners]{};
+  std::atomic<uint64_t> blockEdges_{0};
 };
 
 }  // namespace qv::audio

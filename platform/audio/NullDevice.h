@@ -12,29 +12,29 @@
 namespace qv {
 
 class NullDevice final : public AudioDevice {
-public:
-    NullDevice(AudioRenderer& renderer, const AudioSettings& settings)
-        : renderer_(renderer), settings_(settings) {}
-    ~NullDevice() override { stop(); }
+ public:
+  NullDevice(AudioRenderer& renderer, const AudioSettings& settings)
+      : renderer_(renderer), settings_(settings) {}
+  ~NullDevice() override { stop(); }
 
-    bool start() override;
-    void stop() override;
-    AudioDeviceKind kind() const override { return AudioDeviceKind::Null; }
-    bool concurrent() const override { return true; }
-    bool running() const override { return running_.load(); }
-    std::string description() const override;
+  bool start() override;
+  void stop() override;
+  AudioDeviceKind kind() const override { return AudioDeviceKind::Null; }
+  bool concurrent() const override { return true; }
+  bool running() const override { return running_.load(); }
+  std::string description() const override;
 
-    // Times the thread found itself more than half a second behind and skipped ahead.
-    int lateResets() const { return lateResets_.load(); }
+  // Times the thread found itself more than half a second behind and skipped ahead.
+  int lateResets() const { return lateResets_.load(); }
 
-private:
-    void run();
+ private:
+  void run();
 
-    AudioRenderer& renderer_;
-    AudioSettings settings_;
-    std::atomic<bool> running_{false};
-    std::atomic<int> lateResets_{0};
-    std::thread thread_;
+  AudioRenderer& renderer_;
+  AudioSettings settings_;
+  std::atomic<bool> running_{false};
+  std::atomic<int> lateResets_{0};
+  std::thread thread_;
 };
 
 }  // namespace qv

@@ -7,9 +7,9 @@
 namespace qv {
 
 class OutputListener {
-public:
-    virtual ~OutputListener() = default;
-    virtual void onAudioOutput_rt(const float* interleaved, int frames, int channels) = 0;
+ public:
+  virtual ~OutputListener() = default;
+  virtual void onAudioOutput_rt(const float* interleaved, int frames, int channels) = 0;
 };
 
 }  // namespace qv

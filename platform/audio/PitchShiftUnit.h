@@ -23,39 +23,39 @@ class SoundTouch;
 namespace qv {
 
 class PitchShiftUnit final : public EffectUnit {
-public:
-    enum Param { kPitch = 0 };
+ public:
+  enum Param { kPitch = 0 };
 
-    PitchShiftUnit(int sampleRate, int maxBlockFrames);
-    ~PitchShiftUnit() override;
+  PitchShiftUnit(int sampleRate, int maxBlockFrames);
+  ~PitchShiftUnit() override;
 
-    const char* kind() const override { return "pitchshift"; }
-    std::span<const EffectParamInfo> parameters() const override;
-    void process_rt(float* stereo, int frames) override;
+  const char* kind() const override { return "pitchshift"; }
+  std::span<const EffectParamInfo> parameters() const override;
+  void process_rt(float* stereo, int frames) override;
 
-    bool bypassed() const { return state_ == State::Bypass; }
-    // Blocks in which the shifter had less output than asked for (0 in steady use).
-    int underruns() const { return underruns_; }
+  bool bypassed() const { return state_ == State::Bypass; }
+  // Blocks in which the shifter had less output than asked for (0 in steady use).
+  int underruns() const { return underruns_; }
 
-private:
-    enum class State { Bypass, Entering, Active };
+ private:
+  enum class State { Bypass, Entering, Active };
 
-    // Moves what SoundTouch has ready into stretched_.
-    void pull_rt();
-    // Resamples frames of output from stretched_ into wet_ at step ratio_; false on underrun.
-    bool resample_rt(int frames);
+  // Moves what SoundTouch has ready into stretched_.
+  void pull_rt();
+  // Resamples frames of output from stretched_ into wet_ at step ratio_; false on underrun.
+  bool resample_rt(int frames);
 
-    std::unique_ptr<soundtouch::SoundTouch> st_;
-    std::vector<float> wet_;
-    std::vector<float> stretched_;  // stereo frames from SoundTouch not yet read
-    int stretchedCapacity_;
-    int stretchedFrames_ = 0;
-    double readPos_ = 1.0;  // in stretched_, with one frame of history before it
-    int maxBlock_;
-    int cushion_;
-    State state_ = State::Bypass;
-    float ratio_ = 1.0f;
-    int underruns_ = 0;
+  std::unique_ptr<soundtouch::SoundTouch> st_;
+  std::vector<float> wet_;
+  std::vector<float> stretched_;  // stereo frames from SoundTouch not yet read
+  int stretchedCapacity_;
+  int stretchedFrames_ = 0;
+  double readPos_ = 1.0;  // in stretched_, with one frame of history before it
+  int maxBlock_;
+  int cushion_;
+  State state_ = State::Bypass;
+  float ratio_ = 1.0f;
+  int underruns_ = 0;
 };
 
 }  // namespace qv

@@ -13,49 +13,49 @@
 namespace qv::audio {
 
 class RetireList {
-public:
-    // keep: what to hold; batch: the batch whose application lets go of it; slot: a voice slot
-    // to hand back to the free list afterwards (-1 for none).
-    void add(std::shared_ptr<const void> keep, uint64_t batch, int slot = -1) {
-        entries_.push_back({std::move(keep), batch, 0, slot, false});
-    }
+ public:
+  // keep: what to hold; batch: the batch whose application lets go of it; slot: a voice slot
+  // to hand back to the free list afterwards (-1 for none).
+  void add(std::shared_ptr<const void> keep, uint64_t batch, int slot = -1) {
+    entries_.push_back({std::move(keep), batch, 0, slot, false});
+  }
 
-    // Frees what the pinned snapshot shows is no longer in use, at least graceFrames after the
-    // batch was applied (fade-out tails read the old clip that long). Appends freed voice slots.
-    void collect(const AudioSnapshot& snapshot, uint64_t graceFrames, std::vector<int>& freedSlots) {
-        std::erase_if(entries_, [&](Entry& e) {
-            if (snapshot.appliedBatch < e.batch) return false;
-            if (!e.seen) {
-                e.seen = true;
-                e.seenClock = snapshot.clock;
-                return false;
-            }
-            if (snapshot.clock < e.seenClock + graceFrames) return false;
-            if (e.slot >= 0) freedSlots.push_back(e.slot);
-            return true;
-        });
-    }
+  // Frees what the pinned snapshot shows is no longer in use, at least graceFrames after the
+  // batch was applied (fade-out tails read the old clip that long). Appends freed voice slots.
+  void collect(const AudioSnapshot& snapshot, uint64_t graceFrames, std::vector<int>& freedSlots) {
+    std::erase_if(entries_, [&](Entry& e) {
+      if (snapshot.appliedBatch < e.batch) return false;
+      if (!e.seen) {
+        e.seen = true;
+        e.seenClock = snapshot.clock;
+        return false;
+      }
+      if (snapshot.clock < e.seenClock + graceFrames) return false;
+      if (e.slot >= 0) freedSlots.push_back(e.slot);
+      return true;
+    });
+  }
 
-    // How many entries hold this object (a clip that only the retire list and the registry
-    // still hold counts as unreferenced).
-    long holds(const void* object) const {
-        long n = 0;
-        for (const Entry& e : entries_) n += e.keep.get() == object;
-        return n;
-    }
+  // How many entries hold this object (a clip that only the retire list and the registry
+  // still hold counts as unreferenced).
+  long holds(const void* object) const {
+    long n = 0;
+    for (const Entry& e : entries_) n += e.keep.get() == object;
+    return n;
+  }
 
-    size_t size() const { return entries_.size(); }
-    void clear() { entries_.clear(); }
+  size_t size() const { return entries_.size(); }
+  void clear() { entries_.clear(); }
 
-private:
-    struct Entry {
-        std::shared_ptr<const void> keep;
-        uint64_t batch;
-        uint64_t seenClock;
-        int slot;
-        bool seen;
-    };
-    std::vector<Entry> entries_;
+ private:
+  struct Entry {
+    std::shared_ptr<const void> keep;
+    uint64_t batch;
+    uint64_t seenClock;
+    int slot;
+    bool seen;
+  };
+  std::vector<Entry> entries_;
 };
 
 }  // namespace qv::audio

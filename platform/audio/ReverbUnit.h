@@ -19,40 +19,40 @@
 namespace qv {
 
 class ReverbUnit final : public EffectUnit {
-public:
-    enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping };
-    static constexpr int kCombs = 8;
-    static constexpr int kAllPasses = 4;
-    static constexpr int kTaps = 6;
+ public:
+  enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping };
+  static constexpr int kCombs = 8;
+  static constexpr int kAllPasses = 4;
+  static constexpr int kTaps = 6;
 
-    explicit ReverbUnit(int sampleRate);
+  explicit ReverbUnit(int sampleRate);
 
-    const char* kind() const override { return "reverb"; }
-    std::span<const EffectParamInfo> parameters() const override;
-    void process_rt(float* stereo, int frames) override;
+  const char* kind() const override { return "reverb"; }
+  std::span<const EffectParamInfo> parameters() const override;
+  void process_rt(float* stereo, int frames) override;
 
-    // Linear gain for a level in millibels (-10000 and below is exactly 0).
-    static float gainForMillibels(float mB);
+  // Linear gain for a level in millibels (-10000 and below is exactly 0).
+  static float gainForMillibels(float mB);
 
-private:
-    struct Line {
-        std::vector<float> buffer;
-        int pos = 0;
-        float feedback = 0.0f;
-        float store = 0.0f;  // damping filter state (combs)
-    };
-    void updateDecay(float decayTime);
+ private:
+  struct Line {
+    std::vector<float> buffer;
+    int pos = 0;
+    float feedback = 0.0f;
+    float store = 0.0f;  // damping filter state (combs)
+  };
+  void updateDecay(float decayTime);
 
-    int sampleRate_;
-    Line combs_[2][kCombs];
-    Line allPasses_[2][kAllPasses];
-    std::vector<float> early_;  // mono input history for the reflection taps
-    int earlyPos_ = 0;
-    int tapDelay_[2][kTaps];
-    float tapGain_[kTaps];
-    float decayTime_ = -1.0f;
-    float gains_[4];  // room, reflections, reverb, dry as linear gains, current
-    float damping_;
+  int sampleRate_;
+  Line combs_[2][kCombs];
+  Line allPasses_[2][kAllPasses];
+  std::vector<float> early_;  // mono input history for the reflection taps
+  int earlyPos_ = 0;
+  int tapDelay_[2][kTaps];
+  float tapGain_[kTaps];
+  float decayTime_ = -1.0f;
+  float gains_[4];  // room, reflections, reverb, dry as linear gains, current
+  float damping_;
 };
 
 }  // namespace qv

@@ -15,60 +15,60 @@ SdlOutputDevice::SdlOutputDevice(AudioRenderer& renderer, const AudioSettings& s
 SdlOutputDevice::~SdlOutputDevice() { stop(); }
 
 bool SdlOutputDevice::start() {
-    if (device_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error_ = std::string("SDL audio did not start: ") + SDL_GetError();
-        return false;
-    }
-    sdlStarted_ = true;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    driver_ = driver ? driver : "";
-    if (requireRealDriver_ && (driver_ == "dummy" || driver_ == "disk" || driver_.empty())) {
-        error_ = "SDL audio driver \"" + driver_ + "\" is not a sound card";
-        stop();
-        return false;
-    }
-    SDL_AudioSpec want;
-    std::memset(&want, 0, sizeof want);
-    want.freq = settings_.sampleRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = Uint16(settings_.blockFrames);
-    want.callback = &SdlOutputDevice::callback;
-    want.userdata = this;
-    SDL_AudioSpec have;
-    // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
-    // sees our rate, our block size and stereo float.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-        error_ = std::string("SDL could not open an audio output: ") + SDL_GetError();
-        stop();
-        return false;
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
+  if (device_) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error_ = std::string("SDL audio did not start: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  driver_ = driver ? driver : "";
+  if (requireRealDriver_ && (driver_ == "dummy" || driver_ == "disk" || driver_.empty())) {
+    error_ = "SDL audio driver \"" + driver_ + "\" is not a sound card";
+    stop();
+    return false;
+  }
+  SDL_AudioSpec want;
+  std::memset(&want, 0, sizeof want);
+  want.freq = settings_.sampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = Uint16(settings_.blockFrames);
+  want.callback = &SdlOutputDevice::callback;
+  want.userdata = this;
+  SDL_AudioSpec have;
+  // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
+  // sees our rate, our block size and stereo float.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    error_ = std::string("SDL could not open an audio output: ") + SDL_GetError();
+    stop();
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 void SdlOutputDevice::stop() {
-    if (device_) {
-        SDL_CloseAudioDevice(device_);  // waits for a callback in progress
-        device_ = 0;
-    }
-    if (sdlStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        sdlStarted_ = false;
-    }
+  if (device_) {
+    SDL_CloseAudioDevice(device_);  // waits for a callback in progress
+    device_ = 0;
+  }
+  if (sdlStarted_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlStarted_ = false;
+  }
 }
 
 std::string SdlOutputDevice::description() const {
-    return "SDL audio output (driver " + driver_ + "), " + std::to_string(settings_.sampleRate) +
-           " Hz, " + std::to_string(settings_.blockFrames) + "-frame blocks";
+  return "SDL audio output (driver " + driver_ + "), " + std::to_string(settings_.sampleRate) + " Hz, " +
+         std::to_string(settings_.blockFrames) + "-frame blocks";
 }
 
 void SdlOutputDevice::callback(void* self, uint8_t* stream, int bytes) {
-    auto* device = static_cast<SdlOutputDevice*>(self);
-    audio::AudioThread::Scope scope;
-    device->renderer_.render_rt(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+  auto* device = static_cast<SdlOutputDevice*>(self);
+  audio::AudioThread::Scope scope;
+  device->renderer_.render_rt(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
 }
 
 }  // namespace qv

@@ -12,29 +12,29 @@
 namespace qv {
 
 class SdlOutputDevice final : public AudioDevice {
-public:
-    SdlOutputDevice(AudioRenderer& renderer, const AudioSettings& settings, bool requireRealDriver);
-    ~SdlOutputDevice() override;
+ public:
+  SdlOutputDevice(AudioRenderer& renderer, const AudioSettings& settings, bool requireRealDriver);
+  ~SdlOutputDevice() override;
 
-    // False (with the reason in lastError()) when SDL's audio does not start or no device opens.
-    bool start() override;
-    void stop() override;
-    AudioDeviceKind kind() const override { return AudioDeviceKind::Sdl; }
-    bool concurrent() const override { return true; }
-    bool running() const override { return device_ != 0; }
-    std::string description() const override;
-    const std::string& lastError() const { return error_; }
+  // False (with the reason in lastError()) when SDL's audio does not start or no device opens.
+  bool start() override;
+  void stop() override;
+  AudioDeviceKind kind() const override { return AudioDeviceKind::Sdl; }
+  bool concurrent() const override { return true; }
+  bool running() const override { return device_ != 0; }
+  std::string description() const override;
+  const std::string& lastError() const { return error_; }
 
-private:
-    static void callback(void* self, uint8_t* stream, int bytes);
+ private:
+  static void callback(void* self, uint8_t* stream, int bytes);
 
-    AudioRenderer& renderer_;
-    AudioSettings settings_;
-    bool requireRealDriver_;
-    bool sdlStarted_ = false;
-    uint32_t device_ = 0;
-    std::string driver_;
-    std::string error_;
+  AudioRenderer& renderer_;
+  AudioSettings settings_;
+  bool requireRealDriver_;
+  bool sdlStarted_ = false;
+  uint32_t device_ = 0;
+  std::string driver_;
+  std::string error_;
 };
 
 }  // namespace qv

@@ -18,26 +18,26 @@
 namespace qv::audio {
 
 class Spectrum {
-public:
-    explicit Spectrum(const OutputHistory& history);
-    ~Spectrum();
-    Spectrum(const Spectrum&) = delete;
-    Spectrum& operator=(const Spectrum&) = delete;
+ public:
+  explicit Spectrum(const OutputHistory& history);
+  ~Spectrum();
+  Spectrum(const Spectrum&) = delete;
+  Spectrum& operator=(const Spectrum&) = delete;
 
-    // Fills out (its size is N). False, with a log line, for a size that is not a power of two
-    // in 64..8192 or a channel the output does not have; out is then left as it was.
-    bool compute(std::span<float> out, int channel);
+  // Fills out (its size is N). False, with a log line, for a size that is not a power of two
+  // in 64..8192 or a channel the output does not have; out is then left as it was.
+  bool compute(std::span<float> out, int channel);
 
-    // The same analysis of given samples (2N of them); for tests and offline tools.
-    bool analyse(std::span<const float> samples, std::span<float> out);
+  // The same analysis of given samples (2N of them); for tests and offline tools.
+  bool analyse(std::span<const float> samples, std::span<float> out);
 
-private:
-    struct Plan;
-    Plan* planFor(int n);
+ private:
+  struct Plan;
+  Plan* planFor(int n);
 
-    const OutputHistory& history_;
-    std::vector<std::unique_ptr<Plan>> plans_;
-    std::vector<float> input_;
+  const OutputHistory& history_;
+  std::vector<std::unique_ptr<Plan>> plans_;
+  std::vector<float> input_;
 };
 
 }  // namespace qv::audio

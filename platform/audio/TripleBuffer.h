@@ -10,28 +10,26 @@ namespace qv::audio {
 
 template <class T>
 class TripleBuffer {
-public:
-    // Writer: the buffer to fill. It holds stale data: fill every field before publish().
-    T& writeBuffer() { return buffers_[back_]; }
-    void publish() {
-        back_ = middle_.exchange(uint8_t(back_ | kFresh), std::memory_order_acq_rel) & kIndex;
-    }
+ public:
+  // Writer: the buffer to fill. It holds stale data: fill every field before publish().
+  T& writeBuffer() { return buffers_[back_]; }
+  void publish() { back_ = middle_.exchange(uint8_t(back_ | kFresh), std::memory_order_acq_rel) & kIndex; }
 
-    // Reader: takes the newest published value if there is one; false if nothing new.
-    bool pin() {
-        if (!(middle_.load(std::memory_order_acquire) & kFresh)) return false;
-        front_ = middle_.exchange(front_, std::memory_order_acq_rel) & kIndex;
-        return true;
-    }
-    const T& pinned() const { return buffers_[front_]; }
+  // Reader: takes the newest published value if there is one; false if nothing new.
+  bool pin() {
+    if (!(middle_.load(std::memory_order_acquire) & kFresh)) return false;
+    front_ = middle_.exchange(front_, std::memory_order_acq_rel) & kIndex;
+    return true;
+  }
+  const T& pinned() const { return buffers_[front_]; }
 
-private:
-    static constexpr uint8_t kFresh = 4;
-    static constexpr uint8_t kIndex = 3;
-    T buffers_[3]{};
-    uint8_t back_ = 0;
-    uint8_t front_ = 2;
-    std::atomic<uint8_t> middle_{1};
+ private:
+  static constexpr uint8_t kFresh = 4;
+  static constexpr uint8_t kIndex = 3;
+  T buffers_[3]{};
+  uint8_t back_ = 0;
+  uint8_t front_ = 2;
+  std::atomic<uint8_t> middle_{1};
 };
 
 }  // namespace qv::audio

@@ -12,27 +12,27 @@
 namespace qv::audio {
 
 struct VoicePlayhead {
-    const float* data = nullptr;
-    int64_t frames = 0;
-    int channels = 1;
-    Pos pos = 0;
-    Pos step = kPosOne;
-    bool loop = false;
-    float env = 1.0f;      // fade envelope, 0..1
-    float envStep = 0.0f;  // per frame; > 0 fades in, < 0 fades out
+  const float* data = nullptr;
+  int64_t frames = 0;
+  int channels = 1;
+  Pos pos = 0;
+  Pos step = kPosOne;
+  bool loop = false;
+  float env = 1.0f;      // fade envelope, 0..1
+  float envStep = 0.0f;  // per frame; > 0 fades in, < 0 fades out
 
-    Pos length() const { return Pos(frames) << kFracBits; }
+  Pos length() const { return Pos(frames) << kFracBits; }
 
-    // Puts pos into the clip: modulo the length when looping; false when a non-looping head
-    // has left the clip (at or past the end forwards, before the start backwards).
-    bool wrap_rt();
+  // Puts pos into the clip: modulo the length when looping; false when a non-looping head
+  // has left the clip (at or past the end forwards, before the start backwards).
+  bool wrap_rt();
 
-    // Adds n frames into the stereo buffer out with per-channel gains ramping from gainL/gainR
-    // by stepL/stepR per frame (already including volume and pan). Returns false when the head
-    // stopped: a non-looping clip ran out, or a fade-out reached 0. Uses 4-point (Catmull-Rom)
-    // interpolation; at a fraction of 0 it returns the stored sample unchanged, so a step of
-    // exactly one frame copies the clip bit for bit.
-    bool render_rt(float* out, int n, float gainL, float stepL, float gainR, float stepR);
+  // Adds n frames into the stereo buffer out with per-channel gains ramping from gainL/gainR
+  // by stepL/stepR per frame (already including volume and pan). Returns false when the head
+  // stopped: a non-looping clip ran out, or a fade-out reached 0. Uses 4-point (Catmull-Rom)
+  // interpolation; at a fraction of 0 it returns the stored sample unchanged, so a step of
+  // exactly one frame copies the clip bit for bit.
+  bool render_rt(float* out, int n, float gainL, float stepL, float gainR, float stepR);
 };
 
 }  // namespace qv::audio

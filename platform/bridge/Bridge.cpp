@@ -24,8 +24,7 @@ bool Bridge::shareFile(const std::string& path) {
   std::error_code ec;
   std::filesystem::path file = std::filesystem::absolute(plain, ec);
   if (ec) file = plain;
-  std::string target =
-      shareTarget_ == ShareTarget::Folder ? file.parent_path().string() : file.string();
+  std::string target = shareTarget_ == ShareTarget::Folder ? file.parent_path().string() : file.string();
   if (!opener_.open(target)) return false;
   lastShared_ = file.string();
   log::info("bridge: shared " + lastShared_ +

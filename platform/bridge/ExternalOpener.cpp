@@ -80,8 +80,7 @@ bool ExternalOpener::open(const std::string& target) {
 
   // Everything the child needs is made now; after fork() it only calls dup2, close_range,
   // sigaction, setsid, execv, write and _exit.
-  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()),
-                          nullptr};
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()), nullptr};
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) {
     log::error(std::string("bridge: cannot open ") + target + ": " + std::strerror(errno));
@@ -137,8 +136,7 @@ bool ExternalOpener::open(const std::string& target) {
     return false;
   }
   if (n == static_cast<ssize_t>(sizeof execError)) {
-    log::error("bridge: cannot open " + target + " with " + program + ": " +
-               std::strerror(execError));
+    log::error("bridge: cannot open " + target + " with " + program + ": " + std::strerror(execError));
     return false;
   }
   return true;

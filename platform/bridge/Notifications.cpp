@@ -25,8 +25,7 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 std::int64_t Notifications::systemClock() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -80,8 +79,8 @@ void Notifications::load() {
 }
 
 void Notifications::store() const {
-  json doc = {{"title", title_},       {"texts", texts_},         {"interval", interval_},
-              {"startedAt", startedAt_}, {"sent", sent_},         {"lastText", lastText_},
+  json doc = {{"title", title_},          {"texts", texts_}, {"interval", interval_},
+              {"startedAt", startedAt_},  {"sent", sent_},   {"lastText", lastText_},
               {"lastSentAt", lastSentAt_}};
   // Invalid UTF-8 in a text is written as U+FFFD instead of throwing.
   std::string content = doc.dump(2, ' ', false, json::error_handler_t::replace);
@@ -98,8 +97,8 @@ std::vector<std::string> Notifications::showable() const {
   return lines;
 }
 
-void Notifications::sendNotification(const std::vector<std::string>& texts,
-                                     std::int64_t intervalSeconds, const std::string& title) {
+void Notifications::sendNotification(const std::vector<std::string>& texts, std::int64_t intervalSeconds,
+                                     const std::string& title) {
   if (intervalSeconds <= 0) {
     log::error("notifications: refusing an interval of " + std::to_string(intervalSeconds) +
                " s; nothing is scheduled");

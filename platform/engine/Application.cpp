@@ -9,17 +9,17 @@ namespace qv {
 
 std::string Application::languageNameForCode(const std::string& code) {
   static const std::map<std::string, std::string> names = {
-      {"af", "Afrikaans"}, {"ar", "Arabic"},     {"eu", "Basque"},     {"be", "Belarusian"},
-      {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"zh", "Chinese"},    {"cs", "Czech"},
-      {"da", "Danish"},    {"nl", "Dutch"},      {"en", "English"},    {"et", "Estonian"},
-      {"fo", "Faroese"},   {"fi", "Finnish"},    {"fr", "French"},     {"de", "German"},
-      {"el", "Greek"},     {"he", "Hebrew"},     {"hu", "Hungarian"},  {"is", "Icelandic"},
-      {"id", "Indonesian"}, {"it", "Italian"},   {"ja", "Japanese"},   {"ko", "Korean"},
-      {"lv", "Latvian"},   {"lt", "Lithuanian"}, {"nb", "Norwegian"},  {"no", "Norwegian"},
-      {"pl", "Polish"},    {"pt", "Portuguese"}, {"ro", "Romanian"},   {"ru", "Russian"},
-      {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"}, {"sk", "Slovak"}, {"sl", "Slovenian"},
-      {"es", "Spanish"},   {"sv", "Swedish"},    {"th", "Thai"},       {"tr", "Turkish"},
-      {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"hi", "Hindi"},
+      {"af", "Afrikaans"},      {"ar", "Arabic"},         {"eu", "Basque"},    {"be", "Belarusian"},
+      {"bg", "Bulgarian"},      {"ca", "Catalan"},        {"zh", "Chinese"},   {"cs", "Czech"},
+      {"da", "Danish"},         {"nl", "Dutch"},          {"en", "English"},   {"et", "Estonian"},
+      {"fo", "Faroese"},        {"fi", "Finnish"},        {"fr", "French"},    {"de", "German"},
+      {"el", "Greek"},          {"he", "Hebrew"},         {"hu", "Hungarian"}, {"is", "Icelandic"},
+      {"id", "Indonesian"},     {"it", "Italian"},        {"ja", "Japanese"},  {"ko", "Korean"},
+      {"lv", "Latvian"},        {"lt", "Lithuanian"},     {"nb", "Norwegian"}, {"no", "Norwegian"},
+      {"pl", "Polish"},         {"pt", "Portuguese"},     {"ro", "Romanian"},  {"ru", "Russian"},
+      {"sr", "Serbo-Croatian"}, {"hr", "Serbo-Croatian"}, {"sk", "Slovak"},    {"sl", "Slovenian"},
+      {"es", "Spanish"},        {"sv", "Swedish"},        {"th", "Thai"},      {"tr", "Turkish"},
+      {"uk", "Ukrainian"},      {"vi", "Vietnamese"},     {"hi", "Hindi"},
   };
   auto it = names.find(code);
   return it == names.end() ? "Unknown" : it->second;

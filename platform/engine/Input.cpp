@@ -38,6 +38,8 @@ void Input::beginFrame() {
   }
 }
 
-bool Input::anyKeyDown() const { return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; }); }
+bool Input::anyKeyDown() const {
+  return std::any_of(down_.begin(), down_.end(), [](bool b) { return b; });
+}
 
 }  // namespace qv

@@ -16,7 +16,8 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   }
   return true;
 }
@@ -34,19 +35,32 @@ std::optional<Key> keyFromName(std::string_view name) {
     if (c >= 'A' && c <= 'Z') return static_cast<Key>(static_cast<int>(Key::A) + (c - 'A'));
     if (c >= '0' && c <= '9') return static_cast<Key>(static_cast<int>(Key::Alpha0) + (c - '0'));
     switch (c) {
-      case '-': return Key::Minus;
-      case '=': return Key::Equals;
-      case '[': return Key::LeftBracket;
-      case ']': return Key::RightBracket;
-      case ';': return Key::Semicolon;
-      case '\'': return Key::Quote;
-      case ',': return Key::Comma;
-      case '.': return Key::Period;
-      case '/': return Key::Slash;
-      case '\\': return Key::Backslash;
-      case '`': return Key::BackQuote;
-      case ' ': return Key::Space;
-      default: break;
+      case '-':
+        return Key::Minus;
+      case '=':
+        return Key::Equals;
+      case '[':
+        return Key::LeftBracket;
+      case ']':
+        return Key::RightBracket;
+      case ';':
+        return Key::Semicolon;
+      case '\'':
+        return Key::Quote;
+      case ',':
+        return Key::Comma;
+      case '.':
+        return Key::Period;
+      case '/':
+        return Key::Slash;
+      case '\\':
+        return Key::Backslash;
+      case '`':
+        return Key::BackQuote;
+      case ' ':
+        return Key::Space;
+      default:
+        break;
     }
   }
   for (int i = 0; i < kKeyCount; ++i) {

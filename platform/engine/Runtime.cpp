@@ -216,7 +216,8 @@ void Runtime::runFrameHooks() {
 void Runtime::setAppPaused(bool paused) {
   std::vector<Component*> order = componentsInOrder();
   for (Component* c : order) {
-    if (c->created_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->onAppPause(paused);
+    if (c->created_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy())
+      c->onAppPause(paused);
   }
 }
 
@@ -302,7 +303,8 @@ void Runtime::destroyNow(Object* object) {
 
 void Runtime::runDeferred() {
   // Hooks run by a destroy may destroy more; keep going until nothing is left (bounded).
-  for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()); ++round) {
+  for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
+       ++round) {
     std::vector<Component*> components;
     components.swap(pendingComponentDestroy_);
     for (Component* c : components) {
@@ -431,11 +433,21 @@ void Runtime::runSequences() {
     SequenceWait& w = h.promise().wait;
     bool ready = false;
     switch (w.kind) {
-      case SequenceWait::Kind::None: ready = true; break;
-      case SequenceWait::Kind::ScaledSeconds: ready = time_.time + 1e-9 >= w.until; break;
-      case SequenceWait::Kind::RealSeconds: ready = time_.unscaledTime + 1e-9 >= w.until; break;
-      case SequenceWait::Kind::NextFrame: ready = time_.frameCount > w.afterFrame; break;
-      case SequenceWait::Kind::Condition: ready = !w.condition || w.condition(); break;
+      case SequenceWait::Kind::None:
+        ready = true;
+        break;
+      case SequenceWait::Kind::ScaledSeconds:
+        ready = time_.time + 1e-9 >= w.until;
+        break;
+      case SequenceWait::Kind::RealSeconds:
+        ready = time_.unscaledTime + 1e-9 >= w.until;
+        break;
+      case SequenceWait::Kind::NextFrame:
+        ready = time_.frameCount > w.afterFrame;
+        break;
+      case SequenceWait::Kind::Condition:
+        ready = !w.condition || w.condition();
+        break;
     }
     if (!ready) continue;
     w = {};
@@ -449,11 +461,13 @@ void Runtime::runSequences() {
 void Runtime::addDelayedCall(Component* owner, const std::string& name, float delay, float repeat,
                              std::function<void()> fn) {
   if (!owner || owner->destroyed_ || !owner->object_->activeInHierarchy()) return;
-  delayed_.push_back({owner, name, time_.time + std::max(0.f, delay), repeat, std::move(fn), delayedOrder_++});
+  delayed_.push_back(
+      {owner, name, time_.time + std::max(0.f, delay), repeat, std::move(fn), delayedOrder_++});
 }
 
 void Runtime::cancelDelayedCalls(const Component* owner, const std::string* name) {
-  std::erase_if(delayed_, [&](const DelayedCall& d) { return d.owner == owner && (!name || d.name == *name); });
+  std::erase_if(delayed_,
+                [&](const DelayedCall& d) { return d.owner == owner && (!name || d.name == *name); });
 }
 
 bool Runtime::hasDelayedCall(const Component* owner, const std::string& name) const {
@@ -469,7 +483,8 @@ void Runtime::runDelayedCalls() {
   std::sort(due.begin(), due.end());
   for (auto [when, order] : due) {
     auto find = [&, order = order] {
-      return std::find_if(delayed_.begin(), delayed_.end(), [order](const DelayedCall& d) { return d.order == order; });
+      return std::find_if(delayed_.begin(), delayed_.end(),
+                          [order](const DelayedCall& d) { return d.order == order; });
     };
     auto it = find();
     if (it == delayed_.end()) continue;  // cancelled by an earlier call

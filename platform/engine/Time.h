@@ -16,7 +16,7 @@ struct Time {
   float maximumDeltaTime = 1.0f / 3.0f;  // a longer frame is cut to this (scaled time)
   int64_t frameCount = 0;
   int64_t fixedTickCount = 0;
-  int targetFrameRate = 60;         // the desktop loop paces itself to this; -1 = unpaced
+  int targetFrameRate = 60;  // the desktop loop paces itself to this; -1 = unpaced
   bool inFixedTick = false;
 };
 

@@ -22,9 +22,7 @@ void setMessage(std::string* out, const std::string& text) {
 
 // stat() follows symbolic links, which is what a listing wants: a link to a folder is walked
 // into like a folder. Broken links fail here and are left out of both listings.
-bool statPath(const std::filesystem::path& path, struct stat& st) {
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool statPath(const std::filesystem::path& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
 enum class Want { Folders, Files };
 
@@ -77,31 +75,47 @@ Listing list(const std::filesystem::path& folder, Want want) {
 
 const char* errorName(FileError error) {
   switch (error) {
-    case FileError::None: return "none";
-    case FileError::NotFound: return "not found";
-    case FileError::PermissionDenied: return "permission denied";
-    case FileError::NotAFolder: return "not a folder";
-    case FileError::AlreadyExists: return "already exists";
-    case FileError::NoSpace: return "no space left";
-    case FileError::ReadOnly: return "read-only file system";
-    case FileError::Other: return "error";
+    case FileError::None:
+      return "none";
+    case FileError::NotFound:
+      return "not found";
+    case FileError::PermissionDenied:
+      return "permission denied";
+    case FileError::NotAFolder:
+      return "not a folder";
+    case FileError::AlreadyExists:
+      return "already exists";
+    case FileError::NoSpace:
+      return "no space left";
+    case FileError::ReadOnly:
+      return "read-only file system";
+    case FileError::Other:
+      return "error";
   }
   return "error";
 }
 
 FileError errorFromErrno(int err) {
   switch (err) {
-    case 0: return FileError::None;
-    case ENOENT: return FileError::NotFound;
+    case 0:
+      return FileError::None;
+    case ENOENT:
+      return FileError::NotFound;
     case EACCES:
-    case EPERM: return FileError::PermissionDenied;
-    case ENOTDIR: return FileError::NotAFolder;
-    case EEXIST: return FileError::AlreadyExists;
+    case EPERM:
+      return FileError::PermissionDenied;
+    case ENOTDIR:
+      return FileError::NotAFolder;
+    case EEXIST:
+      return FileError::AlreadyExists;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return FileError::NoSpace;
-    case EROFS: return FileError::ReadOnly;
-    default: return FileError::Other;
+    case EFBIG:
+      return FileError::NoSpace;
+    case EROFS:
+      return FileError::ReadOnly;
+    default:
+      return FileError::Other;
   }
 }
 
@@ -150,8 +164,7 @@ std::int64_t fileSize(const std::filesystem::path& path) {
 bool deleteFile(const std::filesystem::path& path, std::string* message) {
   std::string text;
   if (!fileExists(path)) {
-    text = "cannot delete " + path.string() +
-           (folderExists(path) ? ": it is a folder" : ": no such file");
+    text = "cannot delete " + path.string() + (folderExists(path) ? ": it is a folder" : ": no such file");
   } else if (::unlink(path.c_str()) != 0) {
     text = "cannot delete " + path.string() + ": " + reason(errno);
   } else {
@@ -162,8 +175,7 @@ bool deleteFile(const std::filesystem::path& path, std::string* message) {
   return false;
 }
 
-bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to,
-                std::string* message) {
+bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to, std::string* message) {
   if (::rename(from.c_str(), to.c_str()) == 0) return true;
   std::string text = "cannot rename " + from.string() + " to " + to.string() + ": " + reason(errno);
   setMessage(message, text);
@@ -211,8 +223,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::stri
   return content;
 }
 
-bool writeFileAtomic(const std::filesystem::path& path, const std::string& content,
-                     std::string* message) {
+bool writeFileAtomic(const std::filesystem::path& path, const std::string& content, std::string* message) {
   std::filesystem::path temp = path;
   temp += ".tmp";
   auto fail = [&](const std::string& what, int err) {

@@ -24,11 +24,16 @@ State& state() {
 
 const char* levelName(Level level) {
   switch (level) {
-    case Level::Info: return "info";
-    case Level::Warning: return "warning";
-    case Level::Error: return "error";
-    case Level::Assert: return "assert";
-    case Level::Exception: return "exception";
+    case Level::Info:
+      return "info";
+    case Level::Warning:
+      return "warning";
+    case Level::Error:
+      return "error";
+    case Level::Assert:
+      return "assert";
+    case Level::Exception:
+      return "exception";
   }
   return "?";
 }

@@ -58,9 +58,8 @@ constexpr std::string_view kFileScheme = "file://";
 
 bool isFileUrl(const std::string& url) {
   return url.size() >= kFileScheme.size() &&
-         std::equal(kFileScheme.begin(), kFileScheme.end(), url.begin(), [](char a, char b) {
-           return a == std::tolower(static_cast<unsigned char>(b));
-         });
+         std::equal(kFileScheme.begin(), kFileScheme.end(), url.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
 }  // namespace
@@ -104,8 +103,7 @@ bool WebRequest::configure(const std::string& curlUrl) {
   auto set = [&](CURLoption option, auto value) {
     if (ok && curl_easy_setopt(easy, option, value) != CURLE_OK) {
       ok = false;
-      fail(std::string("cannot set up the request: option ") + std::to_string(option) +
-           " refused");
+      fail(std::string("cannot set up the request: option ") + std::to_string(option) + " refused");
     }
   };
   set(CURLOPT_URL, curlUrl.c_str());
@@ -231,16 +229,14 @@ void WebRequest::finish(int curlCode) {
         try {
           body_.reserve(static_cast<std::size_t>(fileLength_));
         } catch (const std::bad_alloc&) {
-          fail("cannot read " + url_ + ": out of memory for " + std::to_string(fileLength_) +
-               " bytes");
+          fail("cannot read " + url_ + ": out of memory for " + std::to_string(fileLength_) + " bytes");
           return;
         }
       }
     }
     // A slice that brings nothing means the file shrank while being read: what came is all.
     bool shrank = !justProbed && static_cast<std::int64_t>(body_.size()) == sliceStart_;
-    if (!tooLarge_ && fileMode_ && !shrank &&
-        static_cast<std::int64_t>(body_.size()) < fileLength_) {
+    if (!tooLarge_ && fileMode_ && !shrank && static_cast<std::int64_t>(body_.size()) < fileLength_) {
       if (nextFileSlice()) return;
       if (state_ == State::Done) return;  // nextFileSlice failed and said why
     }

@@ -16,8 +16,7 @@ WebRequests::WebRequests() {
   static CURLcode globalResult = CURLE_OK;
   std::call_once(once, [] { globalResult = curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (globalResult != CURLE_OK) {
-    log::error(std::string("net: libcurl could not be set up: ") +
-               curl_easy_strerror(globalResult));
+    log::error(std::string("net: libcurl could not be set up: ") + curl_easy_strerror(globalResult));
     return;
   }
   multi_ = curl_multi_init();

@@ -15,8 +15,8 @@
 namespace qv::render {
 
 struct AtlasSprite {
-  int x = 0, y = 0, w = 0, h = 0;                 // atlas pixels
-  int left = 0, top = 0, right = 0, bottom = 0;   // slice borders, atlas pixels
+  int x = 0, y = 0, w = 0, h = 0;                // atlas pixels
+  int left = 0, top = 0, right = 0, bottom = 0;  // slice borders, atlas pixels
   bool sliced() const { return left > 0 || top > 0 || right > 0 || bottom > 0; }
 };
 

@@ -10,7 +10,9 @@ namespace qv::render {
 namespace {
 
 bool inTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
-  const auto side = [](Vec2 u, Vec2 v, Vec2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+  const auto side = [](Vec2 u, Vec2 v, Vec2 q) {
+    return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
+  };
   const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
   const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
   const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
@@ -64,7 +66,8 @@ void BakedSprites::applyFillMask(SDL_Surface* s, const BakeRequest& r) {
   // Four samples a pixel give the fill's edge a smooth line.
   static constexpr float kSamples[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
   for (int y = 0; y < s->h; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       if ((row[x] >> 24) == 0) continue;
       int covered = 0;
@@ -112,8 +115,10 @@ SDL_Surface* BakedSprites::bake(const BakeRequest& r) {
       t *= k;
       b *= k;
     }
-    const int dx[4] = {0, static_cast<int>(std::lround(l)), r.width - static_cast<int>(std::lround(rr)), r.width};
-    const int dy[4] = {0, static_cast<int>(std::lround(t)), r.height - static_cast<int>(std::lround(b)), r.height};
+    const int dx[4] = {0, static_cast<int>(std::lround(l)), r.width - static_cast<int>(std::lround(rr)),
+                       r.width};
+    const int dy[4] = {0, static_cast<int>(std::lround(t)), r.height - static_cast<int>(std::lround(b)),
+                       r.height};
     const int sx[4] = {r.from.x, r.from.x + r.left, r.from.x + r.from.w - r.right, r.from.x + r.from.w};
     const int sy[4] = {r.from.y, r.from.y + r.top, r.from.y + r.from.h - r.bottom, r.from.y + r.from.h};
     for (int row = 0; row < 3; ++row) {

@@ -24,7 +24,7 @@ struct BakeRequest {
   int width = 0, height = 0;      // destination pixels
   bool sliced = false;
   int left = 0, top = 0, right = 0, bottom = 0;  // slice borders, source pixels
-  float borderScale = 1;          // destination pixels per source pixel of a border
+  float borderScale = 1;                         // destination pixels per source pixel of a border
   bool filled = false;
   ui::FillDirection fillDirection = ui::FillDirection::Radial360;
   float fillAmount = 1;

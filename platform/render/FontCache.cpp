@@ -29,7 +29,8 @@ TTF_Font* FontCache::get(const std::string& family, ui::FontStyle style, int pix
   if (resolved->path.empty()) resolved = &resolver_.resolve("Liberation Sans", style);
   if (resolved->path.empty()) resolved = &resolver_.resolve("DejaVu Sans", style);
   if (resolved->path.empty()) {
-    if (reported_.insert(family).second) log::error("Font: no font file for \"" + family + "\"; labels stay empty");
+    if (reported_.insert(family).second)
+      log::error("Font: no font file for \"" + family + "\"; labels stay empty");
     return nullptr;
   }
 

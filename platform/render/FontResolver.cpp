@@ -12,7 +12,8 @@ namespace qv::render {
 namespace {
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -23,15 +24,23 @@ struct MetricAlias {
   const char* standIn;
 };
 constexpr MetricAlias kMetricAliases[] = {
-    {"arial", "liberation sans"},          {"helvetica", "liberation sans"},
-    {"arial", "arimo"},                    {"helvetica", "arimo"},
+    {"arial", "liberation sans"},
+    {"helvetica", "liberation sans"},
+    {"arial", "arimo"},
+    {"helvetica", "arimo"},
     {"arial narrow", "liberation sans narrow"},
-    {"times new roman", "liberation serif"}, {"times", "liberation serif"},
-    {"times new roman", "tinos"},          {"courier new", "liberation mono"},
-    {"courier", "liberation mono"},        {"courier new", "cousine"},
-    {"cambria", "caladea"},                {"calibri", "carlito"},
-    {"sans-serif", "dejavu sans"},         {"sans", "dejavu sans"},
-    {"serif", "dejavu serif"},             {"monospace", "dejavu sans mono"},
+    {"times new roman", "liberation serif"},
+    {"times", "liberation serif"},
+    {"times new roman", "tinos"},
+    {"courier new", "liberation mono"},
+    {"courier", "liberation mono"},
+    {"courier new", "cousine"},
+    {"cambria", "caladea"},
+    {"calibri", "carlito"},
+    {"sans-serif", "dejavu sans"},
+    {"sans", "dejavu sans"},
+    {"serif", "dejavu serif"},
+    {"monospace", "dejavu sans mono"},
 };
 
 }  // namespace

@@ -16,12 +16,12 @@
 namespace qv::render {
 
 struct ResolvedFont {
-  std::string path;       // font file; empty when fontconfig found nothing at all
-  int index = 0;          // face index inside the file (collections)
-  std::string family;     // the family fontconfig returned
-  bool bold = false;      // the file itself is a bold face
-  bool italic = false;    // the file itself is an italic or oblique face
-  bool exact = false;     // the family matched, or is a known metric-compatible stand-in
+  std::string path;     // font file; empty when fontconfig found nothing at all
+  int index = 0;        // face index inside the file (collections)
+  std::string family;   // the family fontconfig returned
+  bool bold = false;    // the file itself is a bold face
+  bool italic = false;  // the file itself is an italic or oblique face
+  bool exact = false;   // the family matched, or is a known metric-compatible stand-in
 };
 
 class FontResolver {

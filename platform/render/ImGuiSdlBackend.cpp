@@ -79,12 +79,12 @@ void ImGuiSdlBackend::renderDrawData(const ImDrawData* data) {
       const ImDrawVert* first = vertices + cmd.VtxOffset;
       const int vertexCount = list->VtxBuffer.Size - static_cast<int>(cmd.VtxOffset);
       const auto* bytes = reinterpret_cast<const char*>(first);
-      SDL_RenderGeometryRaw(renderer_, static_cast<SDL_Texture*>(cmd.GetTexID()),
-                            reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)), sizeof(ImDrawVert),
-                            reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), sizeof(ImDrawVert),
-                            reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)), sizeof(ImDrawVert),
-                            vertexCount, indices + cmd.IdxOffset, static_cast<int>(cmd.ElemCount),
-                            sizeof(ImDrawIdx));
+      SDL_RenderGeometryRaw(
+          renderer_, static_cast<SDL_Texture*>(cmd.GetTexID()),
+          reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, pos)), sizeof(ImDrawVert),
+          reinterpret_cast<const SDL_Color*>(bytes + offsetof(ImDrawVert, col)), sizeof(ImDrawVert),
+          reinterpret_cast<const float*>(bytes + offsetof(ImDrawVert, uv)), sizeof(ImDrawVert), vertexCount,
+          indices + cmd.IdxOffset, static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
     }
   }
   SDL_RenderSetClipRect(renderer_, hadClip ? &oldClip : nullptr);

@@ -26,7 +26,8 @@ int buttonIndex(Uint8 button) {
 
 }  // namespace
 
-Overlay::Overlay(SDL_Renderer* renderer, const std::string& fontFamily, float fontSize) : renderer_(renderer) {
+Overlay::Overlay(SDL_Renderer* renderer, const std::string& fontFamily, float fontSize)
+    : renderer_(renderer) {
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -36,17 +37,28 @@ Overlay::Overlay(SDL_Renderer* renderer, const std::string& fontFamily, float fo
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.BackendPlatformName = "quorvel_sdl";
-  const int keys[][2] = {{ImGuiKey_Tab, SDL_SCANCODE_TAB},         {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
-                         {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT}, {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
-                         {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},   {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
-                         {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN}, {ImGuiKey_Home, SDL_SCANCODE_HOME},
-                         {ImGuiKey_End, SDL_SCANCODE_END},          {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
-                         {ImGuiKey_Delete, SDL_SCANCODE_DELETE},    {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
-                         {ImGuiKey_Space, SDL_SCANCODE_SPACE},      {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
-                         {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},    {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
-                         {ImGuiKey_A, SDL_SCANCODE_A},              {ImGuiKey_C, SDL_SCANCODE_C},
-                         {ImGuiKey_V, SDL_SCANCODE_V},              {ImGuiKey_X, SDL_SCANCODE_X},
-                         {ImGuiKey_Y, SDL_SCANCODE_Y},              {ImGuiKey_Z, SDL_SCANCODE_Z}};
+  const int keys[][2] = {{ImGuiKey_Tab, SDL_SCANCODE_TAB},
+                         {ImGuiKey_LeftArrow, SDL_SCANCODE_LEFT},
+                         {ImGuiKey_RightArrow, SDL_SCANCODE_RIGHT},
+                         {ImGuiKey_UpArrow, SDL_SCANCODE_UP},
+                         {ImGuiKey_DownArrow, SDL_SCANCODE_DOWN},
+                         {ImGuiKey_PageUp, SDL_SCANCODE_PAGEUP},
+                         {ImGuiKey_PageDown, SDL_SCANCODE_PAGEDOWN},
+                         {ImGuiKey_Home, SDL_SCANCODE_HOME},
+                         {ImGuiKey_End, SDL_SCANCODE_END},
+                         {ImGuiKey_Insert, SDL_SCANCODE_INSERT},
+                         {ImGuiKey_Delete, SDL_SCANCODE_DELETE},
+                         {ImGuiKey_Backspace, SDL_SCANCODE_BACKSPACE},
+                         {ImGuiKey_Space, SDL_SCANCODE_SPACE},
+                         {ImGuiKey_Enter, SDL_SCANCODE_RETURN},
+                         {ImGuiKey_Escape, SDL_SCANCODE_ESCAPE},
+                         {ImGuiKey_KeyPadEnter, SDL_SCANCODE_KP_ENTER},
+                         {ImGuiKey_A, SDL_SCANCODE_A},
+                         {ImGuiKey_C, SDL_SCANCODE_C},
+                         {ImGuiKey_V, SDL_SCANCODE_V},
+                         {ImGuiKey_X, SDL_SCANCODE_X},
+                         {ImGuiKey_Y, SDL_SCANCODE_Y},
+                         {ImGuiKey_Z, SDL_SCANCODE_Z}};
   for (const auto& k : keys) io.KeyMap[k[0]] = k[1];
 
   FontResolver resolver;
@@ -116,7 +128,8 @@ bool Overlay::onSdlEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const int scancode = event.key.keysym.scancode;
-      if (scancode >= 0 && scancode < IM_ARRAYSIZE(io.KeysDown)) io.KeysDown[scancode] = event.type == SDL_KEYDOWN;
+      if (scancode >= 0 && scancode < IM_ARRAYSIZE(io.KeysDown))
+        io.KeysDown[scancode] = event.type == SDL_KEYDOWN;
       const Uint16 mod = event.key.keysym.mod;
       io.KeyShift = (mod & KMOD_SHIFT) != 0;
       io.KeyCtrl = (mod & KMOD_CTRL) != 0;

@@ -22,7 +22,8 @@ namespace qv::render {
 class Overlay final : public WindowEventListener {
  public:
   // The font is found by family through fontconfig; ImGui's built-in font if that fails.
-  explicit Overlay(SDL_Renderer* renderer, const std::string& fontFamily = "DejaVu Sans Mono", float fontSize = 15);
+  explicit Overlay(SDL_Renderer* renderer, const std::string& fontFamily = "DejaVu Sans Mono",
+                   float fontSize = 15);
   ~Overlay() override;
   Overlay(const Overlay&) = delete;
   Overlay& operator=(const Overlay&) = delete;

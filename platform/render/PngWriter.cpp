@@ -28,7 +28,8 @@ SDL_Surface* PngWriter::readRenderer(SDL_Renderer* renderer) {
   if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) return nullptr;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface) return nullptr;
-  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+      0) {
     log::error(std::string("Screenshot: cannot read the picture back: ") + SDL_GetError());
     SDL_FreeSurface(surface);
     return nullptr;

@@ -110,7 +110,8 @@ void Renderer::applyClip(const ui::ClipRect& clip) {
     // Clamped in floating point first: a clip far outside (or not a number) must not reach
     // the integer conversion.
     const auto clampTo = [](float v, int lo, int hi) {
-      return std::isnan(v) ? static_cast<float>(lo) : std::clamp(v, static_cast<float>(lo), static_cast<float>(hi));
+      return std::isnan(v) ? static_cast<float>(lo)
+                           : std::clamp(v, static_cast<float>(lo), static_cast<float>(hi));
     };
     const int x0 = static_cast<int>(std::floor(clampTo(std::min(a.x, b.x), r.x, r.x + r.w)));
     const int y0 = static_cast<int>(std::floor(clampTo(std::min(a.y, b.y), r.y, r.y + r.h)));
@@ -198,7 +199,8 @@ void Renderer::drawSprite(const ui::DrawItem& item, const Vec2 quadIn[4]) {
   if (!sprite) {
     const std::string atlasName = item.atlas.empty() ? std::string("main") : item.atlas;
     if (reportedMissing_.insert(atlasName + '\x1f' + item.sprite).second) {
-      log::warning("Sprite \"" + item.sprite + "\" is not in atlas \"" + atlasName + "\"; drawn as a magenta box");
+      log::warning("Sprite \"" + item.sprite + "\" is not in atlas \"" + atlasName +
+                   "\"; drawn as a magenta box");
     }
     drawMissing(item, quadIn);
     return;
@@ -249,7 +251,8 @@ void Renderer::drawSprite(const ui::DrawItem& item, const Vec2 quadIn[4]) {
       }
       break;
     case ui::SpriteType::Filled:
-      drawer_.filled(atlas->texture, src, quad, item.fillDirection, item.fillAmount, item.fillClockwise, color);
+      drawer_.filled(atlas->texture, src, quad, item.fillDirection, item.fillAmount, item.fillClockwise,
+                     color);
       break;
   }
 }

@@ -17,8 +17,8 @@ struct ScreenMapping {
   float virtualHeight = kVirtualHeight;
   int screenWidth = 540;
   int screenHeight = 960;
-  float scale = 0.5f;    // screen pixels per virtual pixel
-  float offsetX = 0;     // screen position of the virtual origin
+  float scale = 0.5f;  // screen pixels per virtual pixel
+  float offsetX = 0;   // screen position of the virtual origin
   float offsetY = 0;
 
   // Fits a virtual screen of the given size into a window of the given size.

@@ -120,8 +120,8 @@ void SpriteDrawer::sliced(SDL_Texture* texture, const AtlasSprite& s, const Vec2
   }
 }
 
-void SpriteDrawer::filled(SDL_Texture* texture, const SDL_Rect& src, const Vec2 q[4], ui::FillDirection direction,
-                          float amount, bool clockwise, SDL_Color color) {
+void SpriteDrawer::filled(SDL_Texture* texture, const SDL_Rect& src, const Vec2 q[4],
+                          ui::FillDirection direction, float amount, bool clockwise, SDL_Color color) {
   if (color.a == 0) return;
   const FillPolygon polygon = FillGeometry::build(direction, amount, clockwise);
   if (polygon.points.size() < 3) return;
@@ -141,8 +141,8 @@ void SpriteDrawer::filled(SDL_Texture* texture, const SDL_Rect& src, const Vec2 
   for (int i = 1; i + 1 < static_cast<int>(vertices_.size()); ++i) {
     indices_.insert(indices_.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                     static_cast<int>(indices_.size()));
+  SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
 }
 
 }  // namespace qv::render

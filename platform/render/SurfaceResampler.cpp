@@ -12,7 +12,8 @@ struct Premultiplied {
 };
 
 const uint32_t* rowOf(const SDL_Surface* s, int y) {
-  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                           static_cast<ptrdiff_t>(y) * s->pitch);
 }
 
 uint32_t* rowOf(SDL_Surface* s, int y) {
@@ -60,8 +61,8 @@ void SurfaceResampler::weights(int srcSize, int dstSize, std::vector<int>& start
   start[static_cast<size_t>(dstSize)] = static_cast<int>(taps.size());
 }
 
-void SurfaceResampler::resample(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, Tint tint,
-                                bool flipX, bool flipY) {
+void SurfaceResampler::resample(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to,
+                                Tint tint, bool flipX, bool flipY) {
   if (!clipRect(from, src->w, src->h) || to.w <= 0 || to.h <= 0) return;
   std::vector<int> xStart, yStart;
   std::vector<Tap> xTaps, yTaps;
@@ -97,7 +98,8 @@ void SurfaceResampler::resample(const SDL_Surface* src, SDL_Rect from, SDL_Surfa
       Premultiplied acc;
       for (int k = yStart[static_cast<size_t>(y)]; k < yStart[static_cast<size_t>(y) + 1]; ++k) {
         const Tap& tap = yTaps[static_cast<size_t>(k)];
-        const Premultiplied& p = rows[static_cast<size_t>(tap.index) * static_cast<size_t>(to.w) + static_cast<size_t>(x)];
+        const Premultiplied& p =
+            rows[static_cast<size_t>(tap.index) * static_cast<size_t>(to.w) + static_cast<size_t>(x)];
         acc.r += p.r * tap.weight;
         acc.g += p.g * tap.weight;
         acc.b += p.b * tap.weight;

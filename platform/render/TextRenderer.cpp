@@ -56,14 +56,15 @@ std::string TextRenderer::keyOf(const ui::DrawItem& l, float scale) {
   key += '\x1f';
   key += std::to_string(l.fontSize) + ',' + std::to_string(static_cast<int>(l.fontStyle)) + ',' +
          std::to_string(static_cast<int>(l.align)) + ',' + (l.multiline ? '1' : '0') + ',' +
-         std::to_string(std::lround(l.spacingX * 100)) + ',' + std::to_string(std::lround(l.lineWidth)) + ',' +
-         std::to_string(std::lround(scale * 10000));
+         std::to_string(std::lround(l.spacingX * 100)) + ',' + std::to_string(std::lround(l.lineWidth)) +
+         ',' + std::to_string(std::lround(scale * 10000));
   return key;
 }
 
 SDL_Surface* TextRenderer::renderSurface(const ui::DrawItem& label, float scale, int* lineCount) {
   if (label.text.empty() || scale <= 0) return nullptr;
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale)));
+  const int pixelSize =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale)));
   TTF_Font* font = fonts_->get(label.font, label.fontStyle, pixelSize);
   if (!font) return nullptr;
   const float spacing = label.spacingX * scale;
@@ -86,7 +87,8 @@ SDL_Surface* TextRenderer::renderSurface(const ui::DrawItem& label, float scale,
   int y = 0;
   for (const auto& line : lines) {
     int x = 1;
-    if (label.align == ui::TextAlign::Center) x = static_cast<int>(std::lround((static_cast<float>(w) - line.width) / 2));
+    if (label.align == ui::TextAlign::Center)
+      x = static_cast<int>(std::lround((static_cast<float>(w) - line.width) / 2));
     if (label.align == ui::TextAlign::Right) x = w - 1 - static_cast<int>(std::ceil(line.width));
     if (!line.text.empty()) {
       if (spacing == 0) {
@@ -100,7 +102,8 @@ SDL_Surface* TextRenderer::renderSurface(const ui::DrawItem& label, float scale,
         for (size_t i = 0; i < line.text.size();) {
           const char32_t cp = FontCache::nextCodePoint(line.text, i);
           int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-          if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+          if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+            continue;
           if (cp != U' ') {
             if (SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), white)) {
               compositeCoverage(surface, glyph, static_cast<int>(std::lround(pen)), y);

@@ -21,7 +21,7 @@ struct LabelTexture {
   SDL_Texture* texture = nullptr;
   SDL_Surface* surface = nullptr;  // the same pixels, for software baking
   uint64_t id = 0;                 // unique per rendered label
-  int width = 0;   // screen pixels
+  int width = 0;                   // screen pixels
   int height = 0;
   int lines = 0;
 };

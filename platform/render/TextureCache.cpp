@@ -21,8 +21,8 @@ TextureCache::~TextureCache() {
 std::filesystem::path TextureCache::locate(const std::string& name) const {
   std::error_code ec;
   const std::filesystem::path given(name);
-  for (const auto& candidate : {given, assetsDir_ / given, std::filesystem::path(name + ".png"),
-                                assetsDir_ / (name + ".png")}) {
+  for (const auto& candidate :
+       {given, assetsDir_ / given, std::filesystem::path(name + ".png"), assetsDir_ / (name + ".png")}) {
     if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
   }
   return {};
@@ -35,7 +35,8 @@ const CachedTexture* TextureCache::find(const std::string& name) {
   CachedTexture entry;
   const auto path = locate(name);
   if (path.empty()) {
-    log::warning("Texture \"" + name + "\" not found (looked beside the assets folder " + assetsDir_.string() + ")");
+    log::warning("Texture \"" + name + "\" not found (looked beside the assets folder " +
+                 assetsDir_.string() + ")");
   } else if (SDL_Surface* image = IMG_Load(path.string().c_str()); !image) {
     log::warning("Texture \"" + name + "\": cannot load " + path.string() + ": " + IMG_GetError());
   } else {

@@ -14,7 +14,8 @@ namespace {
 // Whether an OpenGL renderer runs on Mesa's processor rasterisers rather than a GPU.
 bool glIsEmulated(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) {
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::string(info.name).rfind("opengl", 0) != 0) {
     return false;
   }
   using GetString = const unsigned char* (*)(unsigned);
@@ -74,7 +75,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     // SDL's software renderer with baked sprites, present included.
     SDL_DestroyRenderer(renderer);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    log::info("Window: OpenGL is emulated on the processor here; drawing with SDL's software renderer instead");
+    log::info(
+        "Window: OpenGL is emulated on the processor here; drawing with SDL's software renderer instead");
   }
   if (!renderer) {
     const std::string why = std::string("cannot make a renderer: ") + SDL_GetError();
@@ -214,6 +216,8 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
 
 void Window::present() { SDL_RenderPresent(renderer_); }
 
-bool Window::saveScreenshot(const std::filesystem::path& file) { return PngWriter::saveRenderer(renderer_, file); }
+bool Window::saveScreenshot(const std::filesystem::path& file) {
+  return PngWriter::saveRenderer(renderer_, file);
+}
 
 }  // namespace qv::render

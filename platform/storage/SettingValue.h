@@ -12,8 +12,6 @@ using SettingValue = std::variant<int, float, std::string>;
 
 enum class SettingType { Int = 0, Float = 1, String = 2 };
 
-inline SettingType settingType(const SettingValue& value) {
-  return static_cast<SettingType>(value.index());
-}
+inline SettingType settingType(const SettingValue& value) { return static_cast<SettingType>(value.index()); }
 
 }  // namespace qv

@@ -119,8 +119,6 @@ void Settings::save() {
   }
 }
 
-bool Settings::persistent() const {
-  return db_->state() == SettingsDatabase::State::Writable && !failing_;
-}
+bool Settings::persistent() const { return db_->state() == SettingsDatabase::State::Writable && !failing_; }
 
 }  // namespace qv

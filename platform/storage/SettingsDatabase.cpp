@@ -98,8 +98,8 @@ bool SettingsDatabase::exec(const char* sql) {
   return true;
 }
 
-SettingsDatabase::Attempt SettingsDatabase::tryOpen(
-    std::unordered_map<std::string, SettingValue>& values, bool readOnly) {
+SettingsDatabase::Attempt SettingsDatabase::tryOpen(std::unordered_map<std::string, SettingValue>& values,
+                                                    bool readOnly) {
   close();
   values.clear();
   int rc;
@@ -108,16 +108,15 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(
     // even that is refused (no -shm can be made in a read-only folder), the immutable open
     // reads the main file alone.
     rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr,
-                                           nullptr, nullptr);
+    if (rc == SQLITE_OK)
+      rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       close();
-      rc = sqlite3_open_v2(immutableUri(file_).c_str(), &db_,
-                           SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      rc =
+          sqlite3_open_v2(immutableUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     }
   } else {
-    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                         nullptr);
+    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   }
   if (rc != SQLITE_OK) {
     remember("cannot open");
@@ -151,8 +150,7 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(
     return failed("cannot check the file");
   }
   rc = sqlite3_step(check);
-  std::string verdict =
-      rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+  std::string verdict = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return failed("cannot check the file");
   if (verdict != "ok") {
@@ -167,8 +165,7 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(
 
 bool SettingsDatabase::loadRows(std::unordered_map<std::string, SettingValue>& values) {
   sqlite3_stmt* select = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM settings", -1, &select, nullptr) != SQLITE_OK) {
     // A read-only file that never had a settings table simply holds no settings.
     bool missingTable = sqlite3_errcode(db_) == SQLITE_ERROR &&
                         std::string(sqlite3_errmsg(db_)).find("no such table") != std::string::npos;
@@ -197,8 +194,8 @@ bool SettingsDatabase::loadRows(std::unordered_map<std::string, SettingValue>& v
         break;
       }
       default:
-        log::warning("settings: skipping key \"" + key + "\" of unknown type " +
-                     std::to_string(type) + " in " + file_.string());
+        log::warning("settings: skipping key \"" + key + "\" of unknown type " + std::to_string(type) +
+                     " in " + file_.string());
     }
   }
   sqlite3_finalize(select);
@@ -211,8 +208,7 @@ bool SettingsDatabase::prepareWrites() {
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
                             "value = excluded.value",
                             -1, &put_, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) ==
-             SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &clear_, nullptr) == SQLITE_OK;
 }
 
@@ -240,8 +236,8 @@ void SettingsDatabase::moveAside() {
   fs::remove(shm, ec);
 }
 
-SettingsDatabase::State SettingsDatabase::open(
-    const fs::path& file, std::unordered_map<std::string, SettingValue>& values) {
+SettingsDatabase::State SettingsDatabase::open(const fs::path& file,
+                                               std::unordered_map<std::string, SettingValue>& values) {
   close();
   file_ = file;
   state_ = State::Closed;

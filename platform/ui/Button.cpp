@@ -73,7 +73,8 @@ void Button::setState(State s, bool instant) {
   Color to = default_;
   const std::string* sprite = &normalSprite_;
   switch (s) {
-    case State::Normal: break;
+    case State::Normal:
+      break;
     case State::Hover:
       to = hover_;
       if (!hoverSprite_.empty()) sprite = &hoverSprite_;

@@ -51,10 +51,10 @@ struct DrawItem {
   std::string font = "Arial";  // family name, resolved through fontconfig
   int fontSize = 32;           // virtual pixels, after shrink-to-fit
   FontStyle fontStyle = FontStyle::Normal;
-  float spacingX = 0;          // extra pixels between letters
+  float spacingX = 0;  // extra pixels between letters
   TextAlign align = TextAlign::Center;
   bool multiline = true;
-  float lineWidth = 0;         // wrap width in virtual pixels (0 = no wrap)
+  float lineWidth = 0;  // wrap width in virtual pixels (0 = no wrap)
 };
 
 }  // namespace qv::ui

@@ -13,13 +13,20 @@ inline float ease(Ease e, float p) {
   p = p < 0 ? 0 : (p > 1 ? 1 : p);
   constexpr float pi = std::numbers::pi_v<float>;
   switch (e) {
-    case Ease::Linear: return p;
-    case Ease::InSine: return 1.0f - std::cos(p * pi * 0.5f);
-    case Ease::OutSine: return std::sin(p * pi * 0.5f);
-    case Ease::InOutSine: return (1.0f - std::cos(pi * p)) * 0.5f;
-    case Ease::InQuad: return p * p;
-    case Ease::OutQuad: return p * (2.0f - p);
-    case Ease::InOutQuad: return p < 0.5f ? 2.0f * p * p : -1.0f + (4.0f - 2.0f * p) * p;
+    case Ease::Linear:
+      return p;
+    case Ease::InSine:
+      return 1.0f - std::cos(p * pi * 0.5f);
+    case Ease::OutSine:
+      return std::sin(p * pi * 0.5f);
+    case Ease::InOutSine:
+      return (1.0f - std::cos(pi * p)) * 0.5f;
+    case Ease::InQuad:
+      return p * p;
+    case Ease::OutQuad:
+      return p * (2.0f - p);
+    case Ease::InOutQuad:
+      return p < 0.5f ? 2.0f * p * p : -1.0f + (4.0f - 2.0f * p) * p;
   }
   return p;
 }

@@ -22,18 +22,34 @@ void deliver(Object& target, Fn fn) {
 
 }  // namespace
 
-void EventDispatcher::sendPress(Object& t, bool p) { deliver(t, [p](Component& c) { c.onPress(p); }); }
-void EventDispatcher::sendClick(Object& t) { deliver(t, [](Component& c) { c.onClick(); }); }
-void EventDispatcher::sendDoubleClick(Object& t) { deliver(t, [](Component& c) { c.onDoubleClick(); }); }
-void EventDispatcher::sendDrag(Object& t, Vec2 d) { deliver(t, [d](Component& c) { c.onDrag(d); }); }
-void EventDispatcher::sendDragOut(Object& t) { deliver(t, [](Component& c) { c.onDragOut(); }); }
+void EventDispatcher::sendPress(Object& t, bool p) {
+  deliver(t, [p](Component& c) { c.onPress(p); });
+}
+void EventDispatcher::sendClick(Object& t) {
+  deliver(t, [](Component& c) { c.onClick(); });
+}
+void EventDispatcher::sendDoubleClick(Object& t) {
+  deliver(t, [](Component& c) { c.onDoubleClick(); });
+}
+void EventDispatcher::sendDrag(Object& t, Vec2 d) {
+  deliver(t, [d](Component& c) { c.onDrag(d); });
+}
+void EventDispatcher::sendDragOut(Object& t) {
+  deliver(t, [](Component& c) { c.onDragOut(); });
+}
 
 void EventDispatcher::dispatch(const std::vector<PointerEvent>& events) {
   for (const PointerEvent& e : events) {
     switch (e.kind) {
-      case PointerEvent::Kind::Down: down(e.position); break;
-      case PointerEvent::Kind::Move: move(e.position); break;
-      case PointerEvent::Kind::Up: up(e.position); break;
+      case PointerEvent::Kind::Down:
+        down(e.position);
+        break;
+      case PointerEvent::Kind::Move:
+        move(e.position);
+        break;
+      case PointerEvent::Kind::Up:
+        up(e.position);
+        break;
     }
   }
 }

@@ -14,7 +14,8 @@ std::vector<Object*> Grid::cellOrder() const {
     list.push_back(c);
   }
   if (sorting_ == Sorting::Alphabetic) {
-    std::stable_sort(list.begin(), list.end(), [](const Object* a, const Object* b) { return a->name() < b->name(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Object* a, const Object* b) { return a->name() < b->name(); });
   } else if (sorting_ == Sorting::Custom && compare_) {
     std::stable_sort(list.begin(), list.end(), compare_);
   }

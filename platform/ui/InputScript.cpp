@@ -51,7 +51,8 @@ std::string stripComment(const std::string& line) {
   bool quoted = false;
   for (size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
-    if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+      return line.substr(0, i);
   }
   return line;
 }
@@ -94,7 +95,9 @@ bool InputScript::parse(const std::string& text) {
     std::string args = sp2 == std::string::npos ? "" : trim(rest.substr(sp2));
     std::vector<std::string> words = split(args);
     if (action == "tap" || action == "press" || action == "release") {
-      a.kind = action == "tap" ? Action::Kind::Tap : action == "press" ? Action::Kind::Press : Action::Kind::Release;
+      a.kind = action == "tap"     ? Action::Kind::Tap
+               : action == "press" ? Action::Kind::Press
+                                   : Action::Kind::Release;
       a.object = unquote(args);
       if (a.object.empty()) return bad(action + " needs an object name");
     } else if (action == "drag") {
@@ -110,7 +113,8 @@ bool InputScript::parse(const std::string& text) {
       a.xy = {static_cast<float>(dx), static_cast<float>(dy)};
       if (a.object.empty()) return bad("drag needs an object name");
     } else if (action == "key") {
-      if (words.size() != 2 || (words[1] != "down" && words[1] != "up")) return bad("expected 'key <key-name> down|up'");
+      if (words.size() != 2 || (words[1] != "down" && words[1] != "up"))
+        return bad("expected 'key <key-name> down|up'");
       std::optional<Key> k = keyFromName(words[0]);
       if (!k) return bad("unknown key \"" + words[0] + "\"");
       a.kind = Action::Kind::Key;
@@ -138,7 +142,8 @@ bool InputScript::parse(const std::string& text) {
     actions_.push_back(std::move(a));
   }
   // Lines need not be in time order; equal times keep their order in the text.
-  std::stable_sort(actions_.begin(), actions_.end(), [](const Action& x, const Action& y) { return x.at < y.at; });
+  std::stable_sort(actions_.begin(), actions_.end(),
+                   [](const Action& x, const Action& y) { return x.at < y.at; });
   return true;
 }
 

@@ -115,7 +115,10 @@ void Label::fit() const {
         int lo = 1, hi = fontSize_ - 1;
         while (lo < hi) {
           int mid = (lo + hi + 1) / 2;
-          if (fits(mid)) lo = mid; else hi = mid - 1;
+          if (fits(mid))
+            lo = mid;
+          else
+            hi = mid - 1;
         }
         effectiveSize_ = lo;
       }

@@ -88,7 +88,8 @@ bool Localization::loadCsv(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
   size_t badRow = 0;
   if (!parseCsv(text, rows, badRow)) {
-    log::error("localization table: unterminated quote in the row starting on line " + std::to_string(badRow));
+    log::error("localization table: unterminated quote in the row starting on line " +
+               std::to_string(badRow));
     return false;
   }
   if (rows.empty() || rows[0].size() < 2) {

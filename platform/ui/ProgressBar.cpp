@@ -67,7 +67,8 @@ void ProgressBar::placeThumb(float f) {
   if (!thumb_ || !bg) return;
   Rect r = bg->localRect();
   float t = inverted() ? 1 - f : f;
-  Vec2 local = horizontal() ? Vec2{r.left + r.width() * t, r.center().y} : Vec2{r.center().x, r.bottom + r.height() * t};
+  Vec2 local = horizontal() ? Vec2{r.left + r.width() * t, r.center().y}
+                            : Vec2{r.center().x, r.bottom + r.height() * t};
   Vec3 world = bg->object().localToWorld({local.x, local.y, 0});
   Vec3 old = thumb_->worldPosition();
   thumb_->setWorldPosition({world.x, world.y, old.z});
@@ -99,7 +100,8 @@ void ProgressBar::updateVisuals() {
       if (Widget* bg = background(); bg && bg != foreground_) {
         Rect r = bg->localRect();
         Vec2 c = r.center();
-        Vec2 edge = horizontal() ? Vec2{inverted() ? r.right : r.left, c.y} : Vec2{c.x, inverted() ? r.top : r.bottom};
+        Vec2 edge = horizontal() ? Vec2{inverted() ? r.right : r.left, c.y}
+                                 : Vec2{c.x, inverted() ? r.top : r.bottom};
         Vec3 w = bg->object().localToWorld({edge.x, edge.y, 0});
         Object& fo = foreground_->object();
         fo.setWorldPosition({w.x, w.y, fo.worldPosition().z});

@@ -49,8 +49,12 @@ class ProgressBar : public Component, public Lifetime {
   void onCreate() override { updateVisuals(); }
 
  protected:
-  bool horizontal() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft; }
-  bool inverted() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+  bool horizontal() const {
+    return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft;
+  }
+  bool inverted() const {
+    return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+  }
   // The value under a world point, along the background.
   float valueAt(Vec2 world) const;
   // Places the thumb at fraction f along the background.

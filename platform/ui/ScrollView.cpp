@@ -117,7 +117,8 @@ bool ScrollView::restrictWithinBounds() {
     // Content smaller than the region rests at its pivot side.
     return lerp(cmin - bmin, cmax - bmax, pivot);
   };
-  Vec2 d = constrain({axis(c.left, c.right, b.left, b.right, pv.x), axis(c.bottom, c.top, b.bottom, b.top, pv.y)});
+  Vec2 d =
+      constrain({axis(c.left, c.right, b.left, b.right, pv.x), axis(c.bottom, c.top, b.bottom, b.top, pv.y)});
   if (std::abs(d.x) < 0.01f && std::abs(d.y) < 0.01f) return false;
   moveRelative(d);
   updateScrollbars();

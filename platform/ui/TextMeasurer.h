@@ -20,12 +20,14 @@ class TextMeasurer {
 // An estimate good enough for headless layout: average glyph width 0.55 em, line 1.2 em.
 class EstimatedTextMeasurer final : public TextMeasurer {
  public:
-  Vec2 measure(const std::string& text, const std::string&, int size, FontStyle, float spacingX) const override {
+  Vec2 measure(const std::string& text, const std::string&, int size, FontStyle,
+               float spacingX) const override {
     size_t glyphs = 0;
     for (unsigned char c : text) {
       if ((c & 0xC0) != 0x80) ++glyphs;  // count UTF-8 code points
     }
-    return {static_cast<float>(glyphs) * (0.55f * static_cast<float>(size) + spacingX), 1.2f * static_cast<float>(size)};
+    return {static_cast<float>(glyphs) * (0.55f * static_cast<float>(size) + spacingX),
+            1.2f * static_cast<float>(size)};
   }
 };
 

@@ -31,12 +31,18 @@ float bounce(float v) {
 float Tween::curveValue(float f) const {
   if (curve_) return curve_(f);
   switch (method_) {
-    case Method::Linear: return f;
-    case Method::EaseIn: return 1 - std::sin(0.5f * kPi * (1 - f));
-    case Method::EaseOut: return std::sin(0.5f * kPi * f);
-    case Method::EaseInOut: return f - std::sin(f * 2 * kPi) / (2 * kPi);
-    case Method::BounceIn: return 1 - bounce(1 - f);
-    case Method::BounceOut: return bounce(f);
+    case Method::Linear:
+      return f;
+    case Method::EaseIn:
+      return 1 - std::sin(0.5f * kPi * (1 - f));
+    case Method::EaseOut:
+      return std::sin(0.5f * kPi * f);
+    case Method::EaseInOut:
+      return f - std::sin(f * 2 * kPi) / (2 * kPi);
+    case Method::BounceIn:
+      return 1 - bounce(1 - f);
+    case Method::BounceOut:
+      return bounce(f);
   }
   return f;
 }
@@ -97,7 +103,8 @@ void Tween::onFrame() {
     }
   }
 
-  if (style_ == Style::Once && (duration_ == 0 || (forward_ && factor_ >= 1 - kSlack) || (!forward_ && factor_ <= kSlack))) {
+  if (style_ == Style::Once &&
+      (duration_ == 0 || (forward_ && factor_ >= 1 - kSlack) || (!forward_ && factor_ <= kSlack))) {
     factor_ = factor_ < 0 ? 0 : (factor_ > 1 ? 1 : factor_);
     sample(factor_, true);
     setEnabled(false);

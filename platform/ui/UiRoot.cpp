@@ -35,7 +35,8 @@ ClipRect toVirtualClip(const UiRoot& root, bool clipped, const Rect& world) {
 
 }  // namespace
 
-UiRoot::UiRoot(int w, int h) : vw_(w > 0 ? w : kVirtualWidth), vh_(h > 0 ? h : kVirtualHeight), events_(*this) {}
+UiRoot::UiRoot(int w, int h)
+    : vw_(w > 0 ? w : kVirtualWidth), vh_(h > 0 ? h : kVirtualHeight), events_(*this) {}
 
 UiRoot::~UiRoot() = default;
 
@@ -113,7 +114,9 @@ const TextMeasurer& UiRoot::textMeasurer() const {
   return gEstimate;
 }
 
-const SpriteCatalog* UiRoot::spriteCatalog() const { return catalog_ ? catalog_ : runtime().service<SpriteCatalog>(); }
+const SpriteCatalog* UiRoot::spriteCatalog() const {
+  return catalog_ ? catalog_ : runtime().service<SpriteCatalog>();
+}
 
 const SpriteCatalog* UiRoot::spriteCatalog(Runtime& runtime) {
   if (UiRoot* r = find(runtime)) return r->spriteCatalog();
@@ -214,8 +217,8 @@ Object* UiRoot::hitTest(Vec2 virtualPoint) const {
         any = true;
       }
     }
-    bool better = !best || h.panelDepth > best->panelDepth ||
-                  (h.panelDepth == best->panelDepth && depth >= bestDepth);
+    bool better =
+        !best || h.panelDepth > best->panelDepth || (h.panelDepth == best->panelDepth && depth >= bestDepth);
     if (better) {
       best = &h;
       bestDepth = depth;

@@ -14,15 +14,24 @@ enum class Pivot { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bott
 // The pivot as a fraction of the rectangle: x 0 = left, 1 = right; y 0 = bottom, 1 = top.
 inline Vec2 pivotOffset(Pivot p) {
   switch (p) {
-    case Pivot::TopLeft: return {0.0f, 1.0f};
-    case Pivot::Top: return {0.5f, 1.0f};
-    case Pivot::TopRight: return {1.0f, 1.0f};
-    case Pivot::Left: return {0.0f, 0.5f};
-    case Pivot::Center: return {0.5f, 0.5f};
-    case Pivot::Right: return {1.0f, 0.5f};
-    case Pivot::BottomLeft: return {0.0f, 0.0f};
-    case Pivot::Bottom: return {0.5f, 0.0f};
-    case Pivot::BottomRight: return {1.0f, 0.0f};
+    case Pivot::TopLeft:
+      return {0.0f, 1.0f};
+    case Pivot::Top:
+      return {0.5f, 1.0f};
+    case Pivot::TopRight:
+      return {1.0f, 1.0f};
+    case Pivot::Left:
+      return {0.0f, 0.5f};
+    case Pivot::Center:
+      return {0.5f, 0.5f};
+    case Pivot::Right:
+      return {1.0f, 0.5f};
+    case Pivot::BottomLeft:
+      return {0.0f, 0.0f};
+    case Pivot::Bottom:
+      return {0.5f, 0.0f};
+    case Pivot::BottomRight:
+      return {1.0f, 0.0f};
   }
   return {0.5f, 0.5f};
 }

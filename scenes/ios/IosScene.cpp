@@ -101,8 +101,8 @@ void pressFeedback(qv::Object* o, Color normal) {
 
 // A pad with the layout the loop engine reads: child 0 playing indicator (radial fill), child
 // 1 the name label, then "loaded" (reverse marker), "Filler" (progress bar), "icon" and "key".
-qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::string& name, Box box, Color colour,
-                     const KeyBinding& key) {
+qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::string& name, Box box,
+                     Color colour, const KeyBinding& key) {
   using namespace layout;
   const Color padColour = mix(kPadBase, colour, 0.16f);
   auto* base = b.sprite(name, groupObject, box, "rounded", padColour, kDepthPad);
@@ -116,9 +116,11 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
 
   // Child 0: the lit pad, whose radial fill turns with the loop (a lighter wedge over the row
   // colour, with a glow around it).
-  auto* sweep = b.sprite("Playing", pad, box, "rounded", mix(colour, Color::white(), 0.35f), kDepthPad + 2, Fill::Radial);
+  auto* sweep = b.sprite("Playing", pad, box, "rounded", mix(colour, Color::white(), 0.35f), kDepthPad + 2,
+                         Fill::Radial);
   qv::Object* indicator = &sweep->object();
-  b.sprite("Glow", indicator, box.inset(-34), "rounded glow", Color{colour.r, colour.g, colour.b, 0.9f}, kDepthPad - 1)
+  b.sprite("Glow", indicator, box.inset(-34), "rounded glow", Color{colour.r, colour.g, colour.b, 0.9f},
+           kDepthPad - 1)
       ->setType(qv::ui::SpriteType::Simple);
   b.sprite("Lit", indicator, box, "rounded", colour, kDepthPad + 1)->setType(qv::ui::SpriteType::Simple);
   auto* look = indicator->addComponent<PadSweep>();
@@ -128,10 +130,11 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
 
   auto* caption = b.label("name", pad, box.sub(8, 88, box.w - 16, 44), "", 30, kText, kDepthText, true);
   caption->object().setTag("Labels");
-  auto* marker = b.sprite("loaded", pad, box.sub(box.w - 40, box.h - 40, 28, 28), "arrow-left", kText, kDepthText);
+  auto* marker =
+      b.sprite("loaded", pad, box.sub(box.w - 40, box.h - 40, 28, 28), "arrow-left", kText, kDepthText);
   marker->setEnabled(false);
-  b.sprite("Filler", pad, box.sub(14, box.h - 12, box.w - 28, 4), "white", Color{1, 1, 1, 0.35f}, kDepthPad + 4,
-           Fill::Horizontal)
+  b.sprite("Filler", pad, box.sub(14, box.h - 12, box.w - 28, 4), "white", Color{1, 1, 1, 0.35f},
+           kDepthPad + 4, Fill::Horizontal)
       ->setFillAmount(0);
   b.sprite("icon", pad, box.sub(14, 14, 44, 44), "icon-beat", colour, kDepthText);
   auto* keyLabel = b.label("key", pad, box.sub(box.w - 62, 12, 50, 30), key.caption, 22, kText, kDepthText);
@@ -141,8 +144,8 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
 }
 
 // A plain button: a rounded panel with an icon and a caption, acting on press.
-qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box, const std::string& icon,
-                        const std::string& caption, const KeyBinding& key) {
+qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
+                        const std::string& icon, const std::string& caption, const KeyBinding& key) {
   using namespace layout;
   auto* base = b.sprite(name, parent, box, "rounded", kButton, kDepthPanel + 1);
   qv::Object* o = &base->object();
@@ -153,7 +156,8 @@ qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string&
   float textX = icon.empty() ? 10 : 74;
   if (!icon.empty()) b.sprite("icon", o, box.sub(18, (box.h - 48) / 2, 48, 48), icon, kText, kDepthText);
   b.label("caption", o, box.sub(textX, 20, box.w - textX - 10, 36), caption, 28, kText, kDepthText, true);
-  auto* k = b.label("key", o, box.sub(textX, 56, box.w - textX - 10, 26), key.caption, 20, kMuted, kDepthText);
+  auto* k =
+      b.label("key", o, box.sub(textX, 56, box.w - textX - 10, 26), key.caption, 20, kMuted, kDepthText);
   k->object().addComponent<keyLabelScr>();
   return o;
 }
@@ -192,7 +196,8 @@ void buildIos(qv::Runtime& rt) {
   controller->TopPanel = top;
   b.label("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText, true);
   manager->presetName = b.label("PresetName", &top->object(), kPresetName, "", 56, kText, kDepthText, true);
-  auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key, std::function<void()> act) {
+  auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key,
+                   std::function<void()> act) {
     auto* s = b.sprite(name, &top->object(), box, "rounded", kButton, kDepthPanel + 1);
     b.touchable(&s->object());
     pressFeedback(&s->object(), kButton);
@@ -213,13 +218,16 @@ void buildIos(qv::Runtime& rt) {
   stop->setTag("TopBtns");
   stop->addComponent<LoopScreen>();
   // The key-label toggle tints its own caption: white while the labels show, grey otherwise.
-  auto* help = b.label("KeyHelp", transport, kHelpButton.sub(0, 20, kHelpButton.w, 36), "KEYS", 28, kText, kDepthText, true);
+  auto* help = b.label("KeyHelp", transport, kHelpButton.sub(0, 20, kHelpButton.w, 36), "KEYS", 28, kText,
+                       kDepthText, true);
   qv::Object* helpObject = &help->object();
-  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{kHelpButton.w, kHelpButton.h})->setCenter({0, -(kHelpButton.h / 2 - 38)});
+  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{kHelpButton.w, kHelpButton.h})
+      ->setCenter({0, -(kHelpButton.h / 2 - 38)});
   helpObject->addComponent<KeyHelpScr>();
   helpObject->addComponent<KeyboardKeySet>(kHelpKey.key);
   b.sprite("bg", helpObject, kHelpButton, "rounded", kButton, kDepthPanel + 1);
-  b.label("key", helpObject, kHelpButton.sub(10, 56, kHelpButton.w - 20, 26), kHelpKey.caption, 20, kMuted, kDepthText);
+  b.label("key", helpObject, kHelpButton.sub(10, 56, kHelpButton.w - 20, 26), kHelpKey.caption, 20, kMuted,
+          kDepthText);
 
   // The seven pad rows: each group object carries its voice and its pads.
   qv::Object* mainPanel = b.group("MainPanel", uiRoot, {0, kRowsTop, kScreenW, kPadRows * kRowPitch});
@@ -234,7 +242,8 @@ void buildIos(qv::Runtime& rt) {
     manager->icons[g] = look.icon;
     for (int i = 0; i < kPadsPerRow; ++i) {
       Box box{kMargin + static_cast<float>(i) * (kPadW + kPadGapX), y, kPadW, kPadH};
-      buildPad(b, groupObject, look.padName + std::to_string(i + 1), box, colour, kPadKeys[g][static_cast<size_t>(i)]);
+      buildPad(b, groupObject, look.padName + std::to_string(i + 1), box, colour,
+               kPadKeys[g][static_cast<size_t>(i)]);
     }
   }
 
@@ -246,7 +255,8 @@ void buildIos(qv::Runtime& rt) {
     int row = i / kPadsPerRow, col = i % kPadsPerRow;
     Box box{kMargin + static_cast<float>(col) * (kShotW + kPadGapX),
             kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotW, kShotH};
-    auto* s = b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
+    auto* s =
+        b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
     qv::Object* shot = &s->object();
     shot->setTag("fx");
     b.touchable(shot);
@@ -254,16 +264,16 @@ void buildIos(qv::Runtime& rt) {
     shot->addComponent<fxB>();
     shot->addComponent<KeyboardKeySet>(kShotKeys[static_cast<size_t>(i)].key);
     b.label("number", shot, box.sub(0, 30, box.w, 44), std::to_string(i + 1), 34, kText, kDepthText, true);
-    b.label("key", shot, box.sub(0, box.h - 38, box.w, 28), kShotKeys[static_cast<size_t>(i)].caption, 20, kMuted,
-            kDepthText)
+    b.label("key", shot, box.sub(0, box.h - 38, box.w, 28), kShotKeys[static_cast<size_t>(i)].caption, 20,
+            kMuted, kDepthText)
         ->object()
         .addComponent<keyLabelScr>();
   }
 
   qv::Object* footer = b.group("Footer", uiRoot, kFooter);
   b.label("Hint", footer, kFooter.inset(20),
-          "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard", 24, kMuted,
-          kDepthText);
+          "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
+          24, kMuted, kDepthText);
 }
 
 void registerAppScenes(qv::Runtime& rt) {

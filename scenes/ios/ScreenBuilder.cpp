@@ -11,7 +11,8 @@
 namespace qv::scenes {
 
 ScreenBuilder::ScreenBuilder(qv::Runtime& rt, qv::Object& root) : rt_(rt), root_(root) {
-  boxes_[&root_] = {0, 0, static_cast<float>(qv::ui::UiRoot::kVirtualWidth), static_cast<float>(qv::ui::UiRoot::kVirtualHeight)};
+  boxes_[&root_] = {0, 0, static_cast<float>(qv::ui::UiRoot::kVirtualWidth),
+                    static_cast<float>(qv::ui::UiRoot::kVirtualHeight)};
 }
 
 Box ScreenBuilder::boxOf(const qv::Object* object) const {
@@ -46,16 +47,19 @@ qv::ui::Sprite* ScreenBuilder::sprite(const std::string& name, qv::Object* paren
   s->setColor(color);
   s->setDepth(depth);
   // Rounded panels keep their corners at any size.
-  if (fill == Fill::None && (spriteName == "rounded" || spriteName == "rounded glow")) s->setType(qv::ui::SpriteType::Sliced);
+  if (fill == Fill::None && (spriteName == "rounded" || spriteName == "rounded glow"))
+    s->setType(qv::ui::SpriteType::Sliced);
   if (fill != Fill::None) {
     s->setType(qv::ui::SpriteType::Filled);
-    s->setFillDirection(fill == Fill::Radial ? qv::ui::FillDirection::Radial360 : qv::ui::FillDirection::Horizontal);
+    s->setFillDirection(fill == Fill::Radial ? qv::ui::FillDirection::Radial360
+                                             : qv::ui::FillDirection::Horizontal);
   }
   return s;
 }
 
-qv::ui::Label* ScreenBuilder::label(const std::string& name, qv::Object* parent, Box box, const std::string& text,
-                                    int size, qv::Color color, int depth, bool bold) {
+qv::ui::Label* ScreenBuilder::label(const std::string& name, qv::Object* parent, Box box,
+                                    const std::string& text, int size, qv::Color color, int depth,
+                                    bool bold) {
   qv::Object* o = place(name, parent, box);
   auto* l = o->addComponent<qv::ui::Label>();
   l->setSize(static_cast<int>(box.w), static_cast<int>(box.h));

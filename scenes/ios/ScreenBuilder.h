@@ -39,8 +39,8 @@ class ScreenBuilder {
   qv::Object* group(const std::string& name, qv::Object* parent, Box box);
   qv::ui::Sprite* sprite(const std::string& name, qv::Object* parent, Box box, const std::string& spriteName,
                          qv::Color color, int depth, Fill fill = Fill::None);
-  qv::ui::Label* label(const std::string& name, qv::Object* parent, Box box, const std::string& text, int size,
-                       qv::Color color, int depth, bool bold = false);
+  qv::ui::Label* label(const std::string& name, qv::Object* parent, Box box, const std::string& text,
+                       int size, qv::Color color, int depth, bool bold = false);
   // Makes the object's box a touch area.
   void touchable(qv::Object* object);
 

@@ -18,7 +18,8 @@ Object* DemoBuilder::node(const std::string& name, Vec2 v, Object* parent) {
   return o;
 }
 
-Object* DemoBuilder::block(const std::string& name, Vec2 center, int w, int h, Color c, int depth, Object* parent) {
+Object* DemoBuilder::block(const std::string& name, Vec2 center, int w, int h, Color c, int depth,
+                           Object* parent) {
   Object* o = node(name, center, parent);
   auto* wd = o->addComponent<Widget>(w, h);
   wd->setFilled(true);
@@ -38,7 +39,8 @@ Sprite* DemoBuilder::sprite(const std::string& name, const std::string& spriteNa
 
 Object* DemoBuilder::card(const std::string& name, const std::string& title, float left, float top, float w,
                           float h) {
-  Sprite* s = sprite(name, "rounded", {left + w / 2, top + h / 2}, static_cast<int>(w), static_cast<int>(h), 1);
+  Sprite* s =
+      sprite(name, "rounded", {left + w / 2, top + h / 2}, static_cast<int>(w), static_cast<int>(h), 1);
   s->setType(SpriteType::Sliced);
   s->setColor(demo::kCard);
   label(name + " Title", title, {left + 28, top + 34}, 34, demo::kTitle, FontStyle::Bold, TextAlign::Left,
@@ -54,7 +56,9 @@ Label* DemoBuilder::label(const std::string& name, const std::string& text, Vec2
   l->setFontStyle(style);
   l->setColor(c);
   l->setAlignment(align);
-  l->setPivot(align == TextAlign::Left ? Pivot::Left : align == TextAlign::Right ? Pivot::Right : Pivot::Center);
+  l->setPivot(align == TextAlign::Left    ? Pivot::Left
+              : align == TextAlign::Right ? Pivot::Right
+                                          : Pivot::Center);
   l->setSize(width, static_cast<int>(size * 1.3f));
   l->setMultiLine(false);
   l->setDepth(5);

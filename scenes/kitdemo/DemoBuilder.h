@@ -24,7 +24,8 @@ class DemoBuilder {
   // A plain object at a point.
   Object* node(const std::string& name, Vec2 virt, Object* parent = nullptr);
   // A filled block of colour.
-  Object* block(const std::string& name, Vec2 center, int w, int h, Color c, int depth, Object* parent = nullptr);
+  Object* block(const std::string& name, Vec2 center, int w, int h, Color c, int depth,
+                Object* parent = nullptr);
   // A sprite of the main atlas.
   ui::Sprite* sprite(const std::string& name, const std::string& sprite, Vec2 center, int w, int h, int depth,
                      Object* parent = nullptr);

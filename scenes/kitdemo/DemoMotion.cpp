@@ -47,8 +47,8 @@ void addDemoKnob(DemoBuilder& b, Vec2 center) {
   ring->setColor(Color::hex(0x5F6670));
   b.sprite("DemoKnobCap", "knob", center, 110, 110, 4, &ring->object());
   ring->object().addComponent<RoundCollider>(65.0f);
-  Label* readout = b.label("DemoKnobValue", "", {center.x, center.y + 74}, 24, demo::kMuted, FontStyle::Normal,
-                           TextAlign::Center, 160);
+  Label* readout = b.label("DemoKnobValue", "", {center.x, center.y + 74}, 24, demo::kMuted,
+                           FontStyle::Normal, TextAlign::Center, 160);
   ring->object().addComponent<DemoKnob>(readout);
 }
 

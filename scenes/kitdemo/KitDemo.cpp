@@ -43,14 +43,16 @@ void buildHeader(DemoBuilder& b, Localization& loc) {
   w->setFilled(true);
   w->setColor(Color::hex(KitDemoLayout::kBackground));
   w->setAnchor(&b.root());  // the whole virtual screen
-  b.label("Title", "Quorvel interface kit", {40, 75}, 64, Color::white(), FontStyle::Bold, TextAlign::Left, 760);
+  b.label("Title", "Quorvel interface kit", {40, 75}, 64, Color::white(), FontStyle::Bold, TextAlign::Left,
+          760);
   b.label("Subtitle", "every widget kind on one sheet", {42, 135}, 32, demo::kMuted, FontStyle::Italic,
           TextAlign::Left, 600);
   // The kit's own localization picks this text from a small table.
-  loc.loadCsv("KEY,English,Russian\nhello,Hello from the table,\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n");
+  loc.loadCsv(
+      "KEY,English,Russian\nhello,Hello from the table,\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n");
   loc.setLanguage("English");
-  b.label("LocalizedLabel", loc.get("hello"), {1040, 135}, 28, demo::kAccent, FontStyle::Normal, TextAlign::Right,
-          420);
+  b.label("LocalizedLabel", loc.get("hello"), {1040, 135}, 28, demo::kAccent, FontStyle::Normal,
+          TextAlign::Right, 420);
 }
 
 void buildLabels(DemoBuilder& b) {
@@ -66,8 +68,8 @@ void buildLabels(DemoBuilder& b) {
   // A long text in a fixed box shrinks until it fits.
   Vec2 boxCenter{c.left + c.w - 230, c.top + 140};
   b.block("ShrinkBox", boxCenter, 400, 110, Color::hex(0x1B1F24), 2);
-  Label* shrink = b.label("LabelShrink", "This long sentence shrinks to fit its box", boxCenter, 60, demo::kText,
-                          FontStyle::Normal, TextAlign::Center, 380);
+  Label* shrink = b.label("LabelShrink", "This long sentence shrinks to fit its box", boxCenter, 60,
+                          demo::kText, FontStyle::Normal, TextAlign::Center, 380);
   shrink->setMultiLine(true);
   shrink->setHeight(96);
   b.label("ShrinkCaption", "shrink to fit", {boxCenter.x, c.top + 225}, 26, demo::kMuted, FontStyle::Italic,
@@ -119,8 +121,8 @@ void buildButton(DemoBuilder& b) {
                         FontStyle::Bold, TextAlign::Center, 360, &button);
   Object* ind = b.block("DemoIndicator", KitDemoLayout::kIndicatorCenter, 200, 80,
                         Color::hex(KitDemoLayout::kIndicatorOff), 3);
-  Label* count = b.label("DemoClicks", "no clicks yet", {890, KitDemoLayout::kIndicatorCenter.y}, 28, demo::kMuted,
-                         FontStyle::Normal, TextAlign::Left, 150);
+  Label* count = b.label("DemoClicks", "no clicks yet", {890, KitDemoLayout::kIndicatorCenter.y}, 28,
+                         demo::kMuted, FontStyle::Normal, TextAlign::Left, 150);
   auto clicks = std::make_shared<int>(0);
   Widget* indicator = ind->getComponent<Widget>();
   btn->onClickCallbacks.add("demo.count", [text, indicator, count, clicks] {
@@ -145,7 +147,8 @@ void buildSliders(DemoBuilder& b) {
   fill->setColor(demo::kAccent);
   Sprite* thumb = b.sprite("DemoSliderThumb", "slider-thumb", {360, y1}, 64, 64, 6, &back);
   thumb->object().addComponent<BoxCollider>(Vec2{64, 64});
-  Label* value = b.label("DemoSliderValue", "", {700, y1}, 30, demo::kText, FontStyle::Normal, TextAlign::Left, 200);
+  Label* value =
+      b.label("DemoSliderValue", "", {700, y1}, 30, demo::kText, FontStyle::Normal, TextAlign::Left, 200);
   auto* slider = back.addComponent<Slider>();
   slider->setForeground(fill);
   slider->setThumb(&thumb->object());
@@ -163,7 +166,8 @@ void buildSliders(DemoBuilder& b) {
   auto* progress = ptrack->object().addComponent<ProgressBar>();
   progress->setForeground(pfill);
   progress->setValue(0.7f);
-  b.label("DemoProgressValue", "progress 70 %", {700, y2}, 30, demo::kText, FontStyle::Normal, TextAlign::Left, 200);
+  b.label("DemoProgressValue", "progress 70 %", {700, y2}, 30, demo::kText, FontStyle::Normal,
+          TextAlign::Left, 200);
 
   addDemoKnob(b, {950, c.top + 100});
 }
@@ -202,8 +206,8 @@ void buildScrollView(DemoBuilder& b) {
   barBack->setType(SpriteType::Sliced);
   barBack->setColor(Color::hex(0x1B1F24));
   barBack->object().addComponent<BoxCollider>(Vec2{40, 320});
-  Sprite* barThumb = b.sprite("DemoScrollBarThumb", "rounded", {c.left + 570, center.y}, 16, 100, 4,
-                              &barBack->object());
+  Sprite* barThumb =
+      b.sprite("DemoScrollBarThumb", "rounded", {c.left + 570, center.y}, 16, 100, 4, &barBack->object());
   barThumb->setType(SpriteType::Sliced);
   barThumb->setColor(demo::kMuted);
   auto* bar = barBack->object().addComponent<ScrollBar>();

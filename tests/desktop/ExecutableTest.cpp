@@ -41,9 +41,10 @@ TEST(Executable, BadCommandLinesStopWithAMessage) {
     int exitCode;
     const char* says;
   };
-  for (const Case& c : {Case{{"--help"}, 0, "--headless"}, Case{{"--no-such-option"}, 109, "no-such-option"},
-                        Case{{"--headless", "--out", "/tmp/x.wav"}, 1, "--out needs --seconds"},
-                        Case{{"--headless", "--seconds", "1", "--scene", "nowhere"}, 1, "no scene named nowhere"}}) {
+  for (const Case& c :
+       {Case{{"--help"}, 0, "--headless"}, Case{{"--no-such-option"}, 109, "no-such-option"},
+        Case{{"--headless", "--out", "/tmp/x.wav"}, 1, "--out needs --seconds"},
+        Case{{"--headless", "--seconds", "1", "--scene", "nowhere"}, 1, "no scene named nowhere"}}) {
     TempDir data;
     std::vector<std::string> argv{quorvelPath()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());

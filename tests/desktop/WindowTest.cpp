@@ -23,7 +23,8 @@ Rgb pixelAt(const std::filesystem::path& png, Vec2 virtualPoint) {
   if (!loaded) return {-1, -1, -1};
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  int x = static_cast<int>(virtualPoint.x * s->w / 1080.f), y = static_cast<int>(virtualPoint.y * s->h / 1920.f);
+  int x = static_cast<int>(virtualPoint.x * s->w / 1080.f),
+      y = static_cast<int>(virtualPoint.y * s->h / 1920.f);
   auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
   Rgb out{p[0], p[1], p[2]};
   SDL_FreeSurface(s);
@@ -31,7 +32,8 @@ Rgb pixelAt(const std::filesystem::path& png, Vec2 virtualPoint) {
 }
 
 void expectColor(Rgb got, unsigned hex, const char* what) {
-  Rgb want{static_cast<int>((hex >> 16) & 0xff), static_cast<int>((hex >> 8) & 0xff), static_cast<int>(hex & 0xff)};
+  Rgb want{static_cast<int>((hex >> 16) & 0xff), static_cast<int>((hex >> 8) & 0xff),
+           static_cast<int>(hex & 0xff)};
   EXPECT_NEAR(got.r, want.r, 12) << what;
   EXPECT_NEAR(got.g, want.g, 12) << what;
   EXPECT_NEAR(got.b, want.b, 12) << what;
@@ -52,13 +54,14 @@ TEST(Window, TappingTheKitDemoButtonShowsInTheScreenshot) {
   std::ofstream(script) << "# tap the demo button once the sheet is up\n0.5 tap DemoButton\n";
   auto before = dir.path() / "before.png";
   auto after = dir.path() / "after.png";
-  auto r1 = runInWindow({"--scene", "kitdemo", "--seconds", "1.2", "--screenshot", before.string(), "--data-dir",
-                         dir.path().string(), "--quiet"});
+  auto r1 = runInWindow({"--scene", "kitdemo", "--seconds", "1.2", "--screenshot", before.string(),
+                         "--data-dir", dir.path().string(), "--quiet"});
   ASSERT_EQ(r1.exitCode, 0) << r1.output;
-  auto r2 = runInWindow({"--scene", "kitdemo", "--seconds", "1.2", "--script", script.string(), "--screenshot",
-                         after.string(), "--data-dir", dir.path().string(), "--quiet"});
+  auto r2 = runInWindow({"--scene", "kitdemo", "--seconds", "1.2", "--script", script.string(),
+                         "--screenshot", after.string(), "--data-dir", dir.path().string(), "--quiet"});
   ASSERT_EQ(r2.exitCode, 0) << r2.output;
-  expectColor(pixelAt(before, KitDemoLayout::kIndicatorCenter), KitDemoLayout::kIndicatorOff, "before the tap");
+  expectColor(pixelAt(before, KitDemoLayout::kIndicatorCenter), KitDemoLayout::kIndicatorOff,
+              "before the tap");
   expectColor(pixelAt(after, KitDemoLayout::kIndicatorCenter), KitDemoLayout::kIndicatorOn, "after the tap");
   expectColor(pixelAt(after, {540, 15}), KitDemoLayout::kBackground, "sheet background");
 }

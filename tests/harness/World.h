@@ -22,9 +22,9 @@ class AudioEngine;
 namespace qv::test {
 
 struct WorldOptions {
-  std::filesystem::path assets;  // default: $QUORVEL_ASSETS
-  std::filesystem::path dataDir; // default: a fresh temporary folder
-  bool audio = true;             // an AudioEngine on the offline device
+  std::filesystem::path assets;   // default: $QUORVEL_ASSETS
+  std::filesystem::path dataDir;  // default: a fresh temporary folder
+  bool audio = true;              // an AudioEngine on the offline device
   int sampleRate = 44100;
   int blockFrames = 256;
   double frameSeconds = 1.0 / 60;

@@ -20,7 +20,8 @@ inline std::unique_ptr<AudioEngine> makeOfflineAudio(int rate, int block) {
   return engine;
 }
 
-
-inline void renderOfflineAudio(AudioEngine& engine, float* out, int frames) { engine.offline()->render(out, frames); }
+inline void renderOfflineAudio(AudioEngine& engine, float* out, int frames) {
+  engine.offline()->render(out, frames);
+}
 
 }  // namespace qv::test

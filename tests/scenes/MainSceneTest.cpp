@@ -123,7 +123,8 @@ TEST_F(MainScene, FollowsTheSceneConventions) {
   ASSERT_EQ(vox->G.size(), 6u);
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(vox->G[i]->name(), "Vox" + std::to_string(i + 1));
   EXPECT_EQ(pad("Beat1")->label->text(), "BEAT");
-  EXPECT_EQ(w().find("PresetName")->getComponent<qv::ui::Label>()->text(), manager()->currentPreset->presetName);
+  EXPECT_EQ(w().find("PresetName")->getComponent<qv::ui::Label>()->text(),
+            manager()->currentPreset->presetName);
   EXPECT_EQ(w().find("Beat1")->findChild("icon")->getComponent<qv::ui::Sprite>()->spriteName(), "icon-beat");
 }
 

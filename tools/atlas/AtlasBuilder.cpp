@@ -44,10 +44,13 @@ SDL_Surface* AtlasBuilder::rasterizeSprite(const AtlasManifest& manifest, const 
         text.replace(at, from.size(), to);
       }
     }
-    svg = workDir_ / ("variant-" + std::to_string(std::hash<std::string>{}(manifest.atlas + sprite.name)) + ".svg");
+    svg = workDir_ /
+          ("variant-" + std::to_string(std::hash<std::string>{}(manifest.atlas + sprite.name)) + ".svg");
     std::ofstream(svg, std::ios::binary) << text;
   }
-  const auto png = workDir_ / ("sprite-" + std::to_string(std::hash<std::string>{}(manifest.atlas + sprite.name)) + ".png");
+  const auto png =
+      workDir_ /
+      ("sprite-" + std::to_string(std::hash<std::string>{}(manifest.atlas + sprite.name)) + ".png");
   if (!rasterizer_.rasterize(svg, sprite.width, sprite.height, png, error)) return nullptr;
   SDL_Surface* loaded = IMG_Load(png.string().c_str());
   if (!loaded) {
@@ -116,7 +119,8 @@ void AtlasBuilder::extrude(SDL_Surface* s, int x, int y, int w, int h, int paddi
   }
 }
 
-bool AtlasBuilder::build(const AtlasManifest& manifest, const std::filesystem::path& outDir, std::string& error) {
+bool AtlasBuilder::build(const AtlasManifest& manifest, const std::filesystem::path& outDir,
+                         std::string& error) {
   std::vector<SDL_Surface*> images;
   std::vector<AtlasPacker::Size> sizes;
   const auto freeAll = [&] {
@@ -137,7 +141,8 @@ bool AtlasBuilder::build(const AtlasManifest& manifest, const std::filesystem::p
     freeAll();
     return false;
   }
-  SDL_Surface* atlas = SDL_CreateRGBSurfaceWithFormat(0, packed.width, packed.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* atlas =
+      SDL_CreateRGBSurfaceWithFormat(0, packed.width, packed.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(atlas, nullptr, 0);
   nlohmann::json table = nlohmann::json::object();
   for (size_t i = 0; i < images.size(); ++i) {
@@ -164,8 +169,8 @@ bool AtlasBuilder::build(const AtlasManifest& manifest, const std::filesystem::p
     error = "cannot write " + tmpPng + ": " + IMG_GetError();
     return false;
   }
-  const nlohmann::json doc = {{"image", imageName}, {"width", packed.width}, {"height", packed.height},
-                              {"sprites", table}};
+  const nlohmann::json doc = {
+      {"image", imageName}, {"width", packed.width}, {"height", packed.height}, {"sprites", table}};
   const auto tmpJson = base.string() + ".json.tmp";
   std::ofstream(tmpJson, std::ios::binary) << doc.dump(1) << "\n";
   // The renamed pair appears complete or not at all for a renderer that reads it meanwhile.

@@ -35,7 +35,8 @@ std::optional<AtlasManifest> AtlasManifest::parse(const std::string& text, std::
     s.svg = entry.value("svg", std::string());
     s.width = entry.value("w", 0);
     s.height = entry.value("h", 0);
-    if (s.name.empty() || s.svg.empty() || s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) {
+    if (s.name.empty() || s.svg.empty() || s.width <= 0 || s.height <= 0 || s.width > 4096 ||
+        s.height > 4096) {
       error = "sprite \"" + s.name + "\" needs a name, an svg and a size of 1..4096";
       return std::nullopt;
     }

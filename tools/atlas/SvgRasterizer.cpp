@@ -13,8 +13,9 @@ bool SvgRasterizer::rasterize(const std::filesystem::path& svg, int width, int h
                               const std::filesystem::path& png, std::string& error) const {
   std::error_code ec;
   std::filesystem::remove(png, ec);
-  std::vector<std::string> args = {program_, "-w", std::to_string(width), "-h", std::to_string(height),
-                                   "-f", "png", "-o", png.string(), svg.string()};
+  std::vector<std::string> args = {
+      program_, "-w", std::to_string(width), "-h",        std::to_string(height), "-f",
+      "png",    "-o", png.string(),          svg.string()};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

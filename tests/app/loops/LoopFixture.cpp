@@ -14,7 +14,8 @@ namespace loops_test {
 qv::ClipPtr rampClip(const std::string& name, int64_t frames) {
   auto clip = qv::Clip::create(name, frames, 1, 44100);
   std::vector<float> data(static_cast<size_t>(frames));
-  for (int64_t i = 0; i < frames; ++i) data[static_cast<size_t>(i)] = static_cast<float>(i) / static_cast<float>(frames);
+  for (int64_t i = 0; i < frames; ++i)
+    data[static_cast<size_t>(i)] = static_cast<float>(i) / static_cast<float>(frames);
   clip->setData(data, 0);
   return clip;
 }
@@ -79,7 +80,8 @@ LoopFixture::LoopFixture(FixtureOptions options) {
       const std::string tag = p == 0 ? "" : std::string(static_cast<size_t>(p), 'x');
       for (int g = 0; g < 7; ++g) {
         for (int i = 1; i <= kPadsPerGroup; ++i) {
-          preset->clips(g).push_back(rampClip(lower(kPadPrefix[static_cast<size_t>(g)]) + tag + std::to_string(i), kLoopFrames));
+          preset->clips(g).push_back(
+              rampClip(lower(kPadPrefix[static_cast<size_t>(g)]) + tag + std::to_string(i), kLoopFrames));
           preset->pads(g).push_back(kPadPrefix[static_cast<size_t>(g)] + std::to_string(i));
         }
       }

@@ -186,7 +186,8 @@ TEST(PresetManifest, BuildsOnePresetObjectPerEntryInOrder) {
 TEST(PresetManifest, MalformedManifestIsLoggedAndAddsNothing) {
   qv::test::World w({.audio = false});
   for (const char* bad : {"", "{", "[]", R"({"presets": 3})"}) {
-    w.build([&](qv::Runtime& rt) { EXPECT_EQ(PresetManifest::build(rt, *rt.createObject("P"), bad), 0) << bad; });
+    w.build(
+        [&](qv::Runtime& rt) { EXPECT_EQ(PresetManifest::build(rt, *rt.createObject("P"), bad), 0) << bad; });
   }
   EXPECT_TRUE(w.logged("preset manifest"));
 }

@@ -22,8 +22,8 @@ qv::test::WorldOptions quiet() {
 
 TEST(LoadingScript, LanguageCodeIsFirstTwoLettersWithThreeExceptions) {
   const std::pair<const char*, const char*> cases[] = {
-      {"German", "DE"}, {"Chinese", "CN"}, {"Japanese", "JP"}, {"Russian", "RU"},
-      {"English", "EN"}, {"Spanish", "SP"}, {"Unknown", "UN"}, {"E", "E"}, {"", ""}};
+      {"German", "DE"},  {"Chinese", "CN"}, {"Japanese", "JP"}, {"Russian", "RU"}, {"English", "EN"},
+      {"Spanish", "SP"}, {"Unknown", "UN"}, {"E", "E"},         {"", ""}};
   for (const auto& [name, code] : cases) EXPECT_EQ(LoadingScript::languageCode(name), code) << name;
 }
 
@@ -32,7 +32,9 @@ TEST(LoadingScript, LogsTheSystemLanguageAndClearsSavesWhenAsked) {
   w.settings().setInt("preset", 3);
   w.settings().setInt("FirstSettings", 1);
   w.runtime().app().setSystemLanguage("German");
-  w.build([](qv::Runtime& rt) { rt.createObject("UI Root")->addComponent<LoadingScript>()->isClearSaves = true; });
+  w.build([](qv::Runtime& rt) {
+    rt.createObject("UI Root")->addComponent<LoadingScript>()->isClearSaves = true;
+  });
   EXPECT_FALSE(w.settings().hasKey("preset"));
   EXPECT_FALSE(w.settings().hasKey("FirstSettings"));
   EXPECT_TRUE(w.logged("German <-- lang | isSet? --> "));

@@ -17,34 +17,35 @@ namespace {
 namespace fs = std::filesystem;
 
 class Decoder : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("quorvel_decode_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-        const std::string d = dir_.string();
-        // Two seconds of a 440 Hz tone at half scale, stereo, in every format under test.
-        const std::string tone = " synth 2 sine 440 vol 0.5";
-        ok_ = std::system(("sox -n -r 44100 -c 2 -b 16 " + d + "/s16.wav" + tone).c_str()) == 0 &&
-              std::system(("sox -n -r 44100 -c 2 -b 24 " + d + "/s24.wav" + tone).c_str()) == 0 &&
-              std::system(("sox -n -r 48000 -c 1 -e floating-point -b 32 " + d + "/f32.wav" + tone)
-                              .c_str()) == 0 &&
-              std::system(("lame --quiet -b 128 --tt Title --ta Artist --add-id3v2 " + d +
-                           "/s16.wav " + d + "/cbr.mp3").c_str()) == 0 &&
-              std::system(("lame --quiet -V 4 --tt Title --add-id3v2 " + d + "/s16.wav " + d +
-                           "/vbr.mp3").c_str()) == 0;
-    }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = fs::temp_directory_path() / ("quorvel_decode_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    const std::string d = dir_.string();
+    // Two seconds of a 440 Hz tone at half scale, stereo, in every format under test.
+    const std::string tone = " synth 2 sine 440 vol 0.5";
+    ok_ =
+        std::system(("sox -n -r 44100 -c 2 -b 16 " + d + "/s16.wav" + tone).c_str()) == 0 &&
+        std::system(("sox -n -r 44100 -c 2 -b 24 " + d + "/s24.wav" + tone).c_str()) == 0 &&
+        std::system(("sox -n -r 48000 -c 1 -e floating-point -b 32 " + d + "/f32.wav" + tone).c_str()) == 0 &&
+        std::system(
+            ("lame --quiet -b 128 --tt Title --ta Artist --add-id3v2 " + d + "/s16.wav " + d + "/cbr.mp3")
+                .c_str()) == 0 &&
+        std::system(
+            ("lame --quiet -V 4 --tt Title --add-id3v2 " + d + "/s16.wav " + d + "/vbr.mp3").c_str()) == 0;
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
 
-    static std::vector<std::byte> bytesOf(const std::string& name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
-        std::vector<std::byte> out(data.size());
-        std::memcpy(out.data(), data.data(), data.size());
-        return out;
-    }
+  static std::vector<std::byte> bytesOf(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::byte> out(data.size());
+    std::memcpy(out.data(), data.data(), data.size());
+    return out;
+  }
 
-    static fs::path dir_;
-    static bool ok_;
+  static fs::path dir_;
+  static bool ok_;
 };
 
 fs::path Decoder::dir_;
@@ -52,83 +53,82 @@ bool Decoder::ok_ = false;
 
 // Counts upward zero crossings of the first channel: about 440 per second for our tone.
 double toneFrequency(const Clip& clip) {
-    int crossings = 0;
-    const float* s = clip.samples();
-    for (int64_t i = 1; i < clip.frames(); ++i)
-        crossings += s[(i - 1) * clip.channels()] < 0.0f && s[i * clip.channels()] >= 0.0f;
-    return crossings / clip.length();
+  int crossings = 0;
+  const float* s = clip.samples();
+  for (int64_t i = 1; i < clip.frames(); ++i)
+    crossings += s[(i - 1) * clip.channels()] < 0.0f && s[i * clip.channels()] >= 0.0f;
+  return crossings / clip.length();
 }
 
 struct FileCase {
-    const char* file;
-    int channels;
-    int rate;
-    int64_t frameTolerance;  // MP3 adds encoder delay and padding
+  const char* file;
+  int channels;
+  int rate;
+  int64_t frameTolerance;  // MP3 adds encoder delay and padding
 };
 
 TEST_F(Decoder, DecodesEveryFormat) {
-    ASSERT_TRUE(ok_) << "sox or lame failed";
-    const FileCase cases[] = {
-        {"s16.wav", 2, 44100, 0},   {"s24.wav", 2, 44100, 0},  {"f32.wav", 1, 48000, 0},
-        {"cbr.mp3", 2, 44100, 3000}, {"vbr.mp3", 2, 44100, 3000},
-    };
-    for (const FileCase& c : cases) {
-        SCOPED_TRACE(c.file);
-        const std::vector<std::byte> bytes = bytesOf(c.file);
-        DecodeResult r = AudioDecoder::decode(bytes, AudioDecoder::typeFromPath(c.file), c.file);
-        ASSERT_TRUE(r.ok()) << r.error;
-        EXPECT_EQ(r.clip->name(), c.file);
-        EXPECT_EQ(r.clip->channels(), c.channels);
-        EXPECT_EQ(r.clip->rate(), c.rate);
-        EXPECT_NEAR(double(r.clip->frames()), 2.0 * c.rate, double(c.frameTolerance));
-        EXPECT_NEAR(toneFrequency(*r.clip), 440.0, 3.0);
-        float peak = 0.0f;
-        for (int64_t i = 0; i < r.clip->sampleCount(); ++i)
-            peak = std::max(peak, std::fabs(r.clip->samples()[i]));
-        EXPECT_NEAR(peak, 0.5f, 0.03f);
-    }
-    DecodeResult fromPath = AudioDecoder::decodeFile((dir_ / "vbr.mp3").string(),
-                                                     AudioFileType::Unknown, true);
-    ASSERT_TRUE(fromPath.ok()) << fromPath.error;
-    EXPECT_TRUE(fromPath.clip->streamed());
+  ASSERT_TRUE(ok_) << "sox or lame failed";
+  const FileCase cases[] = {
+      {"s16.wav", 2, 44100, 0},    {"s24.wav", 2, 44100, 0},    {"f32.wav", 1, 48000, 0},
+      {"cbr.mp3", 2, 44100, 3000}, {"vbr.mp3", 2, 44100, 3000},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<std::byte> bytes = bytesOf(c.file);
+    DecodeResult r = AudioDecoder::decode(bytes, AudioDecoder::typeFromPath(c.file), c.file);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.clip->name(), c.file);
+    EXPECT_EQ(r.clip->channels(), c.channels);
+    EXPECT_EQ(r.clip->rate(), c.rate);
+    EXPECT_NEAR(double(r.clip->frames()), 2.0 * c.rate, double(c.frameTolerance));
+    EXPECT_NEAR(toneFrequency(*r.clip), 440.0, 3.0);
+    float peak = 0.0f;
+    for (int64_t i = 0; i < r.clip->sampleCount(); ++i)
+      peak = std::max(peak, std::fabs(r.clip->samples()[i]));
+    EXPECT_NEAR(peak, 0.5f, 0.03f);
+  }
+  DecodeResult fromPath = AudioDecoder::decodeFile((dir_ / "vbr.mp3").string(), AudioFileType::Unknown, true);
+  ASSERT_TRUE(fromPath.ok()) << fromPath.error;
+  EXPECT_TRUE(fromPath.clip->streamed());
 }
 
 TEST_F(Decoder, DamagedInputGivesAnErrorText) {
-    ASSERT_TRUE(ok_);
-    std::vector<std::byte> wav = bytesOf("s16.wav");
-    std::vector<std::byte> mp3 = bytesOf("cbr.mp3");
+  ASSERT_TRUE(ok_);
+  std::vector<std::byte> wav = bytesOf("s16.wav");
+  std::vector<std::byte> mp3 = bytesOf("cbr.mp3");
 
-    std::vector<std::byte> half(wav.begin(), wav.begin() + long(wav.size() / 2));
-    DecodeResult truncated = AudioDecoder::decode(half, AudioFileType::Wav, "half");
-    EXPECT_FALSE(truncated.ok());
-    EXPECT_NE(truncated.error.find("Truncated"), std::string::npos) << truncated.error;
-    ASSERT_TRUE(truncated.clip);  // what was there is kept
-    EXPECT_NEAR(double(truncated.clip->frames()), 44100.0, 100.0);
+  std::vector<std::byte> half(wav.begin(), wav.begin() + long(wav.size() / 2));
+  DecodeResult truncated = AudioDecoder::decode(half, AudioFileType::Wav, "half");
+  EXPECT_FALSE(truncated.ok());
+  EXPECT_NE(truncated.error.find("Truncated"), std::string::npos) << truncated.error;
+  ASSERT_TRUE(truncated.clip);  // what was there is kept
+  EXPECT_NEAR(double(truncated.clip->frames()), 44100.0, 100.0);
 
-    std::vector<std::byte> garbage(5000);
-    uint32_t x = 12345;
-    for (std::byte& b : garbage) b = std::byte((x = x * 1103515245u + 12345u) >> 24);
-    const std::vector<std::vector<std::byte>> bad = {
-        {},                                                       // empty
-        garbage,                                                  // noise
-        std::vector<std::byte>(wav.begin(), wav.begin() + 30),   // half a WAV header
-        std::vector<std::byte>(mp3.begin(), mp3.begin() + 100),  // the start of the ID3 tag
-    };
-    for (size_t i = 0; i < bad.size(); ++i) {
-        DecodeResult r = AudioDecoder::decode(bad[i], AudioFileType::Unknown, "bad");
-        EXPECT_FALSE(r.ok()) << "case " << i;
-        EXPECT_FALSE(r.error.empty()) << "case " << i;
-    }
-    DecodeResult missing = AudioDecoder::decodeFile((dir_ / "missing.wav").string());
-    EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.error.find("missing.wav"), std::string::npos);
+  std::vector<std::byte> garbage(5000);
+  uint32_t x = 12345;
+  for (std::byte& b : garbage) b = std::byte((x = x * 1103515245u + 12345u) >> 24);
+  const std::vector<std::vector<std::byte>> bad = {
+      {},                                                      // empty
+      garbage,                                                 // noise
+      std::vector<std::byte>(wav.begin(), wav.begin() + 30),   // half a WAV header
+      std::vector<std::byte>(mp3.begin(), mp3.begin() + 100),  // the start of the ID3 tag
+  };
+  for (size_t i = 0; i < bad.size(); ++i) {
+    DecodeResult r = AudioDecoder::decode(bad[i], AudioFileType::Unknown, "bad");
+    EXPECT_FALSE(r.ok()) << "case " << i;
+    EXPECT_FALSE(r.error.empty()) << "case " << i;
+  }
+  DecodeResult missing = AudioDecoder::decodeFile((dir_ / "missing.wav").string());
+  EXPECT_FALSE(missing.ok());
+  EXPECT_NE(missing.error.find("missing.wav"), std::string::npos);
 }
 
 TEST(DecoderType, FromTheExtension) {
-    EXPECT_EQ(AudioDecoder::typeFromPath("/a/b/song.MP3"), AudioFileType::Mpeg);
-    EXPECT_EQ(AudioDecoder::typeFromPath("take.wav"), AudioFileType::Wav);
-    EXPECT_EQ(AudioDecoder::typeFromPath("notes.txt"), AudioFileType::Unknown);
-    EXPECT_EQ(AudioDecoder::typeFromPath("noextension"), AudioFileType::Unknown);
+  EXPECT_EQ(AudioDecoder::typeFromPath("/a/b/song.MP3"), AudioFileType::Mpeg);
+  EXPECT_EQ(AudioDecoder::typeFromPath("take.wav"), AudioFileType::Wav);
+  EXPECT_EQ(AudioDecoder::typeFromPath("notes.txt"), AudioFileType::Unknown);
+  EXPECT_EQ(AudioDecoder::typeFromPath("noextension"), AudioFileType::Unknown);
 }
 
 }  // namespace

@@ -13,258 +13,256 @@ namespace {
 
 // A voice looping a clip into a group.
 VoiceId playInto(AudioRig& rig, const ClipPtr& clip, Mixer::GroupId group, bool loop = true) {
-    VoiceTable& vt = rig.voices();
-    VoiceId v = vt.create();
-    vt.setClip(v, clip);
-    vt.setLoop(v, loop);
-    vt.setOutputGroup(v, group);
-    vt.play(v);
-    return v;
+  VoiceTable& vt = rig.voices();
+  VoiceId v = vt.create();
+  vt.setClip(v, clip);
+  vt.setLoop(v, loop);
+  vt.setOutputGroup(v, group);
+  vt.play(v);
+  return v;
 }
 
 ClipPtr impulseClip(int at, int frames = 44100) {
-    ClipPtr clip = Clip::create("impulse", frames, 1, 44100);
-    clip->samples()[at] = 1.0f;
-    return clip;
+  ClipPtr clip = Clip::create("impulse", frames, 1, 44100);
+  clip->samples()[at] = 1.0f;
+  return clip;
 }
 
 TEST(Mixer, ExposedParametersAreSetByNameAndClamped) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId lp = m.addGroup("LowPass");
-    ASSERT_NE(lp, Mixer::kNoGroup);
-    ASSERT_NE(m.addEffect(lp, EffectKind::LowPass), nullptr);
-    EXPECT_TRUE(m.exposeParameter("Cut", lp, 0, "cutoff"));
-    EXPECT_TRUE(m.exposeParameter("Res", lp, 0, "resonance"));
-    EXPECT_TRUE(m.exposeParameter("LPVolume", lp, Mixer::kGroupFader, "volume"));
-    EXPECT_FALSE(m.exposeParameter("Cut", lp, 0, "resonance"));    // name taken
-    EXPECT_FALSE(m.exposeParameter("Other", lp, 0, "nonsense"));   // no such parameter
-    EXPECT_FALSE(m.exposeParameter("Other", lp, 3, "cutoff"));     // no such unit
-    EXPECT_EQ(m.addGroup("LowPass"), Mixer::kNoGroup);              // group name taken
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId lp = m.addGroup("LowPass");
+  ASSERT_NE(lp, Mixer::kNoGroup);
+  ASSERT_NE(m.addEffect(lp, EffectKind::LowPass), nullptr);
+  EXPECT_TRUE(m.exposeParameter("Cut", lp, 0, "cutoff"));
+  EXPECT_TRUE(m.exposeParameter("Res", lp, 0, "resonance"));
+  EXPECT_TRUE(m.exposeParameter("LPVolume", lp, Mixer::kGroupFader, "volume"));
+  EXPECT_FALSE(m.exposeParameter("Cut", lp, 0, "resonance"));   // name taken
+  EXPECT_FALSE(m.exposeParameter("Other", lp, 0, "nonsense"));  // no such parameter
+  EXPECT_FALSE(m.exposeParameter("Other", lp, 3, "cutoff"));    // no such unit
+  EXPECT_EQ(m.addGroup("LowPass"), Mixer::kNoGroup);            // group name taken
 
-    EXPECT_TRUE(m.setParameter("Cut", 5150.0f));
-    EXPECT_EQ(m.parameter("Cut"), 5150.0f);
-    EXPECT_FALSE(m.setParameter("Unknown", 1.0f));
-    EXPECT_FALSE(m.parameter("Unknown").has_value());
-    EXPECT_TRUE(m.setParameter("Res", 7.0f));
-    EXPECT_EQ(m.parameter("Res"), 3.0f);
-    EXPECT_TRUE(m.setParameter("Cut", -5.0f));
-    EXPECT_EQ(m.parameter("Cut"), 10.0f);
-    // The value reaches the unit on the audio thread at the next block.
-    rig.step(256);
-    EXPECT_EQ(m.unit(lp, 0)->target(BiquadFilterUnit::kCutoff), 10.0f);
+  EXPECT_TRUE(m.setParameter("Cut", 5150.0f));
+  EXPECT_EQ(m.parameter("Cut"), 5150.0f);
+  EXPECT_FALSE(m.setParameter("Unknown", 1.0f));
+  EXPECT_FALSE(m.parameter("Unknown").has_value());
+  EXPECT_TRUE(m.setParameter("Res", 7.0f));
+  EXPECT_EQ(m.parameter("Res"), 3.0f);
+  EXPECT_TRUE(m.setParameter("Cut", -5.0f));
+  EXPECT_EQ(m.parameter("Cut"), 10.0f);
+  // The value reaches the unit on the audio thread at the next block.
+  rig.step(256);
+  EXPECT_EQ(m.unit(lp, 0)->target(BiquadFilterUnit::kCutoff), 10.0f);
 }
 
 struct FilterCase {
-    EffectKind kind;
-    float cutoff;
-    float resonance;
-    double expectedDb;  // gain at the cut-off
+  EffectKind kind;
+  float cutoff;
+  float resonance;
+  double expectedDb;  // gain at the cut-off
 };
 
 class FilterAtCutoff : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(FilterAtCutoff, GainIsWithinOneDecibel) {
-    const FilterCase c = GetParam();
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("filter");
-    m.addEffect(g, c.kind);
-    m.setUnitParameter(g, 0, "cutoff", c.cutoff);
-    m.setUnitParameter(g, 0, "resonance", c.resonance);
-    ClipPtr sine = sineClip(c.cutoff, 1.0, 0.5f);  // whole cycles: the loop is seamless
-    playInto(rig, sine, g);
-    std::vector<float> out = channelOf(rig.step(44100), 0);
-    const double gainDb = 20.0 * std::log10(rms(out, 11025) / (0.5 / std::sqrt(2.0)));
-    EXPECT_NEAR(gainDb, c.expectedDb, 1.0);
+  const FilterCase c = GetParam();
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("filter");
+  m.addEffect(g, c.kind);
+  m.setUnitParameter(g, 0, "cutoff", c.cutoff);
+  m.setUnitParameter(g, 0, "resonance", c.resonance);
+  ClipPtr sine = sineClip(c.cutoff, 1.0, 0.5f);  // whole cycles: the loop is seamless
+  playInto(rig, sine, g);
+  std::vector<float> out = channelOf(rig.step(44100), 0);
+  const double gainDb = 20.0 * std::log10(rms(out, 11025) / (0.5 / std::sqrt(2.0)));
+  EXPECT_NEAR(gainDb, c.expectedDb, 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterAtCutoff,
-    ::testing::Values(FilterCase{EffectKind::LowPass, 300, 0, -3.01},
-                      FilterCase{EffectKind::LowPass, 5150, 0, -3.01},
-                      FilterCase{EffectKind::LowPass, 10000, 0, -3.01},
-                      FilterCase{EffectKind::HighPass, 300, 0, -3.01},
-                      FilterCase{EffectKind::HighPass, 5000, 0, -3.01},
-                      // resonance 1 -> Q 1.414: +3 dB at the cut-off; 3 -> Q 5.66: +15 dB
-                      FilterCase{EffectKind::LowPass, 1000, 1, 3.01},
-                      FilterCase{EffectKind::HighPass, 1000, 3, 15.05}));
+    ::testing::Values(
+        FilterCase{EffectKind::LowPass, 300, 0, -3.01}, FilterCase{EffectKind::LowPass, 5150, 0, -3.01},
+        FilterCase{EffectKind::LowPass, 10000, 0, -3.01}, FilterCase{EffectKind::HighPass, 300, 0, -3.01},
+        FilterCase{EffectKind::HighPass, 5000, 0, -3.01},
+        // resonance 1 -> Q 1.414: +3 dB at the cut-off; 3 -> Q 5.66: +15 dB
+        FilterCase{EffectKind::LowPass, 1000, 1, 3.01}, FilterCase{EffectKind::HighPass, 1000, 3, 15.05}));
 
 TEST(Mixer, LowPassCutsAnOctaveAboveByAboutTwelveDecibels) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("lp");
-    m.addEffect(g, EffectKind::LowPass);
-    m.setUnitParameter(g, 0, "cutoff", 1000.0f);
-    playInto(rig, sineClip(4000, 1.0, 0.5f), g);
-    std::vector<float> out = channelOf(rig.step(22050), 0);
-    const double gainDb = 20.0 * std::log10(rms(out, 11025) / (0.5 / std::sqrt(2.0)));
-    EXPECT_NEAR(gainDb, -24.0, 1.5);  // two octaves at 12 dB per octave
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("lp");
+  m.addEffect(g, EffectKind::LowPass);
+  m.setUnitParameter(g, 0, "cutoff", 1000.0f);
+  playInto(rig, sineClip(4000, 1.0, 0.5f), g);
+  std::vector<float> out = channelOf(rig.step(22050), 0);
+  const double gainDb = 20.0 * std::log10(rms(out, 11025) / (0.5 / std::sqrt(2.0)));
+  EXPECT_NEAR(gainDb, -24.0, 1.5);  // two octaves at 12 dB per octave
 }
 
 TEST(Mixer, EchoRepeatsAnImpulseAtTheDelay) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("delay");
-    m.addEffect(g, EffectKind::Echo);
-    m.setUnitParameter(g, 0, "delay", 150.0f);  // 6615 frames
-    m.setUnitParameter(g, 0, "decay", 0.5f);
-    m.setUnitParameter(g, 0, "wet", 0.8f);
-    playInto(rig, impulseClip(1000), g, false);  // the impulse sits after the start fade
-    std::vector<float> out = channelOf(rig.step(30000), 0);
-    EXPECT_FLOAT_EQ(out[1000], 1.0f);  // dry
-    out[1000] = 0.0f;
-    // wet, then wet * decay^k at multiples of the delay
-    for (int k = 0; k < 4; ++k) {
-        EXPECT_FLOAT_EQ(out[size_t(1000 + 6615 * (k + 1))], 0.8f * std::pow(0.5f, float(k)));
-        out[size_t(1000 + 6615 * (k + 1))] = 0.0f;
-    }
-    EXPECT_EQ(largestStep(out), 0.0f);  // nothing anywhere else
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("delay");
+  m.addEffect(g, EffectKind::Echo);
+  m.setUnitParameter(g, 0, "delay", 150.0f);  // 6615 frames
+  m.setUnitParameter(g, 0, "decay", 0.5f);
+  m.setUnitParameter(g, 0, "wet", 0.8f);
+  playInto(rig, impulseClip(1000), g, false);  // the impulse sits after the start fade
+  std::vector<float> out = channelOf(rig.step(30000), 0);
+  EXPECT_FLOAT_EQ(out[1000], 1.0f);  // dry
+  out[1000] = 0.0f;
+  // wet, then wet * decay^k at multiples of the delay
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_FLOAT_EQ(out[size_t(1000 + 6615 * (k + 1))], 0.8f * std::pow(0.5f, float(k)));
+    out[size_t(1000 + 6615 * (k + 1))] = 0.0f;
+  }
+  EXPECT_EQ(largestStep(out), 0.0f);  // nothing anywhere else
 }
 
 double peakFrequency(const std::vector<float>& x, size_t from) {
-    constexpr size_t n = 8192;
-    audio::OutputHistory unused(64);
-    audio::Spectrum spectrum(unused);
-    std::vector<float> mags(n);
-    EXPECT_TRUE(spectrum.analyse(std::span<const float>(x).subspan(from, 2 * n), mags));
-    size_t k = size_t(std::max_element(mags.begin() + 1, mags.end() - 1) - mags.begin());
-    // Parabolic interpolation on log magnitudes puts the peak between bins.
-    const double a = std::log(mags[k - 1]), b = std::log(mags[k]), c = std::log(mags[k + 1]);
-    const double offset = 0.5 * (a - c) / (a - 2 * b + c);
-    return (double(k) + offset) * 44100.0 / (2.0 * n);
+  constexpr size_t n = 8192;
+  audio::OutputHistory unused(64);
+  audio::Spectrum spectrum(unused);
+  std::vector<float> mags(n);
+  EXPECT_TRUE(spectrum.analyse(std::span<const float>(x).subspan(from, 2 * n), mags));
+  size_t k = size_t(std::max_element(mags.begin() + 1, mags.end() - 1) - mags.begin());
+  // Parabolic interpolation on log magnitudes puts the peak between bins.
+  const double a = std::log(mags[k - 1]), b = std::log(mags[k]), c = std::log(mags[k + 1]);
+  const double offset = 0.5 * (a - c) / (a - 2 * b + c);
+  return (double(k) + offset) * 44100.0 / (2.0 * n);
 }
 
 TEST(Mixer, PitchShifterMovesFourFortyToFiveFifty) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("pitch");
-    auto* shifter = static_cast<PitchShiftUnit*>(m.addEffect(g, EffectKind::PitchShift));
-    ASSERT_TRUE(m.exposeParameter("Pitch", g, 0, "pitch"));
-    m.setParameter("Pitch", 1.25f);
-    playInto(rig, sineClip(440, 1.0, 0.5f), g);
-    std::vector<float> out = channelOf(rig.step(44100), 0);
-    EXPECT_NEAR(peakFrequency(out, 8192), 550.0, 2.0);
-    EXPECT_GT(rms(out, 8192), 0.25);  // the shifted tone is about as loud as the input
-    EXPECT_EQ(shifter->underruns(), 0);
-    EXPECT_FALSE(shifter->bypassed());
-    // Down to 0.8 and back to 1 (bypass) on the fly.
-    m.setParameter("Pitch", 0.8f);
-    out = channelOf(rig.step(44100), 0);
-    EXPECT_NEAR(peakFrequency(out, 8192), 352.0, 2.0);
-    m.setParameter("Pitch", 1.0f);
-    out = channelOf(rig.step(44100), 0);
-    EXPECT_TRUE(shifter->bypassed());
-    EXPECT_NEAR(peakFrequency(out, 8192), 440.0, 1.0);
-    EXPECT_EQ(shifter->underruns(), 0);
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("pitch");
+  auto* shifter = static_cast<PitchShiftUnit*>(m.addEffect(g, EffectKind::PitchShift));
+  ASSERT_TRUE(m.exposeParameter("Pitch", g, 0, "pitch"));
+  m.setParameter("Pitch", 1.25f);
+  playInto(rig, sineClip(440, 1.0, 0.5f), g);
+  std::vector<float> out = channelOf(rig.step(44100), 0);
+  EXPECT_NEAR(peakFrequency(out, 8192), 550.0, 2.0);
+  EXPECT_GT(rms(out, 8192), 0.25);  // the shifted tone is about as loud as the input
+  EXPECT_EQ(shifter->underruns(), 0);
+  EXPECT_FALSE(shifter->bypassed());
+  // Down to 0.8 and back to 1 (bypass) on the fly.
+  m.setParameter("Pitch", 0.8f);
+  out = channelOf(rig.step(44100), 0);
+  EXPECT_NEAR(peakFrequency(out, 8192), 352.0, 2.0);
+  m.setParameter("Pitch", 1.0f);
+  out = channelOf(rig.step(44100), 0);
+  EXPECT_TRUE(shifter->bypassed());
+  EXPECT_NEAR(peakFrequency(out, 8192), 440.0, 1.0);
+  EXPECT_EQ(shifter->underruns(), 0);
 }
 
 TEST(Mixer, PitchShifterNeverRunsDryAcrossItsRange) {
-    for (float ratio : {0.5f, 0.75f, 1.1f, 1.5f, 2.0f}) {
-        PitchShiftUnit unit(44100, 256);
-        unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
-        std::vector<float> block(512);
-        int64_t n = 0;
-        for (int b = 0; b < 5 * 172; ++b) {  // five seconds of a tone
-            for (int i = 0; i < 256; ++i, ++n)
-                block[size_t(i) * 2] = block[size_t(i) * 2 + 1] =
-                    0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
-            unit.process_rt(block.data(), 256);
-        }
-        EXPECT_EQ(unit.underruns(), 0) << "ratio " << ratio;
-    }
-    // Jumping around the range every tenth of a second (as transpose steps do, and more).
+  for (float ratio : {0.5f, 0.75f, 1.1f, 1.5f, 2.0f}) {
     PitchShiftUnit unit(44100, 256);
-    const float ratios[] = {0.75f, 1.25f, 0.5f, 2.0f, 1.1f, 0.9f, 1.9f, 0.6f};
+    unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
     std::vector<float> block(512);
     int64_t n = 0;
-    for (int b = 0; b < 8 * 17 * 4; ++b) {
-        if (b % 17 == 0) unit.setParameter_rt(PitchShiftUnit::kPitch, ratios[(b / 17) % 8]);
-        for (int i = 0; i < 256; ++i, ++n)
-            block[size_t(i) * 2] = block[size_t(i) * 2 + 1] =
-                0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
-        unit.process_rt(block.data(), 256);
+    for (int b = 0; b < 5 * 172; ++b) {  // five seconds of a tone
+      for (int i = 0; i < 256; ++i, ++n)
+        block[size_t(i) * 2] = block[size_t(i) * 2 + 1] =
+            0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
+      unit.process_rt(block.data(), 256);
     }
-    EXPECT_EQ(unit.underruns(), 0) << "sweeping";
+    EXPECT_EQ(unit.underruns(), 0) << "ratio " << ratio;
+  }
+  // Jumping around the range every tenth of a second (as transpose steps do, and more).
+  PitchShiftUnit unit(44100, 256);
+  const float ratios[] = {0.75f, 1.25f, 0.5f, 2.0f, 1.1f, 0.9f, 1.9f, 0.6f};
+  std::vector<float> block(512);
+  int64_t n = 0;
+  for (int b = 0; b < 8 * 17 * 4; ++b) {
+    if (b % 17 == 0) unit.setParameter_rt(PitchShiftUnit::kPitch, ratios[(b / 17) % 8]);
+    for (int i = 0; i < 256; ++i, ++n)
+      block[size_t(i) * 2] = block[size_t(i) * 2 + 1] =
+          0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
+    unit.process_rt(block.data(), 256);
+  }
+  EXPECT_EQ(unit.underruns(), 0) << "sweeping";
 }
 
 TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("pitch");
-    m.addEffect(g, EffectKind::PitchShift);
-    ClipPtr noise = noiseClip(1.0, 3, 44100, 2);
-    playInto(rig, noise, g, false);
-    std::vector<float> out = rig.step(8192);
-    for (size_t i = 2 * 256; i < out.size(); ++i) ASSERT_EQ(out[i], noise->samples()[i]) << i;
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("pitch");
+  m.addEffect(g, EffectKind::PitchShift);
+  ClipPtr noise = noiseClip(1.0, 3, 44100, 2);
+  playInto(rig, noise, g, false);
+  std::vector<float> out = rig.step(8192);
+  for (size_t i = 2 * 256; i < out.size(); ++i) ASSERT_EQ(out[i], noise->samples()[i]) << i;
 }
 
 TEST(Mixer, ReverbAddsADecayingTailAndIsSilentAtMinusTenThousand) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("reverb");
-    m.addEffect(g, EffectKind::Reverb);
-    playInto(rig, impulseClip(1000), g, false);
-    // Whole blocks, so that the next voice starts at a known frame.
-    std::vector<float> out = channelOf(rig.step(256 * 172), 0);
-    const double early = rms(out, 1000 + 2205, 1000 + 8820);    // 50..200 ms
-    const double late = rms(out, 1000 + 30000, 1000 + 36615);  // 0.68..0.83 s
-    EXPECT_GT(early, 1e-3);
-    EXPECT_LT(late, early * 0.5);
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("reverb");
+  m.addEffect(g, EffectKind::Reverb);
+  playInto(rig, impulseClip(1000), g, false);
+  // Whole blocks, so that the next voice starts at a known frame.
+  std::vector<float> out = channelOf(rig.step(256 * 172), 0);
+  const double early = rms(out, 1000 + 2205, 1000 + 8820);   // 50..200 ms
+  const double late = rms(out, 1000 + 30000, 1000 + 36615);  // 0.68..0.83 s
+  EXPECT_GT(early, 1e-3);
+  EXPECT_LT(late, early * 0.5);
 
-    m.setUnitParameter(g, 0, "room", -10000.0f);
-    rig.step(256 * 520);  // let the old tail die away at 1.5 s per 60 dB
-    playInto(rig, impulseClip(1000), g, false);
-    std::vector<float> dry = channelOf(rig.step(8192), 0);
-    EXPECT_FLOAT_EQ(dry[1000], 1.0f);
-    dry[1000] = 0.0f;
-    EXPECT_LT(largestStep(dry), 1e-6f);
+  m.setUnitParameter(g, 0, "room", -10000.0f);
+  rig.step(256 * 520);  // let the old tail die away at 1.5 s per 60 dB
+  playInto(rig, impulseClip(1000), g, false);
+  std::vector<float> dry = channelOf(rig.step(8192), 0);
+  EXPECT_FLOAT_EQ(dry[1000], 1.0f);
+  dry[1000] = 0.0f;
+  EXPECT_LT(largestStep(dry), 1e-6f);
 }
 
 TEST(Mixer, ChorusWithoutSwingIsADelayedCopy) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId g = m.addGroup("chorus");
-    m.addEffect(g, EffectKind::Chorus);
-    m.setUnitParameter(g, 0, "depth", 0.0f);
-    m.setUnitParameter(g, 0, "delay", 10.0f);  // 441 frames
-    m.setUnitParameter(g, 0, "wet", 1.0f);
-    m.setUnitParameter(g, 0, "dry", 0.0f);
-    playInto(rig, impulseClip(1000), g, false);
-    std::vector<float> out = channelOf(rig.step(4096), 0);
-    EXPECT_NEAR(out[1441], 1.0f, 1e-5f);
-    out[1441] = 0.0f;
-    EXPECT_LT(largestStep(out), 1e-5f);
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId g = m.addGroup("chorus");
+  m.addEffect(g, EffectKind::Chorus);
+  m.setUnitParameter(g, 0, "depth", 0.0f);
+  m.setUnitParameter(g, 0, "delay", 10.0f);  // 441 frames
+  m.setUnitParameter(g, 0, "wet", 1.0f);
+  m.setUnitParameter(g, 0, "dry", 0.0f);
+  playInto(rig, impulseClip(1000), g, false);
+  std::vector<float> out = channelOf(rig.step(4096), 0);
+  EXPECT_NEAR(out[1441], 1.0f, 1e-5f);
+  out[1441] = 0.0f;
+  EXPECT_LT(largestStep(out), 1e-5f);
 
-    // With swing the delay moves: the copy lands elsewhere, not at one fixed frame.
-    m.setUnitParameter(g, 0, "depth", 0.5f);
-    m.setUnitParameter(g, 0, "rate", 5.0f);
-    rig.step(22050);
-    playInto(rig, impulseClip(1000), g, false);
-    std::vector<float> swung = channelOf(rig.step(4096), 0);
-    EXPECT_LT(swung[1441], 0.9f);
+  // With swing the delay moves: the copy lands elsewhere, not at one fixed frame.
+  m.setUnitParameter(g, 0, "depth", 0.5f);
+  m.setUnitParameter(g, 0, "rate", 5.0f);
+  rig.step(22050);
+  playInto(rig, impulseClip(1000), g, false);
+  std::vector<float> swung = channelOf(rig.step(4096), 0);
+  EXPECT_LT(swung[1441], 0.9f);
 }
 
 TEST(Mixer, GroupsNestAndTheirFadersRamp) {
-    AudioRig rig;
-    Mixer& m = rig.engine.mixer();
-    const Mixer::GroupId bus = m.addGroup("bus");
-    const Mixer::GroupId child = m.addGroup("child", bus);
-    ASSERT_EQ(m.parentOf(child), bus);
-    EXPECT_EQ(m.addGroup("orphan", 40), Mixer::kNoGroup);
-    ClipPtr dc = Clip::create("dc", 44100, 1, 44100);
-    std::fill_n(dc->samples(), 44100, 0.5f);
-    playInto(rig, dc, child);
-    std::vector<float> out = channelOf(rig.step(1024), 0);
-    EXPECT_EQ(out[1000], 0.5f);
-    m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -6.0206f);
-    std::vector<float> halved = channelOf(rig.step(512), 0);
-    EXPECT_NEAR(halved[0], 0.5f, 0.01f);   // ramps from the old gain...
-    EXPECT_NEAR(halved[300], 0.25f, 1e-4f);  // ...to the new one within the block
-    EXPECT_LT(largestStep(halved), 0.002f);
-    m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -80.0f);
-    std::vector<float> silent = channelOf(rig.step(512), 0);
-    EXPECT_EQ(silent[300], 0.0f);
+  AudioRig rig;
+  Mixer& m = rig.engine.mixer();
+  const Mixer::GroupId bus = m.addGroup("bus");
+  const Mixer::GroupId child = m.addGroup("child", bus);
+  ASSERT_EQ(m.parentOf(child), bus);
+  EXPECT_EQ(m.addGroup("orphan", 40), Mixer::kNoGroup);
+  ClipPtr dc = Clip::create("dc", 44100, 1, 44100);
+  std::fill_n(dc->samples(), 44100, 0.5f);
+  playInto(rig, dc, child);
+  std::vector<float> out = channelOf(rig.step(1024), 0);
+  EXPECT_EQ(out[1000], 0.5f);
+  m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -6.0206f);
+  std::vector<float> halved = channelOf(rig.step(512), 0);
+  EXPECT_NEAR(halved[0], 0.5f, 0.01f);     // ramps from the old gain...
+  EXPECT_NEAR(halved[300], 0.25f, 1e-4f);  // ...to the new one within the block
+  EXPECT_LT(largestStep(halved), 0.002f);
+  m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -80.0f);
+  std::vector<float> silent = channelOf(rig.step(512), 0);
+  EXPECT_EQ(silent[300], 0.0f);
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ class BridgeTest : public ::testing::Test {
     // Stands in for xdg-open: records its arguments, NUL-separated, one file per call.
     script_ = dir_ / "fake-open";
     std::ofstream(script_) << "#!/bin/sh\n"
-                              "out=\"" << (dir_ / "calls").string() << "/call.$$\"\n"
+                              "out=\""
+                           << (dir_ / "calls").string()
+                           << "/call.$$\"\n"
                               "ls /proc/$$/fd > \"$out.fds\"\n"
                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
                               "mv \"$out.tmp\" \"$out.args\"\n";
@@ -122,10 +124,9 @@ TEST_F(BridgeTest, TheOpenerGetsTheTargetAsOneArgumentWithNoShellInBetween) {
 TEST_F(BridgeTest, BadTargetsAndMissingProgramsAreRefusedWithAReason) {
   LogLines log;
   ExternalOpener opener(script_.string());
-  for (const std::string& bad : {std::string(""), std::string("https://a\n.invalid"),
-                                 std::string("a\tb"), std::string("\x1b[31mred"),
-                                 std::string("x\x7f"), std::string("--help"),
-                                 std::string("nul\0inside", 11)}) {
+  for (const std::string& bad :
+       {std::string(""), std::string("https://a\n.invalid"), std::string("a\tb"), std::string("\x1b[31mred"),
+        std::string("x\x7f"), std::string("--help"), std::string("nul\0inside", 11)}) {
     EXPECT_FALSE(opener.open(bad));
     EXPECT_FALSE(ExternalOpener::refusal(bad).empty());
   }

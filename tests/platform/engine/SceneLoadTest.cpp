@@ -24,9 +24,8 @@ TEST(SceneLoad, KeepsMarkedObjectsAndBuildsTheNewSceneAtTheEndOfTheFrame) {
     Object* gone = rt.createObject("gone");
     gone->addComponent<Recorder>(j, "gone");
   });
-  s.rt.registerScene("second", 1, [&](Runtime& rt) {
-    rt.createObject("second-root")->addComponent<Recorder>(j, "second");
-  });
+  s.rt.registerScene(
+      "second", 1, [&](Runtime& rt) { rt.createObject("second-root")->addComponent<Recorder>(j, "second"); });
   s.rt.loadSceneNow("first");
   EXPECT_EQ(s.rt.activeSceneIndex(), 0);
   s.seconds(0.45);

@@ -37,7 +37,8 @@ class Timers : public Component {
   void onStart() override {
     invoke("a", 0.5f, [this] { j_.add("a@" + std::to_string(frame())); });
     invoke("b", 0.5f, [this] { j_.add("b"); });
-    invoke("r", 0.1f, [this] { j_.add("r"); }, 0.1f);
+    invoke(
+        "r", 0.1f, [this] { j_.add("r"); }, 0.1f);
     cancelInvoke("b");
     startSequence(seq());
   }

@@ -70,9 +70,9 @@ TEST_F(FilesTest, ListingFailuresSayWhy) {
     std::string folder;
     files::FileError error;
   };
-  for (const Case& c : {Case{path("nope"), files::FileError::NotFound},
-                        Case{path("plain"), files::FileError::NotAFolder},
-                        Case{"", files::FileError::NotFound}}) {
+  for (const Case& c :
+       {Case{path("nope"), files::FileError::NotFound}, Case{path("plain"), files::FileError::NotAFolder},
+        Case{"", files::FileError::NotFound}}) {
     for (const files::Listing& l : {files::listFiles(c.folder), files::listFolders(c.folder)}) {
       EXPECT_EQ(l.error, c.error) << c.folder;
       EXPECT_TRUE(l.paths.empty());

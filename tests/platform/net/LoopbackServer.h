@@ -78,8 +78,8 @@ class LoopbackServer {
   static std::string reply(int code, const std::string& reason, const std::string& body,
                            const std::string& extra = "") {
     return "HTTP/1.1 " + std::to_string(code) + " " + reason +
-           "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n" + extra + "\r\n" + body;
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
+           "\r\n" + body;
   }
 
   void serve(int fd) {

@@ -290,8 +290,7 @@ TEST_F(WebRequestTest, BodiesOverTheLimitFail) {
     request.start(url);
     pollUntilDone(owner_, {&request});
     EXPECT_TRUE(request.failed());
-    EXPECT_NE(request.error().find("Maximum file size exceeded"), std::string::npos)
-        << request.error();
+    EXPECT_NE(request.error().find("Maximum file size exceeded"), std::string::npos) << request.error();
   }
 }
 

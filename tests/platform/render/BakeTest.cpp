@@ -89,7 +89,9 @@ TEST(BakedSprites, FillMaskFollowsTheSpriteWhenMirrored) {
   r.flipX = true;
   SDL_Surface* mirrored = BakedSprites::bake(r);
   ASSERT_TRUE(plain && mirrored);
-  auto alpha = [](SDL_Surface* s, int x) { return static_cast<uint32_t*>(s->pixels)[10 * s->pitch / 4 + x] >> 24; };
+  auto alpha = [](SDL_Surface* s, int x) {
+    return static_cast<uint32_t*>(s->pixels)[10 * s->pitch / 4 + x] >> 24;
+  };
   EXPECT_EQ(alpha(plain, 2), 255u);
   EXPECT_EQ(alpha(plain, 17), 0u);
   EXPECT_EQ(alpha(mirrored, 2), 0u);

@@ -10,7 +10,9 @@ namespace {
 using ui::FillDirection;
 
 bool inTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
-  const auto side = [](Vec2 u, Vec2 v, Vec2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); };
+  const auto side = [](Vec2 u, Vec2 v, Vec2 q) {
+    return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x);
+  };
   const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
   const bool neg = d1 < -1e-6f || d2 < -1e-6f || d3 < -1e-6f;
   const bool pos = d1 > 1e-6f || d2 > 1e-6f || d3 > 1e-6f;
@@ -52,8 +54,8 @@ TEST(FillGeometry, AreaAndCoverageFollowDirectionAndAmount) {
       {FillDirection::Radial90, 0.5f, false, 0.5f, {0.8f, 0.9f}, {0.2f, 0.3f}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "direction " << static_cast<int>(c.direction) << " amount " << c.amount
-                                      << " clockwise " << c.clockwise);
+    SCOPED_TRACE(::testing::Message() << "direction " << static_cast<int>(c.direction) << " amount "
+                                      << c.amount << " clockwise " << c.clockwise);
     const FillPolygon p = FillGeometry::build(c.direction, c.amount, c.clockwise);
     ASSERT_GE(p.points.size(), 3u);
     EXPECT_NEAR(FillGeometry::area(p.points), c.area, 1e-4f);

@@ -19,15 +19,17 @@ using ui::DrawKind;
 constexpr Rgba kBackground{0x10, 0x12, 0x18, 255};
 
 bool near(Rgba a, Rgba b, int tolerance = 3) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string str(Rgba c) {
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
 }
 
-#define EXPECT_PIXEL(target, x, y, colour) \
-  EXPECT_TRUE(near((target).pixel(x, y), colour)) << "at " << (x) << "," << (y) << ": " << str((target).pixel(x, y))
+#define EXPECT_PIXEL(target, x, y, colour)        \
+  EXPECT_TRUE(near((target).pixel(x, y), colour)) \
+      << "at " << (x) << "," << (y) << ": " << str((target).pixel(x, y))
 
 // Every drawing test runs twice: with the software renderer's baked path and with the general
 // path an accelerated renderer takes.
@@ -223,7 +225,8 @@ TEST_P(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
 
   auto made = itemAt(DrawKind::Texture, 0, 0, 200, 200);
   made.texture = "made";
-  auto fromFile = itemAt(DrawKind::Texture, 400, 0, 200, 200, Color::hex(0xFF00FF));  // tinted: blue stays blue
+  auto fromFile =
+      itemAt(DrawKind::Texture, 400, 0, 200, 200, Color::hex(0xFF00FF));  // tinted: blue stays blue
   fromFile.texture = file.string();
   auto missing = itemAt(DrawKind::Texture, 800, 0, 200, 200);
   missing.texture = "no/such/image";
@@ -300,7 +303,9 @@ TEST(AtlasCatalog, GivesSpriteSizesWithoutARenderer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BakedAndGeneral, OffscreenRender, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Baked" : "General"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Baked" : "General";
+                         });
 
 }  // namespace
 }  // namespace qv::render

@@ -40,7 +40,8 @@ class LogRecorder {
 };
 
 // A DrawItem covering an axis-aligned rectangle in virtual pixels.
-inline ui::DrawItem itemAt(ui::DrawKind kind, float x, float y, float w, float h, Color color = Color::white()) {
+inline ui::DrawItem itemAt(ui::DrawKind kind, float x, float y, float w, float h,
+                           Color color = Color::white()) {
   ui::DrawItem item;
   item.kind = kind;
   item.corners[0] = {x, y};

@@ -48,7 +48,8 @@ TEST_P(XvfbWindow, DrawsLetterboxedAndSavesTheScreenshot) {
                                            sprite, label};
   Input input;
   bool quit = false;
-  const auto file = std::filesystem::temp_directory_path() / (std::string("quorvel-window-") + GetParam() + ".png");
+  const auto file =
+      std::filesystem::temp_directory_path() / (std::string("quorvel-window-") + GetParam() + ".png");
   for (int frame = 0; frame < 3; ++frame) {
     window->pollEvents(input, quit);
     overlay.beginFrame(1.f / 60);

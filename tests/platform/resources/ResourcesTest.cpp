@@ -82,13 +82,15 @@ TEST_F(ResourcesTest, TextIsDecodedToUtf8) {
   EXPECT_EQ(res.text("bom8").value_or("?"), "key,EN\n");
   EXPECT_EQ(res.text("le").value_or("?"), "\xD0\x9A\xD0\xBB\n\xF0\x9D\x84\x9E");
   EXPECT_EQ(res.text("be").value_or("?"), "\xD0\x9A\xD0\xBB\n\xF0\x9D\x84\x9E");
-  EXPECT_EQ(res.text("broken").value_or("?"), "\xEF\xBF\xBD" "A\xEF\xBF\xBD");
+  EXPECT_EQ(res.text("broken").value_or("?"),
+            "\xEF\xBF\xBD"
+            "A\xEF\xBF\xBD");
   EXPECT_EQ(res.bytes("bom8").value_or(""), "\xEF\xBB\xBFkey,EN\n");
 }
 
 TEST_F(ResourcesTest, ClipFoldersListAudioFilesByNameWithFullPaths) {
-  for (const char* name : {"beat_3.wav", "beat_1.WAV", "Bass_2.mp3", "lead_1.flac", "pad_1.ogg",
-                           "readme.txt", "cover.png", "noext", "beat_10.wav"}) {
+  for (const char* name : {"beat_3.wav", "beat_1.WAV", "Bass_2.mp3", "lead_1.flac", "pad_1.ogg", "readme.txt",
+                           "cover.png", "noext", "beat_10.wav"}) {
     put(std::string("Audio/78Preset/") + name);
   }
   put("Audio/78Preset/sub/inner.wav");
@@ -96,8 +98,8 @@ TEST_F(ResourcesTest, ClipFoldersListAudioFilesByNameWithFullPaths) {
   put("Audio/top.wav");
   Resources res(root_);
   std::vector<std::string> expect;
-  for (const char* name : {"Bass_2.mp3", "beat_1.WAV", "beat_10.wav", "beat_3.wav", "lead_1.flac",
-                           "pad_1.ogg"}) {
+  for (const char* name :
+       {"Bass_2.mp3", "beat_1.WAV", "beat_10.wav", "beat_3.wav", "lead_1.flac", "pad_1.ogg"}) {
     expect.push_back(full(std::string("Audio/78Preset/") + name));
   }
   EXPECT_EQ(res.clipFolder("Audio/78Preset"), expect);
@@ -140,9 +142,8 @@ TEST_F(ResourcesTest, PathsThatLeaveTheFolderOrHoldControlCharactersAreRefusedAn
     if (level == log::Level::Error) errors.push_back(m);
   });
   Resources res(root_);
-  for (const std::string& bad : {escape, std::string("a/../../x"), std::string(".."),
-                                 std::string("in\nside"), std::string("in\0side", 7),
-                                 std::string("a\\b")}) {
+  for (const std::string& bad : {escape, std::string("a/../../x"), std::string(".."), std::string("in\nside"),
+                                 std::string("in\0side", 7), std::string("a\\b")}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(res.text(bad));
     EXPECT_TRUE(res.clipFolder(bad).empty());

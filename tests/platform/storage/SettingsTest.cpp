@@ -187,8 +187,8 @@ TEST_F(SettingsTest, UnusableFilesAreMovedAsideAndSettingsStartClean) {
        [](const fs::path& f) {
          sqlite3* db = nullptr;
          sqlite3_open(f.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE settings(name TEXT); INSERT INTO settings VALUES('x')",
-                      nullptr, nullptr, nullptr);
+         sqlite3_exec(db, "CREATE TABLE settings(name TEXT); INSERT INTO settings VALUES('x')", nullptr,
+                      nullptr, nullptr);
          sqlite3_close(db);
        }},
       {"a damaged page inside a real settings file",
@@ -344,8 +344,7 @@ template <class Check>
 int inReadOnlyFolder(const fs::path& folder, Check check) {
   pid_t child = ::fork();
   if (child == 0) {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
         ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
       ::_exit(77);

@@ -79,8 +79,8 @@ TEST_F(Dispatch, ReleaseOutsideOrAfterATravelIsNoClick) {
 TEST_F(Dispatch, DoubleClickNeedsTwoQuickClicksOnTheSameObject) {
   tap(650, 1000);
   tap(650, 1000);  // two frames later: well inside the interval
-  EXPECT_EQ(log, (Events{"High.press", "High.release", "High.click", "High.press", "High.release", "High.click",
-                         "High.double"}));
+  EXPECT_EQ(log, (Events{"High.press", "High.release", "High.click", "High.press", "High.release",
+                         "High.click", "High.double"}));
   log.clear();
   // A third click starts a new pair.
   tap(650, 1000);

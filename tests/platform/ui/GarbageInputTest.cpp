@@ -24,10 +24,18 @@ std::vector<std::string> mangled(const std::string& seed, int count) {
     for (int e = 0; e < edits && !s.empty(); ++e) {
       size_t at = rng() % s.size();
       switch (rng() % 4) {
-        case 0: s[at] = alphabet[rng() % alphabet.size()]; break;
-        case 1: s.erase(at, 1 + rng() % 4); break;
-        case 2: s.insert(at, s.substr(at, rng() % 6)); break;
-        case 3: s.insert(at, 1, static_cast<char>(rng() % 256)); break;
+        case 0:
+          s[at] = alphabet[rng() % alphabet.size()];
+          break;
+        case 1:
+          s.erase(at, 1 + rng() % 4);
+          break;
+        case 2:
+          s.insert(at, s.substr(at, rng() % 6));
+          break;
+        case 3:
+          s.insert(at, 1, static_cast<char>(rng() % 256));
+          break;
       }
     }
     out.push_back(s);

@@ -34,12 +34,12 @@ TEST(InputScriptParse, MalformedLinesAreRejectedNamingTheLine) {
 
 TEST(InputScriptParse, ReadsEveryActionWithNamesCommentsAndTimeOrder) {
   InputScript s;
-  ASSERT_TRUE(s.parse(
-      "2 tap UI Root   # a name with a blank\n"
-      "0.5 drag \"Knob #1\" 0 -200\n"
-      "1 key alpha1 down\n"
-      "1 pointer 540 960.5 move\n"
-      "\t3 release Pad\n"));
+  ASSERT_TRUE(
+      s.parse("2 tap UI Root   # a name with a blank\n"
+              "0.5 drag \"Knob #1\" 0 -200\n"
+              "1 key alpha1 down\n"
+              "1 pointer 540 960.5 move\n"
+              "\t3 release Pad\n"));
   const auto& a = s.actions();
   ASSERT_EQ(a.size(), 5u);
   EXPECT_EQ(a[0].kind, InputScript::Action::Kind::Drag);
@@ -67,8 +67,9 @@ class ScriptRun : public UiFixture {
 };
 
 TEST_F(ScriptRun, TapsDragsKeysAndPointersArriveWhenDue) {
-  ASSERT_TRUE(script.parse("0.1 tap Button\n0.5 drag Button 30 -40\n0.5 key Space down\n1 pointer 200 300 down\n"
-                           "1.05 pointer 200 300 up\n"));
+  ASSERT_TRUE(
+      script.parse("0.1 tap Button\n0.5 drag Button 30 -40\n0.5 key Space down\n1 pointer 200 300 down\n"
+                   "1.05 pointer 200 300 up\n"));
   auto* events = button->getComponent<EventLog>();
   frames(5);  // to 0.083 s
   EXPECT_TRUE(log.empty());

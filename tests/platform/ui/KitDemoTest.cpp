@@ -63,17 +63,18 @@ TEST_F(KitDemo, TheSheetDrawsEveryKindOfItemInsideTheVirtualScreen) {
       EXPECT_LE(c.y, 1921) << it.objectId;
     }
   }
-  EXPECT_EQ(kinds, (std::set<DrawKind>{DrawKind::Sprite, DrawKind::Label, DrawKind::Texture, DrawKind::Rect}));
+  EXPECT_EQ(kinds,
+            (std::set<DrawKind>{DrawKind::Sprite, DrawKind::Label, DrawKind::Texture, DrawKind::Rect}));
   EXPECT_GE(fills.size(), 4u);
   EXPECT_EQ(draw().size(), items.size());  // stable from frame to frame
 }
 
 TEST_F(KitDemo, ScriptedInputWorksTheControls) {
-  ASSERT_TRUE(script.parse(
-      "0.3 tap DemoButton\n"
-      "0.5 drag DemoSliderThumb 140 0\n"
-      "0.8 drag Item3 0 -150\n"
-      "1.1 tap DemoPopup\n"));
+  ASSERT_TRUE(
+      script.parse("0.3 tap DemoButton\n"
+                   "0.5 drag DemoSliderThumb 140 0\n"
+                   "0.8 drag Item3 0 -150\n"
+                   "1.1 tap DemoPopup\n"));
   auto* slider = rt.find("DemoSlider")->getComponent<Slider>();
   float before = slider->value();
   Object* view = rt.find("DemoScrollView");

@@ -8,12 +8,12 @@ namespace {
 
 TEST(Localization, ReadsACsvTableWithQuotesAndSelectsLanguagesByName) {
   Localization loc;
-  ASSERT_TRUE(loc.loadCsv(
-      "\xEF\xBB\xBFKEY,English,Russian\r\n"
-      "rec,Record,\xD0\x97\xD0\xB0\xD0\xBF\xD0\xB8\xD1\x81\xD1\x8C\r\n"
-      "\n"
-      "hello,\"Hello, \"\"friend\"\"\",\"two\nlines\"\n"
-      "short,Only English\n"));
+  ASSERT_TRUE(
+      loc.loadCsv("\xEF\xBB\xBFKEY,English,Russian\r\n"
+                  "rec,Record,\xD0\x97\xD0\xB0\xD0\xBF\xD0\xB8\xD1\x81\xD1\x8C\r\n"
+                  "\n"
+                  "hello,\"Hello, \"\"friend\"\"\",\"two\nlines\"\n"
+                  "short,Only English\n"));
   EXPECT_FALSE(loc.isSet());
   EXPECT_EQ(loc.get("rec"), "rec");  // no language yet: the key shows
   EXPECT_TRUE(loc.setLanguage("english"));

@@ -128,8 +128,8 @@ TEST_F(Tweens, EachKindAppliesItsProperty) {
 }
 
 TEST_F(Tweens, EasedMethodsKeepTheirEnds) {
-  for (auto m : {Tween::Method::EaseIn, Tween::Method::EaseOut, Tween::Method::EaseInOut, Tween::Method::BounceIn,
-                 Tween::Method::BounceOut}) {
+  for (auto m : {Tween::Method::EaseIn, Tween::Method::EaseOut, Tween::Method::EaseInOut,
+                 Tween::Method::BounceIn, Tween::Method::BounceOut}) {
     tween->setMethod(m);
     tween->sample(0, false);
     EXPECT_NEAR(x(), 0, 1e-3);
@@ -144,8 +144,8 @@ TEST_F(Tweens, EasedMethodsKeepTheirEnds) {
 TEST_F(Tweens, ValueTweenFollowsInOutSineAfterItsDelayAndRemovesItself) {
   std::vector<float> values;
   bool done = false;
-  ValueTween::start(*obj, 2, 4, 0.5f, 0.1f, Ease::InOutSine,
-                                     [&](float v) { values.push_back(v); }, [&] { done = true; });
+  ValueTween::start(
+      *obj, 2, 4, 0.5f, 0.1f, Ease::InOutSine, [&](float v) { values.push_back(v); }, [&] { done = true; });
   frames(1, kDt);
   EXPECT_TRUE(values.empty());  // 0.05 s: still in the delay
   frames(11, kDt);              // to 0.6 s

@@ -45,7 +45,8 @@ TEST(AtlasManifest, RejectsBadEntriesWithAReason) {
       {R"({"atlas": "a"})", "sprites"},
       {R"({"atlas": "a", "sprites": [{"name": "x", "svg": "x.svg", "w": 0, "h": 4}]})", "size"},
       {R"({"atlas": "a", "sprites": [{"name": "x", "svg": "x.svg", "w": 4, "h": 4},
-                                      {"name": "x", "svg": "y.svg", "w": 4, "h": 4}]})", "twice"},
+                                      {"name": "x", "svg": "y.svg", "w": 4, "h": 4}]})",
+       "twice"},
       {R"({"atlas": "a", "sprites": [{"name": "x", "svg": "x.svg", "w": 4, "h": 4, "border": [3, 0, 3, 0]}]})",
        "borders"},
   };
@@ -68,7 +69,9 @@ TEST(AtlasManifest, RejectsBadEntriesWithAReason) {
 TEST(AtlasBuilder, BleedsColourIntoTransparencyAndExtrudesEdges) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 3, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(s, nullptr, 0);
-  auto px = [&](int x, int y) -> uint32_t& { return static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x]; };
+  auto px = [&](int x, int y) -> uint32_t& {
+    return static_cast<uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
+  };
   px(2, 1) = 0xFF336699u;
   AtlasBuilder::bleed(s, 2);
   EXPECT_EQ(px(2, 1), 0xFF336699u);

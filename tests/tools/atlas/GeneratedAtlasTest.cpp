@@ -31,16 +31,17 @@ uint32_t pixelAt(SDL_Surface* s, int x, int y) {
 
 TEST(GeneratedAtlas, HoldsEverySpriteTheAppNames) {
   const AtlasIndex main = loadOrFail("main");
-  const char* required[] = {
-      // Sprite names the screens set by name.
-      "Oneshot pad@2x", "Oneshot pad on@2x", "Rec", "Rec on", "theme off", "scroll ", "knob no spin ",
-      "lightGreen", "loaded light on", "icon-up", "icon-file", "icon-folder", "Oval 90@3x", "OvalGray 90@3x",
-      "logo-cyrcle", "fade",
-      // The kit's building blocks and the scenes' icons.
-      "white", "rounded", "rounded glow", "circle", "ring", "icon-beat", "icon-bass", "icon-lead", "icon-pad",
-      "icon-fx", "icon-perc", "icon-vox", "arrow-left", "arrow-right", "icon-play", "icon-stop", "icon-random",
-      "icon-reset", "icon-mic", "icon-record", "knob", "knob-ring", "slider-track", "slider-thumb"};
-  for (const char* name : required) EXPECT_NE(main.find(name), nullptr) << "main atlas lacks \"" << name << "\"";
+  const char* required[] = {// Sprite names the screens set by name.
+                            "Oneshot pad@2x", "Oneshot pad on@2x", "Rec", "Rec on", "theme off", "scroll ",
+                            "knob no spin ", "lightGreen", "loaded light on", "icon-up", "icon-file",
+                            "icon-folder", "Oval 90@3x", "OvalGray 90@3x", "logo-cyrcle", "fade",
+                            // The kit's building blocks and the scenes' icons.
+                            "white", "rounded", "rounded glow", "circle", "ring", "icon-beat", "icon-bass",
+                            "icon-lead", "icon-pad", "icon-fx", "icon-perc", "icon-vox", "arrow-left",
+                            "arrow-right", "icon-play", "icon-stop", "icon-random", "icon-reset", "icon-mic",
+                            "icon-record", "knob", "knob-ring", "slider-track", "slider-thumb"};
+  for (const char* name : required)
+    EXPECT_NE(main.find(name), nullptr) << "main atlas lacks \"" << name << "\"";
   // The trailing blanks are part of the names.
   EXPECT_EQ(main.find("scroll"), nullptr);
   EXPECT_EQ(main.find("knob no spin"), nullptr);

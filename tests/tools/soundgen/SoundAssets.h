@@ -12,19 +12,19 @@
 namespace qv::soundgen::test {
 
 struct Clip {
-    std::string path;
-    int64_t frames = 0;
-    int channels = 0;
-    int rate = 0;
-    int format = 0;
-    std::vector<float> left;
-    std::vector<float> right;
-    bool ok = false;
+  std::string path;
+  int64_t frames = 0;
+  int channels = 0;
+  int rate = 0;
+  int format = 0;
+  std::vector<float> left;
+  std::vector<float> right;
+  bool ok = false;
 };
 
 std::string assetsDir();
 nlohmann::json loadManifest();
-Clip loadClip(const std::string& path); // absolute or relative to assetsDir()
+Clip loadClip(const std::string& path);  // absolute or relative to assetsDir()
 
 double loudnessLufs(const Clip& clip);
 double peakDb(const Clip& clip);
@@ -32,8 +32,8 @@ double peakLinear(const Clip& clip);
 
 // Loudness windows of README.md, groups in index order.
 struct Window {
-    double low;
-    double high;
+  double low;
+  double high;
 };
 extern const Window kGroupWindows[7];
 extern const char* const kGroupNames[7];
@@ -45,4 +45,4 @@ std::vector<double> powerSpectrum(const Clip& clip, int fftSize = 16384);
 std::vector<double> chroma(const std::vector<double>& spectrum, int fftSize = 16384);
 double spectralCentroid(const std::vector<double>& spectrum, int fftSize = 16384);
 
-} // namespace qv::soundgen::test
+}  // namespace qv::soundgen::test

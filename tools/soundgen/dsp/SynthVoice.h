@@ -9,12 +9,12 @@
 namespace qv::soundgen {
 
 struct NoteRequest {
-    double midi = 60.0;
-    double gateSeconds = 0.25;
-    float velocity = 1.0f;
-    double fromMidi = -1.0; // with the patch's glide, the note slides in from here
+  double midi = 60.0;
+  double gateSeconds = 0.25;
+  float velocity = 1.0f;
+  double fromMidi = -1.0;  // with the patch's glide, the note slides in from here
 };
 
 StereoBuffer renderNote(const SynthPatch& patch, const NoteRequest& note, Rng& rng);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

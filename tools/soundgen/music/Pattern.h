@@ -12,11 +12,11 @@
 namespace qv::soundgen {
 
 struct Hit {
-    double beat = 0.0;        // quarter notes from the loop start
-    double lengthBeats = 0.0; // held length (tonal lines)
-    float velocity = 1.0f;
-    int bar = 0;
-    int indexInBar = 0;       // onset number inside its bar (for note tokens)
+  double beat = 0.0;         // quarter notes from the loop start
+  double lengthBeats = 0.0;  // held length (tonal lines)
+  float velocity = 1.0f;
+  int bar = 0;
+  int indexInBar = 0;  // onset number inside its bar (for note tokens)
 };
 
 std::vector<Hit> parsePattern(const std::string& pattern, int bars, double swing = 0.0);
@@ -24,4 +24,4 @@ std::vector<Hit> parsePattern(const std::string& pattern, int bars, double swing
 // Splits "0 2 1 | 0 4" into per-bar token lists; fewer bars repeat in turn.
 std::vector<std::vector<std::string>> parseTokens(const std::string& notes);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

@@ -12,18 +12,18 @@ namespace qv::soundgen {
 enum class Mode { Major, Minor, Dorian };
 
 struct Key {
-    int tonic = 9; // pitch class, 0 = C
-    Mode mode = Mode::Minor;
-    std::string name() const; // "A minor"
+  int tonic = 9;  // pitch class, 0 = C
+  Mode mode = Mode::Minor;
+  std::string name() const;  // "A minor"
 };
 
 // A diatonic chord: root pitch class and its tones as semitones above the root.
 struct Chord {
-    int degree = 0;            // scale degree 0..6
-    int rootPc = 0;
-    std::array<int, 4> tones{}; // root, third, fifth, seventh (semitones above the root)
-    int ninth = 14;            // the diatonic ninth above the root
-    std::string name() const;  // "Am7"
+  int degree = 0;  // scale degree 0..6
+  int rootPc = 0;
+  std::array<int, 4> tones{};  // root, third, fifth, seventh (semitones above the root)
+  int ninth = 14;              // the diatonic ninth above the root
+  std::string name() const;    // "Am7"
 };
 
 const std::array<int, 7>& scaleSteps(Mode mode);
@@ -45,4 +45,4 @@ std::vector<int> voiceChord(const Chord& chord, int centre, bool seventh, bool a
 
 std::string pitchClassName(int pc);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

@@ -12,4 +12,4 @@ namespace qv::soundgen {
 // Returns false and fills `error` when the file cannot be written.
 bool writeFlac(const std::string& path, const StereoBuffer& buf, std::string& error);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

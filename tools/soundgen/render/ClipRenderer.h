@@ -12,4 +12,4 @@ namespace qv::soundgen {
 
 StereoBuffer renderClip(const ClipDef& def, const RenderContext& ctx);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

@@ -14,15 +14,15 @@
 namespace qv::soundgen {
 
 struct DemoSection {
-    const char* loops; // seven characters in group order: '1'..'6' a loop, '.' silent
-    int shot;          // one-shot 1..12 on the section start; negative: it ends on the section's
-                       // end (risers and reverse cymbals lead into the next section); 0: none
+  const char* loops;  // seven characters in group order: '1'..'6' a loop, '.' silent
+  int shot;           // one-shot 1..12 on the section start; negative: it ends on the section's
+                      // end (risers and reverse cymbals lead into the next section); 0: none
 };
 
 struct DemoDef {
-    std::string name;   // the track's name and file name
-    std::string preset; // folder name of the preset it is played from
-    std::vector<DemoSection> sections;
+  std::string name;    // the track's name and file name
+  std::string preset;  // folder name of the preset it is played from
+  std::vector<DemoSection> sections;
 };
 
 std::vector<DemoDef> demoDefinitions();
@@ -30,4 +30,4 @@ std::vector<DemoDef> demoDefinitions();
 StereoBuffer arrangeDemo(const DemoDef& demo, const std::array<std::vector<StereoBuffer>, kGroupCount>& loops,
                          const std::vector<StereoBuffer>& shots, int64_t loopFrames);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

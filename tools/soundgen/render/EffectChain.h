@@ -12,4 +12,4 @@ namespace qv::soundgen {
 
 void applyEffects(StereoBuffer& buf, const LoopFx& fx, const RenderContext& ctx);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

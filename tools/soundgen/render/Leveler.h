@@ -8,8 +8,8 @@
 namespace qv::soundgen {
 
 struct LevelReport {
-    double loudness = -200.0; // LUFS (integrated); -200 when the clip is too short to gate
-    double peakDb = -200.0;   // sample peak, dBFS
+  double loudness = -200.0;  // LUFS (integrated); -200 when the clip is too short to gate
+  double peakDb = -200.0;    // sample peak, dBFS
 };
 
 double integratedLoudness(const StereoBuffer& buf);
@@ -27,4 +27,4 @@ LevelReport levelToPeak(StereoBuffer& buf, double peakDb);
 
 LevelReport measure(const StereoBuffer& buf);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

@@ -9,12 +9,12 @@
 namespace qv::soundgen {
 
 struct LibraryOptions {
-    std::string outDir;
-    int threads = 1;
-    bool verbose = false;
+  std::string outDir;
+  int threads = 1;
+  bool verbose = false;
 };
 
 // Returns 0 on success; errors are printed to stderr.
 int generateLibrary(const LibraryOptions& options);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

@@ -11,23 +11,22 @@
 namespace qv::soundgen {
 
 template <class Fn>
-void parallelFor(int n, int threads, Fn&& fn)
-{
-    std::atomic<int> next{0};
-    auto worker = [&] {
-        for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
-            fn(i);
-        }
-    };
-    const int count = std::max(1, std::min(threads, n));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < count; ++t) {
-        pool.emplace_back(worker);
+void parallelFor(int n, int threads, Fn&& fn) {
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
+      fn(i);
     }
-    worker();
-    for (auto& t : pool) {
-        t.join();
-    }
+  };
+  const int count = std::max(1, std::min(threads, n));
+  std::vector<std::thread> pool;
+  for (int t = 1; t < count; ++t) {
+    pool.emplace_back(worker);
+  }
+  worker();
+  for (auto& t : pool) {
+    t.join();
+  }
 }
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen

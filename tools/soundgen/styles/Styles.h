@@ -23,7 +23,8 @@ Style makeStarterKit();
 
 // Small builders that keep the style files readable.
 ClipDef beatClip(std::vector<DrumLine> lines, double swing = 0.0);
-ToneLine toneLine(const SynthPatch& patch, const char* rhythm, const char* notes, int floor, float gain = 1.0f);
+ToneLine toneLine(const SynthPatch& patch, const char* rhythm, const char* notes, int floor,
+                  float gain = 1.0f);
 // Held chords voiced around `centre`, with a room.
 ClipDef padClip(const SynthPatch& patch, const char* rhythm, int centre, bool ninth);
 // One tonal line with reverb and delay sends.
@@ -31,4 +32,4 @@ ClipDef toneClip(const ToneLine& line, float reverb, float delay = 0.0f, double 
 // Chords ("C" on every onset) voiced around `centre`.
 ToneLine chordLine(const SynthPatch& patch, const char* rhythm, int centre, bool seventh = true);
 
-} // namespace qv::soundgen
+}  // namespace qv::soundgen
