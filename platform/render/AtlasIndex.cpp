@@ -1,8 +1,8 @@
 #include "platform/render/AtlasIndex.h"
 
-#include <fstream>
+#include "platform/files/Files.h"
+
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace qv::render {
 
@@ -60,14 +60,13 @@ std::optional<AtlasIndex> AtlasIndex::parse(const std::string& text, std::string
 }
 
 std::optional<AtlasIndex> AtlasIndex::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
+  std::string reason;
+  std::optional<std::string> text = files::readFile(file, &reason);
+  if (!text) {
+    error = "cannot read " + file.string() + ": " + reason;
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  auto index = parse(buffer.str(), error);
+  auto index = parse(*text, error);
   if (index) index->image_ = file.parent_path() / index->image_;
   return index;
 }

@@ -1,9 +1,9 @@
 #include "tools/atlas/AtlasManifest.h"
 
-#include <fstream>
+#include "platform/files/Files.h"
+
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 namespace qv::atlas {
 
@@ -64,14 +64,13 @@ std::optional<AtlasManifest> AtlasManifest::parse(const std::string& text, std::
 }
 
 std::optional<AtlasManifest> AtlasManifest::load(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + file.string();
+  std::string reason;
+  std::optional<std::string> text = files::readFile(file, &reason);
+  if (!text) {
+    error = "cannot read " + file.string() + ": " + reason;
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  auto m = parse(buffer.str(), error);
+  auto m = parse(*text, error);
   if (m) m->folder = file.parent_path();
   return m;
 }
