@@ -19,7 +19,7 @@
 #include "platform/audio/OutputHistory.h"
 #include "platform/audio/OutputListener.h"
 #include "platform/audio/RetireList.h"
-#include "platform/audio/Spectrum.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 #include "platform/audio/VoiceTable.h"
 
 #include <memory>
@@ -73,7 +73,7 @@ class AudioEngine final : public AudioRenderer {
   bool addOutputListener(OutputListener* listener);
   void removeOutputListener(OutputListener* listener);
 
-  // Spectrum of the final mix (see Spectrum for the scale).
+  // Spectrum of the final mix (see FrequencyAnalyzer for the scale).
   bool spectrum(std::span<float> out, int channel) { return spectrum_.compute(out, channel); }
   const audio::OutputHistory& outputHistory() const { return history_; }
 
@@ -93,7 +93,7 @@ class AudioEngine final : public AudioRenderer {
   audio::CommandQueue queue_;
   audio::RetireList retire_;
   audio::OutputHistory history_;
-  audio::Spectrum spectrum_;
+  audio::FrequencyAnalyzer spectrum_;
   ClipRegistry clips_;
   Mixer mixer_;
   VoiceTable voices_;

@@ -3,7 +3,7 @@
 // and bypass, reverb and chorus basics, and the group tree with its faders.
 #include "platform/audio/BiquadFilterUnit.h"
 #include "platform/audio/PitchShiftUnit.h"
-#include "platform/audio/Spectrum.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -123,7 +123,7 @@ TEST(Mixer, EchoRepeatsAnImpulseAtTheDelay) {
 double peakFrequency(const std::vector<float>& x, size_t from) {
   constexpr size_t n = 8192;
   audio::OutputHistory unused(64);
-  audio::Spectrum spectrum(unused);
+  audio::FrequencyAnalyzer spectrum(unused);
   std::vector<float> mags(n);
   EXPECT_TRUE(spectrum.analyse(std::span<const float>(x).subspan(from, 2 * n), mags));
   size_t k = size_t(std::max_element(mags.begin() + 1, mags.end() - 1) - mags.begin());

@@ -1,4 +1,4 @@
-#include "platform/audio/Spectrum.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 
 #include "platform/log/Log.h"
 
@@ -10,7 +10,7 @@
 
 namespace qv::audio {
 
-struct Spectrum::Plan {
+struct FrequencyAnalyzer::Plan {
   int n = 0;
   kiss_fftr_cfg cfg = nullptr;
   std::vector<float> window;
@@ -23,11 +23,11 @@ struct Spectrum::Plan {
   }
 };
 
-Spectrum::Spectrum(const OutputHistory& history) : history_(history) {}
+FrequencyAnalyzer::FrequencyAnalyzer(const OutputHistory& history) : history_(history) {}
 
-Spectrum::~Spectrum() = default;
+FrequencyAnalyzer::~FrequencyAnalyzer() = default;
 
-Spectrum::Plan* Spectrum::planFor(int n) {
+FrequencyAnalyzer::Plan* FrequencyAnalyzer::planFor(int n) {
   for (auto& p : plans_)
     if (p->n == n) return p.get();
   auto plan = std::make_unique<Plan>();
@@ -52,7 +52,7 @@ Spectrum::Plan* Spectrum::planFor(int n) {
   return plans_.back().get();
 }
 
-bool Spectrum::analyse(std::span<const float> samples, std::span<float> out) {
+bool FrequencyAnalyzer::analyse(std::span<const float> samples, std::span<float> out) {
   const size_t n = out.size();
   if (n < 64 || n > 8192 || !std::has_single_bit(n) || samples.size() != 2 * n) {
     log::error("Spectrum: size " + std::to_string(n) +
@@ -67,7 +67,7 @@ bool Spectrum::analyse(std::span<const float> samples, std::span<float> out) {
   return true;
 }
 
-bool Spectrum::compute(std::span<float> out, int channel) {
+bool FrequencyAnalyzer::compute(std::span<float> out, int channel) {
   const size_t n = out.size();
   if (n < 64 || n > 8192 || !std::has_single_bit(n)) {
     log::error("Spectrum: size " + std::to_string(n) + " is not a power of two in 64..8192");

@@ -17,12 +17,12 @@
 
 namespace qv::audio {
 
-class Spectrum {
+class FrequencyAnalyzer {
  public:
-  explicit Spectrum(const OutputHistory& history);
-  ~Spectrum();
-  Spectrum(const Spectrum&) = delete;
-  Spectrum& operator=(const Spectrum&) = delete;
+  explicit FrequencyAnalyzer(const OutputHistory& history);
+  ~FrequencyAnalyzer();
+  FrequencyAnalyzer(const FrequencyAnalyzer&) = delete;
+  FrequencyAnalyzer& operator=(const FrequencyAnalyzer&) = delete;
 
   // Fills out (its size is N). False, with a log line, for a size that is not a power of two
   // in 64..8192 or a channel the output does not have; out is then left as it was.
