@@ -41,7 +41,7 @@ SequenceId Component::startSequence(Sequence sequence) {
   Sequence::Handle h = sequence.release();
   if (!h) return 0;
   SequenceId id = runtime().nextSequenceId();
-  if (destroyed_ || !object_->activeInHierarchy()) {
+  if (destroyed_ || dying_ || !object_->activeInHierarchy()) {
     // Like the engines this imitates: a sequence cannot start on an inactive object.
     h.destroy();
     return 0;

@@ -74,6 +74,7 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool enableNotified_ = false;  // onEnable ran without a matching onDisable
+  bool dying_ = false;           // its disable and destroy hooks are running or have run
   bool destroyed_ = false;
 };
 

@@ -4,7 +4,10 @@
 
 namespace qv {
 
-void Input::pushKey(Key key, bool down) { queuedKeys_.push_back({key, down}); }
+void Input::pushKey(Key key, bool down) {
+  if (static_cast<int>(key) < 0 || static_cast<int>(key) >= kKeyCount) return;  // not a key
+  queuedKeys_.push_back({key, down});
+}
 
 void Input::pushPointer(PointerEvent event) { queuedPointer_.push_back(event); }
 

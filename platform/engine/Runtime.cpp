@@ -9,14 +9,16 @@ namespace qv {
 Runtime::Runtime(Clock& clock) : clock_(clock), lastClock_(clock.now()) {}
 
 Runtime::~Runtime() {
-  // Tear down without hooks beyond destroy: the app is gone.
-  for (RunningSequence& s : sequences_) {
-    if (s.handle) s.handle.destroy();
+  // The objects go first, with their disable and destroy hooks (which can start no new
+  // sequence or delayed call on a dying component); then what is left of the sequences.
+  std::vector<Object*> roots = roots_;
+  std::sort(roots.begin(), roots.end(), [](Object* a, Object* b) { return a->id() < b->id(); });
+  for (Object* r : roots) destroyNow(r);
+  for (RunningSequence& seq : sequences_) {
+    if (seq.handle) seq.handle.destroy();
   }
   sequences_.clear();
   delayed_.clear();
-  std::vector<Object*> roots = roots_;
-  for (Object* r : roots) destroyNow(r);
 }
 
 // --- Objects ---------------------------------------------------------------------------------
@@ -58,7 +60,7 @@ void Runtime::destroy(Object* object) {
 }
 
 void Runtime::destroy(Component* component) {
-  if (!component || component->destroyed_) return;
+  if (!component || component->destroyed_ || component->dying_) return;
   if (std::find(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), component) ==
       pendingComponentDestroy_.end()) {
     pendingComponentDestroy_.push_back(component);
@@ -161,6 +163,8 @@ void Runtime::deactivateSubtree(Object* object) {
   for (Component* c : order) {
     Object* o = c->object_;
     if (o != object && !o->isDescendantOf(object)) continue;
+    // An earlier disable hook may have switched the object on again.
+    if (o->activeInHierarchy()) continue;
     stopSequencesOf(c);
     cancelDelayedCalls(c, nullptr);
     if (c->enableNotified_) {
@@ -191,6 +195,10 @@ void Runtime::callEachComponent(void (Component::*hook)()) {
 }
 
 void Runtime::runFixedTicks(double frameTime) {
+  if (!(time_.fixedDeltaTime > 0)) {
+    log::error("fixed tick length must be positive; using 0.02 s");
+    time_.fixedDeltaTime = 0.02f;
+  }
   const double dt = time_.fixedDeltaTime;
   const double saved = time_.time;
   const float savedDelta = time_.deltaTime;
@@ -227,7 +235,7 @@ void Runtime::quit() {
   app_.quit();
   std::vector<Component*> order = componentsInOrder();
   for (Component* c : order) {
-    if (c->created_ && !c->destroyed_) c->onQuit();
+    if (c->created_ && !c->destroyed_ && c->enabled_ && c->object_->activeInHierarchy()) c->onQuit();
   }
 }
 
@@ -265,8 +273,22 @@ void Runtime::step() {
 
 // --- Deferred destroys and scene loads ------------------------------------------------------
 
-void Runtime::destroyNow(Object* object) {
-  // Pre-order list of the subtree; hooks first, then the objects go, children first.
+void Runtime::finishComponent(Component* c) {
+  // Marked first: hooks of a dying component can start no sequence or delayed call, and a
+  // second destroy request for it is ignored.
+  c->dying_ = true;
+  stopSequencesOf(c);
+  cancelDelayedCalls(c, nullptr);
+  if (c->enableNotified_) {
+    c->enableNotified_ = false;
+    c->onDisable();
+  }
+  if (c->created_) c->onDestroy();
+  c->destroyed_ = true;
+  std::erase(pendingComponentDestroy_, c);
+}
+
+std::vector<Object*> Runtime::subtreeOf(Object* object) const {
   std::vector<Object*> subtree;
   std::vector<Object*> stack{object};
   while (!stack.empty()) {
@@ -275,25 +297,39 @@ void Runtime::destroyNow(Object* object) {
     subtree.push_back(o);
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
   }
-  for (Object* o : subtree) {
-    for (auto& c : o->components_) {
-      if (c->destroyed_) continue;
-      stopSequencesOf(c.get());
-      cancelDelayedCalls(c.get(), nullptr);
-      if (c->enableNotified_) {
-        c->enableNotified_ = false;
-        c->onDisable();
+  return subtree;
+}
+
+void Runtime::destroyNow(Object* object) {
+  // The hooks of a dying subtree may change it: add components, create children, move children
+  // out. So the walk repeats until every component still in the subtree has had its hooks, and
+  // only what is in the subtree then is freed (a child moved out lives on).
+  auto inSubtree = [object](const Object* o) { return o == object || o->isDescendantOf(object); };
+  bool finished = false;
+  for (int pass = 0; pass < 16 && !finished; ++pass) {
+    finished = true;
+    for (Object* o : subtreeOf(object)) {
+      if (!inSubtree(o)) continue;  // moved out by a hook earlier in this pass
+      o->destroyPending_ = true;
+      std::vector<Component*> components;
+      for (const auto& c : o->components_) components.push_back(c.get());
+      for (Component* c : components) {
+        if (c->destroyed_) continue;
+        finishComponent(c);
+        finished = false;
       }
-      if (c->created_) c->onDestroy();
-      c->destroyed_ = true;
     }
   }
+  if (!finished) log::warning("destroying " + object->name() + ": its destroy hooks keep adding components");
   if (object->parent_) {
     std::erase(object->parent_->children_, object);
   } else {
     removeRoot(object);
   }
-  std::erase_if(pendingComponentDestroy_, [](Component* c) { return c->destroyed_; });
+  std::vector<Object*> subtree = subtreeOf(object);
+  std::erase_if(pendingComponentDestroy_, [&](Component* c) {
+    return std::find(subtree.begin(), subtree.end(), c->object_) != subtree.end();
+  });
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     live_.erase(*it);
     objects_.erase((*it)->id());
@@ -301,23 +337,29 @@ void Runtime::destroyNow(Object* object) {
   markStructureChanged();
 }
 
+void Runtime::unloadScene() {
+  std::vector<Object*> roots;
+  for (Object* r : roots_) {
+    if (!r->kept_) roots.push_back(r);
+  }
+  std::sort(roots.begin(), roots.end(), [](Object* a, Object* b) { return a->id() < b->id(); });
+  for (Object* r : roots) {
+    if (alive(r)) destroyNow(r);
+  }
+}
+
 void Runtime::runDeferred() {
   // Hooks run by a destroy may destroy more; keep going until nothing is left (bounded).
   for (int round = 0; round < 64 && (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty());
        ++round) {
-    std::vector<Component*> components;
-    components.swap(pendingComponentDestroy_);
-    for (Component* c : components) {
+    // One at a time from the front: a hook may queue or finish others, and a finished
+    // component is off the list before it is freed.
+    while (!pendingComponentDestroy_.empty()) {
+      Component* c = pendingComponentDestroy_.front();
+      pendingComponentDestroy_.erase(pendingComponentDestroy_.begin());
       Object* o = c->object_;
-      if (!alive(o) || c->destroyed_) continue;
-      stopSequencesOf(c);
-      cancelDelayedCalls(c, nullptr);
-      if (c->enableNotified_) {
-        c->enableNotified_ = false;
-        c->onDisable();
-      }
-      if (c->created_) c->onDestroy();
-      c->destroyed_ = true;
+      if (c->destroyed_) continue;
+      finishComponent(c);
       auto it = std::find_if(o->components_.begin(), o->components_.end(),
                              [c](const auto& p) { return p.get() == c; });
       if (it != o->components_.end()) o->components_.erase(it);
@@ -334,9 +376,10 @@ void Runtime::runDeferred() {
   if (pendingScene_) {
     const SceneEntry* scene = pendingScene_;
     pendingScene_ = nullptr;
-    std::vector<Object*> roots = roots_;
-    for (Object* r : roots) {
-      if (!r->kept_) destroyNow(r);
+    unloadScene();
+    if (pendingScene_) {
+      log::warning("a scene load asked for while the old scene was unloading is ignored");
+      pendingScene_ = nullptr;
     }
     buildScene(*scene);
   }
@@ -386,6 +429,7 @@ bool Runtime::loadSceneNow(const std::string& name) {
     log::error("no scene named " + name);
     return false;
   }
+  unloadScene();
   buildScene(*scene);
   return true;
 }
@@ -431,6 +475,8 @@ void Runtime::runSequences() {
     if (!sequences_[i].owner) continue;
     Sequence::Handle h = sequences_[i].handle;
     SequenceWait& w = h.promise().wait;
+    // Like a frame wait, no wait ends in the frame it began in (a zero-second wait included).
+    if (w.kind != SequenceWait::Kind::None && time_.frameCount <= w.afterFrame) continue;
     bool ready = false;
     switch (w.kind) {
       case SequenceWait::Kind::None:
@@ -460,7 +506,7 @@ void Runtime::runSequences() {
 
 void Runtime::addDelayedCall(Component* owner, const std::string& name, float delay, float repeat,
                              std::function<void()> fn) {
-  if (!owner || owner->destroyed_ || !owner->object_->activeInHierarchy()) return;
+  if (!owner || owner->destroyed_ || owner->dying_ || !owner->object_->activeInHierarchy()) return;
   delayed_.push_back(
       {owner, name, time_.time + std::max(0.f, delay), repeat, std::move(fn), delayedOrder_++});
 }

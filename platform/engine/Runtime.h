@@ -90,7 +90,8 @@ class Runtime {
   // built and runs creation and enable; its start hooks run before its first frame.
   bool loadScene(const std::string& name);
   bool loadScene(int buildIndex);
-  // Builds a scene right away (the first scene at start-up, and tests).
+  // Unloads the current scene (objects not kept) and builds this one right away (the first
+  // scene at start-up, and tests).
   bool loadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return activeScene_; }
   int activeSceneIndex() const;
@@ -161,6 +162,9 @@ class Runtime {
   void runSequences();
   void runDeferred();
   void destroyNow(Object* object);
+  void finishComponent(Component* component);
+  std::vector<Object*> subtreeOf(Object* object) const;
+  void unloadScene();
   void callEachComponent(void (Component::*hook)());
   void buildScene(const SceneEntry& scene);
   const SceneEntry* sceneByName(const std::string& name) const;

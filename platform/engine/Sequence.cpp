@@ -38,6 +38,7 @@ void WaitForSeconds::await_suspend(Sequence::Handle h) const {
   w = {};
   w.kind = real ? SequenceWait::Kind::RealSeconds : SequenceWait::Kind::ScaledSeconds;
   w.until = (real ? t.unscaledTime : t.time) + seconds;
+  w.afterFrame = t.frameCount;
 }
 
 void WaitNextFrame::await_suspend(Sequence::Handle h) const {
@@ -52,6 +53,7 @@ void WaitUntil::await_suspend(Sequence::Handle h) const {
   w = {};
   w.kind = SequenceWait::Kind::Condition;
   w.condition = condition;
+  w.afterFrame = h.promise().runtime->time().frameCount;
 }
 
 }  // namespace qv

@@ -23,7 +23,7 @@ struct SequenceWait {
   enum class Kind { None, ScaledSeconds, RealSeconds, NextFrame, Condition };
   Kind kind = Kind::None;
   double until = 0;                 // scaled or real time at which the wait ends
-  int64_t afterFrame = 0;           // NextFrame: resume in a later frame than this
+  int64_t afterFrame = 0;           // the frame the wait began in: it ends in a later one
   std::function<bool()> condition;  // Condition: resume once it returns true
 };
 
