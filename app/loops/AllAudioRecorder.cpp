@@ -77,7 +77,11 @@ void AllAudioRecorder::AllStop() {
 void AllAudioRecorder::AllGo() {
   PresetScr::pause = false;
   qv::AudioSource* master = PresetScr::loop;
-  if (master) master->unPause();
+  if (master) {
+    master->unPause();
+    // Written so the resumed groups and the master share the frame's audio clock (see toPlay).
+    master->setTime(master->time());
+  }
   for (size_t i = 0; i < gos.size(); ++i) {
     qv::Object* o = gos[i];
     auto* player = o->getComponent<Player>();
@@ -89,7 +93,7 @@ void AllAudioRecorder::AllGo() {
     qv::AudioSource* src = sourceOf(o);
     if (src) {
       src->unPause();
-      if (o->name() != "I" && o->name() != "E" && master) src->setTimeSamples(master->timeSamples());
+      if (o->name() != "I" && o->name() != "E" && master) src->setTime(master->time());
     }
     if (player->csound) {
       if (auto* pad = player->csound->getComponent<ScrButton>()) pad->toOn();

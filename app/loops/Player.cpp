@@ -59,6 +59,10 @@ void Player::toPlay() {
     if (master) {
       master->stop();
       master->play();
+      // Written, not only restarted: a written position carries the frame's audio clock, so
+      // the master and every loop copied from it land on the same output frame however much
+      // audio the device renders before this frame's changes reach it.
+      master->setTime(0);
     }
     PresetScr::tau = 0;
     PresetScr::pause = false;
@@ -75,9 +79,8 @@ void Player::toPlay() {
     if (pad) pad->toOn();
   } else {
     asource->play();
-    // Frames rather than seconds: both clips share the output rate, and a frame count copies
-    // the phase without rounding.
-    if (master) asource->setTimeSamples(master->timeSamples());
+    // In seconds: a clip of a sound pack may have another sample rate than the master's.
+    if (master) asource->setTime(master->time());
   }
 
   if (pad) {

@@ -1,5 +1,6 @@
 #include "tests/harness/World.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -35,7 +36,10 @@ World::World(WorldOptions options) : options_(std::move(options)) {
   rt.app().setDataPath(options_.assets);
   rt.services().set<Settings>(settings_.get());
   if (audio_) bindAudioEngine(rt, *audio_);
-  rt.addStage(Runtime::Stage::Input, [this] { deliverQueuedEvents(); });
+  rt.addStage(Runtime::Stage::Input, [this] {
+    deliverQueuedEvents();
+    if (options_.blocksInsideFrame > 0) renderOwedAudio(options_.blocksInsideFrame);
+  });
   if (options_.registerScenes) options_.registerScenes(rt);
 }
 
@@ -80,12 +84,13 @@ bool World::runUntil(const std::function<bool()>& done, double limit) {
   return true;
 }
 
-void World::renderOwedAudio() {
+void World::renderOwedAudio(int maxBlocks) {
   if (!audio_) return;
   // The device owes the audio of the time that passed, in whole blocks, as a real one would.
   const int block = options_.blockFrames;
   int64_t owedBlocks = static_cast<int64_t>(elapsed_ * options_.sampleRate) / block;
   int64_t renderedBlocks = framesRendered_ / block;
+  if (maxBlocks >= 0) owedBlocks = std::min(owedBlocks, renderedBlocks + maxBlocks);
   for (int64_t b = renderedBlocks; b < owedBlocks; ++b) {
     blockBuffer_.resize(static_cast<size_t>(block) * 2);
     renderOfflineAudio(*audio_, blockBuffer_.data(), block);

@@ -28,6 +28,10 @@ struct WorldOptions {
   int sampleRate = 44100;
   int blockFrames = 256;
   double frameSeconds = 1.0 / 60;
+  // Blocks the device renders inside each frame, after the snapshot is pinned and before the
+  // frame's changes are flushed, as a real device does while the main thread works (0: all of
+  // a frame's audio is rendered after its flush).
+  int blocksInsideFrame = 0;
   // Registers scenes on the runtime (e.g. the app's "start" and "ios").
   std::function<void(Runtime&)> registerScenes;
 };
@@ -82,7 +86,7 @@ class World {
 
  private:
   void deliverQueuedEvents();
-  void renderOwedAudio();
+  void renderOwedAudio(int maxBlocks = -1);
 
   WorldOptions options_;
   std::unique_ptr<TempDir> temp_;

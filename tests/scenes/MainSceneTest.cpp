@@ -30,9 +30,10 @@ class MainScene : public ::testing::Test {
  protected:
   void SetUp() override { open({}); }
 
-  void open(const std::filesystem::path& dataDir) {
+  void open(const std::filesystem::path& dataDir, int blocksInsideFrame = 0) {
     qv::test::WorldOptions o;
     o.dataDir = dataDir;
+    o.blocksInsideFrame = blocksInsideFrame;
     o.registerScenes = qv::scenes::registerAppScenes;
     world_.reset();
     world_ = std::make_unique<qv::test::World>(o);
@@ -172,6 +173,38 @@ TEST_F(MainScene, SecondGroupIsSampleExactlyInPhaseWithTheMasterInTheRenderedMix
   ASSERT_FALSE(kMaster.empty());
   ASSERT_FALSE(kBass.empty());
   EXPECT_TRUE(sharedOffset(kMaster, kBass));
+}
+
+// On a real device audio is rendered while the main thread works, so a frame's changes reach
+// the device a few blocks after the snapshot they were read from. The loop that restarts the
+// master, and the loops that resume with it, must still start on the master's frame.
+TEST_F(MainScene, LoopsThatRestartOrResumeTheMasterStayInPhaseWhileTheDeviceRendersDuringFrames) {
+  open({}, 2);
+  qv::AudioSource* master = PresetScr::loop;
+  master->setVolume(1);
+  master->setPanStereo(-1);
+  voice("Beat")->setPanStereo(1);
+  const qv::Clip* reference = nullptr;
+  auto inPhase = [&](const char* when) {
+    w().seconds(0.05);  // past the fades of the start
+    w().takeAudio();
+    w().seconds(0.4);
+    std::vector<float> mix = w().takeAudio();
+    std::vector<int64_t> kMaster = clipOffsets(mix, *reference, 0, 0);
+    std::vector<int64_t> kBeat = clipOffsets(mix, *voice("Beat")->clip(), 1, 0);
+    ASSERT_FALSE(kMaster.empty()) << when;
+    ASSERT_FALSE(kBeat.empty()) << when;
+    EXPECT_TRUE(sharedOffset(kMaster, kBeat)) << when;
+  };
+  w().seconds(0.77);
+  w().press("Beat1");  // the first loop of the mix: the master starts over with it
+  reference = master->clip().get();
+  ASSERT_EQ(voice("Beat")->clip().get(), reference) << "the first beat loop is the master's clip";
+  inPhase("after the first press");
+  controller()->AllStop();
+  w().seconds(0.53);
+  controller()->AllGo();
+  inPhase("after stop and go");
 }
 
 TEST_F(MainScene, FirstLoopRestartsTheMasterAndSwitchingInTheOnlyGroupRestartsFromZero) {
