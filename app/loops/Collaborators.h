@@ -1,7 +1,7 @@
 // Calls from the loop engine into components of other subsystems (import pad, microphone
-// pads, progress fills, group knobs, tool panels, effect switches, recordings list). Each
-// looks for its component on the given object or in the scene; until such a component exists
-// the call finds nothing and does nothing.
+// pads, progress fills, group knobs, tool panels, effect switches, recordings list), gathered
+// in one place. Those subsystems are not built yet, so each call does nothing for now; when
+// one lands, its calls here are the ones to wire to its component.
 //
 // Main thread only.
 #pragma once

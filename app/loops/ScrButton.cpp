@@ -64,7 +64,11 @@ void ScrButton::SetOffPrefs() {
 }
 
 void ScrButton::onPress(bool pressed) {
-  if (!player) return;
+  if (!player) {
+    // A pad of no group (a microphone pad) still switches its state on a press.
+    if (pressed) OnPressDown1();
+    return;
+  }
   if (player->isHoldGroup()) {
     player->change(object().name());
     player->isPressed = pressed;
@@ -85,18 +89,17 @@ void ScrButton::onPress(bool pressed) {
 }
 
 void ScrButton::OnPressDown1() {
-  if (!player) return;
   auto* settings = runtime().service<qv::Settings>();
   bool reverseMode = settings && settings->getInt("rev", 0) == 1;
-  if (!player->isImportGroup() && reverseMode) {
-    if (player->csound == &object() && player->asource) {
+  if (!(player && player->isImportGroup()) && reverseMode) {
+    if (player && player->csound == &object() && player->asource) {
       player->asource->setPitch(-player->asource->pitch());
     }
     if (reversed) reversed->setEnabled(!reversed->enabled());
     return;
   }
   fi = (fi + 1) % 2;
-  player->change(object().name());
+  if (player) player->change(object().name());
 }
 
 void ScrButton::Reset() {

@@ -200,3 +200,23 @@ TEST(Reverse, CurrentPadFlipsTheRunningLoopAtOnceOtherPadsOnlyToggleTheirMarker)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PadGroup, APadOfNoGroupSwitchesItsStateOnAPress) {
+  qv::test::World w({.audio = false});
+  ScrButton* mic = nullptr;
+  w.build([&](qv::Runtime& rt) {
+    qv::Object* row = rt.createObject("MicRow");
+    mic = rt.createObject("M1", row)->addComponent<ScrButton>();
+  });
+  w.frame();
+  ASSERT_EQ(mic->player, nullptr);
+  w.press("M1");
+  EXPECT_EQ(mic->fi, 1);
+  w.release("M1");
+  w.press("M1");
+  EXPECT_EQ(mic->fi, 0);
+}
+
+}  // namespace

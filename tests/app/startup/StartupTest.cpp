@@ -1,6 +1,8 @@
 // The start-up components on small hand-built scenes in the headless world.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Localization.h"
+
 #include "app/startup/DontDestroyStart.h"
 #include "app/startup/LoadingScript.h"
 #include "app/startup/MyButton.h"
@@ -37,7 +39,17 @@ TEST(LoadingScript, LogsTheSystemLanguageAndClearsSavesWhenAsked) {
   });
   EXPECT_FALSE(w.settings().hasKey("preset"));
   EXPECT_FALSE(w.settings().hasKey("FirstSettings"));
-  EXPECT_TRUE(w.logged("German <-- lang | isSet? --> "));
+  EXPECT_TRUE(w.logged("German <-- lang | isSet? --> False")) << "the kit has no table yet";
+
+  // With the kit's table holding the mapped code, the language is selected and the log says so.
+  qv::ui::Localization table;
+  table.loadCsv("KEY,EN,DE\nHELLO,Hello,Hallo\n");
+  w.runtime().services().set<qv::ui::Localization>(&table);
+  w.build([](qv::Runtime& rt) { rt.createObject("Second Root")->addComponent<LoadingScript>(); });
+  EXPECT_EQ(table.language(), "DE");
+  EXPECT_EQ(table.get("HELLO"), "Hallo");
+  EXPECT_TRUE(w.logged("German <-- lang | isSet? --> True"));
+  w.runtime().services().set<qv::ui::Localization>(nullptr);
 }
 
 TEST(LoadingScript, StarterMarksTheFirstRunOnce) {
