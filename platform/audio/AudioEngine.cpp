@@ -161,14 +161,17 @@ void AudioEngine::removeOutputListener(OutputListener* listener) {
   bool found = false;
   for (int i = 0; i < audio::kMaxOutputListeners; ++i) {
     if (slots[i].load() == listener) {
-      slots[i].store(nullptr, std::memory_order_release);
+      // Sequentially consistent, with the edge load below and the audio thread's edge
+      // increment and slot load: a release store followed by an acquire load may be reordered,
+      // and the wait below could then miss a block that still holds the old pointer.
+      slots[i].store(nullptr, std::memory_order_seq_cst);
       found = true;
     }
   }
   if (!found || !device_ || !device_->concurrent() || !device_->running()) return;
   // A block that started before the store may still call the listener; wait for that block
   // to end (at most one block, bounded in case the device died).
-  const uint64_t edges = renderer_.blockEdges().load(std::memory_order_acquire);
+  const uint64_t edges = renderer_.blockEdges().load(std::memory_order_seq_cst);
   if ((edges & 1) == 0) return;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (renderer_.blockEdges().load(std::memory_order_acquire) == edges &&

@@ -4,6 +4,13 @@
 // Reads are coherent within a frame (see VoiceTable). Disabling the component stops it.
 // The voice is freed when the component is destroyed. The engine must outlive the runtime's
 // objects. Main thread only.
+//
+// Timing: play, pause, unPause and stop take effect when the frame's changes reach the device,
+// so a sound starts with its first sample. A written position (setTime, setTimeSamples) takes
+// effect as of the frame's audio clock: the frames the device rendered since are added, so a
+// position copied from a playing source lands on its frame. To align with a source that starts,
+// restarts or resumes in the same frame, write that source's position too (for example
+// setTime(0) after play()); both then share the frame's clock.
 #pragma once
 
 #include "platform/audio/Clip.h"

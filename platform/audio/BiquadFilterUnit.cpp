@@ -89,4 +89,8 @@ void BiquadFilterUnit::process_rt(float* stereo, int frames) {
   resonance_ = toRes;
 }
 
+void BiquadFilterUnit::clear_rt() {
+  for (int ch = 0; ch < 2; ++ch) z1_[ch] = z2_[ch] = 0.0;
+}
+
 }  // namespace qv

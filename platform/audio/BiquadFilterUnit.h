@@ -24,6 +24,7 @@ class BiquadFilterUnit final : public EffectUnit {
   const char* kind() const override;
   std::span<const EffectParamInfo> parameters() const override;
   void process_rt(float* stereo, int frames) override;
+  void clear_rt() override;
 
   // The quality factor for a resonance value (the mapping above).
   static double qForResonance(double resonance);

@@ -57,4 +57,6 @@ void ChorusUnit::process_rt(float* stereo, int frames) {
   std::copy_n(to, 5, current_);
 }
 
+void ChorusUnit::clear_rt() { std::fill(line_.begin(), line_.end(), 0.0f); }
+
 }  // namespace qv

@@ -20,6 +20,7 @@ class ChorusUnit final : public EffectUnit {
   const char* kind() const override { return "chorus"; }
   std::span<const EffectParamInfo> parameters() const override;
   void process_rt(float* stereo, int frames) override;
+  void clear_rt() override;
 
  private:
   double sampleRate_;

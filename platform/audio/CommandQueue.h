@@ -5,7 +5,9 @@
 
 #include "platform/audio/CommandRing.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qv::audio {
@@ -21,7 +23,10 @@ class CommandQueue {
   uint64_t pendingBatch() const { return nextBatch_; }
 
   // Sends the frame's commands. When the ring is too full the batch stays queued and merges
-  // with the next frame's (same id), so commands are never reordered or split.
+  // with the next frame's (same id), so commands are never reordered. A batch that has grown to
+  // half the ring (a stalled device, or a frame of very many changes) could soon never fit
+  // whole: then what fits goes now, oldest first, and the rest follows; the device applies
+  // such a batch over several blocks rather than never.
   bool flush(CommandRing& ring) {
     if (pending_.empty()) return true;
     Command end;
@@ -30,6 +35,12 @@ class CommandQueue {
     pending_.push_back(end);
     if (!ring.pushBatch(pending_)) {
       pending_.pop_back();
+      if (pending_.size() >= ring.capacity() / 2) {
+        size_t part = std::min(ring.freeSpace(), pending_.size());
+        if (part > 0 && ring.pushBatch(std::span<const Command>(pending_.data(), part))) {
+          pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(part));
+        }
+      }
       return false;
     }
     pending_.clear();

@@ -28,6 +28,11 @@ class CommandRing {
     return true;
   }
 
+  // Main thread: how many commands fit now.
+  size_t freeSpace() const {
+    return slots_.size() - (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire));
+  }
+
   // Audio thread: the number of commands ready now; read them with at_rt and release with
   // consume_rt.
   size_t available_rt() const {

@@ -68,4 +68,6 @@ void EchoUnit::process_rt(float* stereo, int frames) {
   dry_ = toDry;
 }
 
+void EchoUnit::clear_rt() { std::fill(line_.begin(), line_.end(), 0.0f); }
+
 }  // namespace qv

@@ -22,6 +22,7 @@ class EchoUnit final : public EffectUnit {
   const char* kind() const override { return "echo"; }
   std::span<const EffectParamInfo> parameters() const override;
   void process_rt(float* stereo, int frames) override;
+  void clear_rt() override;
 
  private:
   double sampleRate_;

@@ -34,6 +34,9 @@ class EffectUnit {
   }
   // Audio thread: processes frames of interleaved stereo in place.
   virtual void process_rt(float* stereo, int frames) = 0;
+  // Audio thread: forgets all signal history (filter state, delay lines); the renderer calls it
+  // when the unit produced a value that is not a number, which would otherwise stay for good.
+  virtual void clear_rt() {}
 
   // The target of a parameter as the audio thread last received it (tests read it after a
   // render; the main thread keeps its own copy in the Mixer).

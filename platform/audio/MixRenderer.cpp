@@ -9,6 +9,18 @@
 namespace qv::audio {
 namespace {
 
+// Replaces NaN and infinite samples with silence; true when there were any.
+bool silenceNonFinite_rt(float* samples, int count) {
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(samples[i])) {
+      samples[i] = 0.0f;
+      found = true;
+    }
+  }
+  return found;
+}
+
 constexpr double kFadeSeconds = 0.005;
 
 void panGains(float volume, float pan, float& left, float& right) {
@@ -222,8 +234,15 @@ void MixRenderer::mixGroups_rt() {
     const int g = graph_->order[k];
     const MixGroupNode& node = graph_->groups[g];
     float* buf = groupBuffer(g);
-    for (int u = 0; u < node.unitCount; ++u)
-      if (node.units[u]) node.units[u]->process_rt(buf, frames);
+    // A value that is not a number (a damaged float file, a glitch) would stay in a filter's,
+    // echo's or reverb's state for good: it is silenced on the way in, and a unit that makes
+    // one anyway forgets its history.
+    silenceNonFinite_rt(buf, blockSamples_);
+    for (int u = 0; u < node.unitCount; ++u) {
+      if (!node.units[u]) continue;
+      node.units[u]->process_rt(buf, frames);
+      if (silenceNonFinite_rt(buf, blockSamples_)) node.units[u]->clear_rt();
+    }
     const float from = groupGain_[g];
     const float to = groupTarget_[g];
     if (from != 1.0f || to != 1.0f) {
@@ -243,7 +262,7 @@ void MixRenderer::mixGroups_rt() {
 }
 
 void MixRenderer::renderBlock_rt(float* out) {
-  blockEdges_.fetch_add(1, std::memory_order_acq_rel);
+  blockEdges_.fetch_add(1, std::memory_order_seq_cst);
   applyCommands_rt();
   for (int k = 0; k < graph_->orderCount; ++k)
     std::fill_n(groupBuffer(graph_->order[k]), blockSamples_, 0.0f);
@@ -255,7 +274,7 @@ void MixRenderer::renderBlock_rt(float* out) {
   std::copy_n(master, blockSamples_, out);
   history_.write_rt(out, settings_.blockFrames);
   for (auto& slot : listeners_)
-    if (OutputListener* l = slot.load(std::memory_order_acquire))
+    if (OutputListener* l = slot.load(std::memory_order_seq_cst))
       l->onAudioOutput_rt(out, settings_.blockFrames, 2);
 
   clock_ += uint64_t(settings_.blockFrames);

@@ -114,4 +114,17 @@ void ReverbUnit::process_rt(float* stereo, int frames) {
   damping_ = damp;
 }
 
+void ReverbUnit::clear_rt() {
+  for (auto& side : combs_) {
+    for (Line& l : side) {
+      std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
+      l.store = 0.0f;
+    }
+  }
+  for (auto& side : allPasses_) {
+    for (Line& l : side) std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
+  }
+  std::fill(early_.begin(), early_.end(), 0.0f);
+}
+
 }  // namespace qv

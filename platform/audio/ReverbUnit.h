@@ -30,6 +30,7 @@ class ReverbUnit final : public EffectUnit {
   const char* kind() const override { return "reverb"; }
   std::span<const EffectParamInfo> parameters() const override;
   void process_rt(float* stereo, int frames) override;
+  void clear_rt() override;
 
   // Linear gain for a level in millibels (-10000 and below is exactly 0).
   static float gainForMillibels(float mB);

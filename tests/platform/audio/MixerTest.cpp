@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv::test {
 namespace {
 
@@ -263,6 +265,33 @@ TEST(Mixer, GroupsNestAndTheirFadersRamp) {
   m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -80.0f);
   std::vector<float> silent = channelOf(rig.step(512), 0);
   EXPECT_EQ(silent[300], 0.0f);
+}
+
+// One value that is not a number in a clip (a damaged float file) must not leave a unit's
+// state broken for good: a clean sound played afterwards comes out clean.
+TEST(Mixer, ANotANumberSampleDoesNotStickInAnyUnit) {
+  for (EffectKind kind : {EffectKind::LowPass, EffectKind::HighPass, EffectKind::Echo, EffectKind::Reverb,
+                          EffectKind::Chorus, EffectKind::PitchShift}) {
+    AudioRig rig;
+    int group = rig.engine.mixer().addGroup("fx");
+    rig.engine.mixer().addEffect(group, kind);
+    ClipPtr bad = Clip::create("bad", 1000, 1, 44100);
+    std::fill_n(bad->samples(), 1000, 0.1f);
+    bad->samples()[500] = std::numeric_limits<float>::quiet_NaN();
+    VoiceId v = rig.voices().create();
+    rig.voices().setOutputGroup(v, group);
+    rig.voices().setClip(v, bad);
+    rig.voices().play(v);
+    rig.step(4096);
+    rig.voices().setClip(v, sineClip(440, 1.0, 0.1f));
+    rig.voices().setLoop(v, true);
+    rig.voices().play(v);
+    rig.step(44100);
+    std::vector<float> out = rig.step(44100);
+    int bads = 0;
+    for (float x : out) bads += !std::isfinite(x);
+    EXPECT_EQ(bads, 0) << "unit " << static_cast<int>(kind);
+  }
 }
 
 }  // namespace

@@ -40,6 +40,26 @@ TEST(Voice, StartsAtTheVolumeSetInTheFrameItStarts) {
   }
 }
 
+TEST(Voice, ChangesGetThroughAfterTheDeviceStalledLongerThanTheRingHolds) {
+  // A stalled device (no blocks for many frames) while the app keeps changing things: once the
+  // device runs again every change arrives, however many piled up.
+  AudioRig rig;
+  VoiceId v = rig.voices().create();
+  rig.voices().setClip(v, sineClip(441, 1.0, 0.5f));
+  rig.voices().setLoop(v, true);
+  for (int frame = 0; frame < 700; ++frame) {
+    for (int i = 0; i < 60; ++i) rig.voices().setVolume(v, 0.5f + 0.001f * float(i));
+    rig.engine.endFrame();  // no render in between: the ring fills up
+    rig.engine.beginFrame();
+  }
+  rig.voices().play(v);
+  float peak = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    for (float x : rig.step(735)) peak = std::max(peak, std::fabs(x));
+  }
+  EXPECT_GT(peak, 0.2f);
+}
+
 struct PhaseCase {
   float rate;
   bool bySeconds;
