@@ -3,6 +3,8 @@
 // the real main scene with the built-in sound library and sprite atlas.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchAssets.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,12 +25,7 @@ namespace {
 
 using namespace qv;
 
-std::filesystem::path assets() {
-  if (const char* dir = std::getenv("QUORVEL_ASSETS")) return dir;
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
+std::filesystem::path assets() { return qv::bench::assetsFolder(); }
 
 // One frame as the window draws it: lay out, collect, draw.
 void drawFrame(ui::UiRoot& root, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {

@@ -4,6 +4,8 @@
 // ms_per_frame; the budget is 4 ms.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchAssets.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -21,13 +23,7 @@ using qv::Color;
 using qv::ui::DrawItem;
 using qv::ui::DrawKind;
 
-// QUORVEL_ASSETS, else the build tree's assets beside the benchmark's folder (build/bench/..).
-std::filesystem::path assets() {
-  if (const char* dir = std::getenv("QUORVEL_ASSETS")) return dir;
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path("assets") : exe.parent_path().parent_path() / "assets";
-}
+std::filesystem::path assets() { return qv::bench::assetsFolder(); }
 
 DrawItem quad(DrawKind kind, float x, float y, float w, float h, Color c) {
   DrawItem item;

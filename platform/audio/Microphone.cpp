@@ -39,6 +39,15 @@ const Microphone::Capture* Microphone::find(std::string_view device) const {
   return nullptr;
 }
 
+std::unique_ptr<Microphone::Capture> Microphone::newCapture(std::string_view device, bool loop, int seconds,
+                                                            int rate) {
+  auto capture = std::make_unique<Capture>();
+  capture->device = std::string(device);
+  capture->loop = loop;
+  capture->clip = Clip::create("Microphone", int64_t(seconds) * rate, 1, rate);
+  return capture;
+}
+
 ClipPtr Microphone::start(std::string_view device, bool loop, int seconds, int rate) {
   if (seconds < 1 || seconds > 3600 || rate < 8000 || rate > 192000) {
     log::error("Microphone: cannot record " + std::to_string(seconds) + " s at " + std::to_string(rate) +
@@ -51,10 +60,7 @@ ClipPtr Microphone::start(std::string_view device, bool loop, int seconds, int r
       return nullptr;
     }
     end(device);
-    auto capture = std::make_unique<Capture>();
-    capture->device = std::string(device);
-    capture->loop = loop;
-    capture->clip = Clip::create("Microphone", int64_t(seconds) * rate, 1, rate);
+    auto capture = newCapture(device, loop, seconds, rate);
     capture->recording.store(true);
     ClipPtr clip = capture->clip;
     captures_.push_back(std::move(capture));
@@ -65,10 +71,7 @@ ClipPtr Microphone::start(std::string_view device, bool loop, int seconds, int r
     return nullptr;
   }
   end(device);
-  auto capture = std::make_unique<Capture>();
-  capture->device = std::string(device);
-  capture->loop = loop;
-  capture->clip = Clip::create("Microphone", int64_t(seconds) * rate, 1, rate);
+  auto capture = newCapture(device, loop, seconds, rate);
   if (!capture->clip) return nullptr;
 
   SDL_AudioSpec want;

@@ -59,6 +59,8 @@ class Microphone {
   static void callback(void* capture, uint8_t* stream, int bytes);
   static void write(Capture& capture, const float* in, int n);
   const Capture* find(std::string_view device) const;
+  // A capture of `device` with its clip made (the clip is null when it could not be).
+  static std::unique_ptr<Capture> newCapture(std::string_view device, bool loop, int seconds, int rate);
   bool ensureSdl();
 
   std::vector<std::unique_ptr<Capture>> captures_;

@@ -13,26 +13,6 @@
 #include "platform/log/Log.h"
 
 namespace qv {
-namespace {
-
-// A refused target in a log line: control characters shown as \xNN, long ones cut.
-std::string printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text.substr(0, 200)) {
-    if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return text.size() > 200 ? out + "..." : out;
-}
-
-}  // namespace
-
 ExternalOpener::ExternalOpener(std::string program) : program_(std::move(program)) {}
 
 std::string ExternalOpener::refusal(const std::string& target) {
@@ -68,7 +48,7 @@ std::string ExternalOpener::findProgram() const {
 bool ExternalOpener::open(const std::string& target) {
   std::string why = refusal(target);
   if (!why.empty()) {
-    log::error("bridge: refusing to open \"" + printable(target) + "\": " + why);
+    log::error("bridge: refusing to open \"" + log::printable(target) + "\": " + why);
     return false;
   }
   std::string program = findProgram();

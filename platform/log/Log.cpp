@@ -69,6 +69,21 @@ void removeListener(int id) {
   std::erase_if(s.listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
+std::string printable(std::string_view text, size_t maxChars) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text.substr(0, maxChars)) {
+    if (c < 0x20 || c == 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return text.size() > maxChars ? out + "..." : out;
+}
+
 void setStderr(bool enabled) {
   State& s = state();
   std::lock_guard lock(s.mutex);

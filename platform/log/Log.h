@@ -25,6 +25,10 @@ inline void exception(std::string_view m) { write(Level::Exception, m); }
 int addListener(Listener listener);
 void removeListener(int id);
 
+// Outside text made safe for one log line: control characters shown as \xNN, and text past
+// `maxChars` cut with "...".
+std::string printable(std::string_view text, size_t maxChars = 200);
+
 // stderr copy on or off (--quiet turns it off).
 void setStderr(bool enabled);
 

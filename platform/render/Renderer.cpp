@@ -264,13 +264,8 @@ void Renderer::drawTexture(const ui::DrawItem& item, const Vec2 quad[4]) {
     drawMissing(item, quad);
     return;
   }
-  BakeRequest r;
-  r.sourceId = texture->id;
-  r.source = texture->surface;
-  r.from = {0, 0, texture->width, texture->height};
-  r.tint = SpriteDrawer::toSdl(item.color);
-  if (drawBaked(r, quad)) return;
-  drawer_.texturedQuad(texture->texture, SDL_Rect{0, 0, texture->width, texture->height}, quad, r.tint);
+  drawWhole(texture->id, texture->surface, texture->texture, texture->width, texture->height, item.color,
+            quad);
 }
 
 void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
@@ -293,13 +288,18 @@ void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
     origin = {std::round(origin.x), std::round(origin.y)};
   }
   const Vec2 text[4] = {origin, origin + ux * tw, origin + ux * tw + uy * th, origin + uy * th};
+  drawWhole(label->id, label->surface, label->texture, label->width, label->height, item.color, text);
+}
+
+void Renderer::drawWhole(uint64_t id, SDL_Surface* surface, SDL_Texture* texture, int width, int height,
+                         Color color, const Vec2 quad[4]) {
   BakeRequest r;
-  r.sourceId = label->id;
-  r.source = label->surface;
-  r.from = {0, 0, label->width, label->height};
-  r.tint = SpriteDrawer::toSdl(item.color);
-  if (drawBaked(r, text)) return;
-  drawer_.texturedQuad(label->texture, SDL_Rect{0, 0, label->width, label->height}, text, r.tint);
+  r.sourceId = id;
+  r.source = surface;
+  r.from = {0, 0, width, height};
+  r.tint = SpriteDrawer::toSdl(color);
+  if (drawBaked(r, quad)) return;
+  drawer_.texturedQuad(texture, SDL_Rect{0, 0, width, height}, quad, r.tint);
 }
 
 }  // namespace qv::render

@@ -70,22 +70,6 @@ std::string utf16ToUtf8(const std::string& bytes, bool bigEndian) {
   return out;
 }
 
-// Shows a refused path in the log without letting its control characters break the line.
-std::string printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 const std::vector<std::string>& Resources::textExtensions() {
@@ -127,7 +111,7 @@ std::optional<fs::path> Resources::locate(const std::string& path) const {
     start = end + 1;
   }
   if (bad) {
-    log::error("resources: refusing the resource path \"" + printable(path) +
+    log::error("resources: refusing the resource path \"" + log::printable(path) +
                "\" (it must stay inside the assets folder and hold no control characters)");
     return std::nullopt;
   }
