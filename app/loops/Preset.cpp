@@ -16,11 +16,6 @@
 
 namespace {
 
-std::filesystem::path assetsFolder(const qv::Runtime& rt) {
-  if (auto* res = rt.service<qv::Resources>()) return res->folder();
-  return rt.app().dataPath();
-}
-
 void releaseUnreferenced(const qv::Runtime& rt) {
   if (auto* engine = rt.service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
 }
@@ -143,9 +138,11 @@ bool Preset::load() {
   if (!fileBacked()) return true;
   // Manifest paths stay inside the assets folder: Resources refuses ".." and reads a leading
   // "/" as the folder's top, since a sound pack is outside input.
-  const qv::Resources local(assetsFolder(runtime()));
   const qv::Resources* res = runtime().service<qv::Resources>();
-  if (!res) res = &local;
+  if (!res) {
+    qv::log::error("no assets folder: the preset's clips cannot be loaded");
+    return false;
+  }
   // Every listed file whose entry is still empty, decoded in one batch.
   std::vector<qv::ClipPtr*> slots;
   std::vector<std::filesystem::path> paths;
@@ -189,12 +186,7 @@ void Preset::Starter() {
   shots.assign(12, nullptr);
   const std::string folder = "Audio/" + std::to_string(ind) + "Preset";
   std::vector<std::string> files;
-  if (auto* res = runtime().service<qv::Resources>()) {
-    files = res->clipFolder(folder);
-  } else {
-    qv::Resources local(assetsFolder(runtime()));
-    files = local.clipFolder(folder);
-  }
+  if (auto* res = runtime().service<qv::Resources>()) files = res->clipFolder(folder);
   std::vector<qv::ClipPtr> loaded =
       decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()));
   object().setName("Preset" + std::to_string(ind));

@@ -76,11 +76,7 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
 
 int PresetManifest::buildFromAssets(qv::Runtime& rt, qv::Object& container) {
   std::optional<std::string> text;
-  if (auto* res = rt.service<qv::Resources>()) {
-    text = res->text("presets");
-  } else {
-    text = qv::Resources(rt.app().dataPath()).text("presets");
-  }
+  if (auto* res = rt.service<qv::Resources>()) text = res->text("presets");
   if (!text) {
     qv::log::error("no preset manifest (presets.json) in the assets folder");
     return 0;

@@ -29,12 +29,14 @@ World::World(WorldOptions options) : options_(std::move(options)) {
     logLines_.push_back(std::string(log::levelName(level)) + ": " + message);
   });
   settings_ = std::make_unique<Settings>(Settings::fileIn(dataDir_));
+  resources_ = std::make_unique<Resources>(options_.assets);
   if (options_.audio) audio_ = makeOfflineAudio(options_.sampleRate, options_.blockFrames);
   runtime_ = std::make_unique<Runtime>(clock_);
   Runtime& rt = *runtime_;
   rt.app().setPersistentDataPath(dataDir_);
   rt.app().setDataPath(options_.assets);
   rt.services().set<Settings>(settings_.get());
+  rt.services().set<Resources>(resources_.get());
   if (audio_) bindAudioEngine(rt, *audio_);
   rt.addStage(Runtime::Stage::Input, [this] {
     deliverQueuedEvents();
@@ -47,6 +49,7 @@ World::~World() {
   // Components release voices and settings in their destroy hooks: the runtime goes first.
   runtime_.reset();
   audio_.reset();
+  resources_.reset();
   settings_.reset();
   log::removeListener(logListener_);
 }

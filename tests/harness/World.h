@@ -1,7 +1,8 @@
 // The headless world of the tests: the real runtime on a virtual clock, a temporary data
-// folder with real stored settings, the offline audio device and the assets folder. It builds
-// scenes, steps frames or seconds, sends interface events to objects by name, pulls the audio
-// rendered for the time that passed and reads the log. Main thread.
+// folder with real stored settings, the offline audio device and the assets folder (the
+// runtime's Resources service). It builds scenes, steps frames or seconds, sends interface
+// events to objects by name, pulls the audio rendered for the time that passed and reads the
+// log. Main thread.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
+#include "platform/resources/Resources.h"
 #include "platform/storage/Settings.h"
 #include "tests/harness/TempDir.h"
 
@@ -45,6 +47,7 @@ class World {
 
   Runtime& runtime() { return *runtime_; }
   Settings& settings() { return *settings_; }
+  Resources& resources() { return *resources_; }
   AudioEngine* audio() { return audio_.get(); }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& assets() const { return options_.assets; }
@@ -93,6 +96,7 @@ class World {
   std::filesystem::path dataDir_;
   VirtualClock clock_;
   std::unique_ptr<Settings> settings_;
+  std::unique_ptr<Resources> resources_;
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::vector<std::function<void()>> queuedEvents_;
