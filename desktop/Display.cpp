@@ -13,14 +13,17 @@
 namespace qv::desktop {
 namespace {
 
-// Lays out the interface with the renderer's text metrics and draws it.
+// Lays out the interface and draws it.
 void drawInterface(Runtime& runtime, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
   items.clear();
-  if (auto* root = runtime.service<ui::UiRoot>()) {
-    root->setTextMeasurer(&renderer.textMeasurer());
-    root->collectDrawList(items);
-  }
+  if (auto* root = runtime.service<ui::UiRoot>()) root->collectDrawList(items);
   renderer.render(items);
+}
+
+// The renderer's text metrics serve every interface root from the first scene on; installed
+// once, so labels are measured again only when they change. The display outlives the runtime.
+void offerTextMetrics(Runtime& runtime, render::Renderer& renderer) {
+  runtime.services().set<ui::TextMeasurer>(&renderer.textMeasurer());
 }
 
 class WindowDisplay final : public Display {
@@ -30,6 +33,7 @@ class WindowDisplay final : public Display {
         renderer_(std::make_unique<render::Renderer>(window_->renderer(), resources.folder())),
         runtime_(runtime) {
     runtime_.input().setScreenSize(window_->width(), window_->height());
+    offerTextMetrics(runtime_, *renderer_);
   }
   ~WindowDisplay() override {
     renderer_.reset();
@@ -74,6 +78,7 @@ class OffscreenDisplay final : public Display {
         renderer_(std::make_unique<render::Renderer>(target_->renderer(), resources.folder())),
         runtime_(runtime) {
     runtime_.input().setScreenSize(target_->width(), target_->height());
+    offerTextMetrics(runtime_, *renderer_);
   }
   ~OffscreenDisplay() override {
     renderer_.reset();
