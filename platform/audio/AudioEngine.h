@@ -79,6 +79,10 @@ class AudioEngine final : public AudioRenderer {
 
   Microphone& microphone();
 
+  // Frames by which the output trails the voices and the clock: the safety limiter's
+  // look-ahead (2 ms). A voice position or clock value p is heard at output frame p + this.
+  int outputLatencyFrames() const { return renderer_.latencyFrames(); }
+
   // Frames rendered as of the pinned snapshot (the engine's clock for this frame).
   uint64_t clock() const { return pinned_->clock; }
   // Pending main-thread frees (tests check that they drain).

@@ -40,7 +40,8 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
       history_(history),
       blockSamples_(settings.blockFrames * 2),
       fadeFrames_(std::max(1, int(std::lround(kFadeSeconds * settings.sampleRate)))),
-      fadeStep_(1.0f / float(fadeFrames_)) {
+      fadeStep_(1.0f / float(fadeFrames_)),
+      limiter_(settings.sampleRate) {
   groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
   std::fill_n(groupGain_, kMaxGroups, 1.0f);
   std::fill_n(groupTarget_, kMaxGroups, 1.0f);
@@ -270,8 +271,8 @@ void MixRenderer::renderBlock_rt(float* out) {
   renderVoices_rt();
   mixGroups_rt();
 
-  const float* master = groupBuffer(0);
-  std::copy_n(master, blockSamples_, out);
+  // Everything that leaves the engine (device, output tap, history, renders) is limited.
+  limiter_.process_rt(groupBuffer(0), out, settings_.blockFrames);
   history_.write_rt(out, settings_.blockFrames);
   for (auto& slot : listeners_)
     if (OutputListener* l = slot.load(std::memory_order_seq_cst))

@@ -1,7 +1,7 @@
 // The audio thread's side of the engine: applies command batches at block boundaries, renders
 // every voice into its group's buffer, runs the groups' effect chains from the leaves to the
-// master, hands the final mix to the output tap and the output history, and publishes the
-// snapshot. Everything is allocated in the constructor (main thread); renderBlock_rt runs on
+// master, limits the master (PeakLimiter), hands the final mix to the output tap and the
+// output history, and publishes the snapshot. Everything is allocated in the constructor (main thread); renderBlock_rt runs on
 // the audio thread and never locks, allocates or waits.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "platform/audio/MixGraph.h"
 #include "platform/audio/OutputHistory.h"
 #include "platform/audio/OutputListener.h"
+#include "platform/audio/PeakLimiter.h"
 #include "platform/audio/TripleBuffer.h"
 #include "platform/audio/VoicePlayhead.h"
 
@@ -35,6 +36,8 @@ class MixRenderer {
   const std::atomic<uint64_t>& blockEdges() const { return blockEdges_; }
 
   uint64_t fadeFrames() const { return uint64_t(fadeFrames_); }
+  // Frames by which the output trails the mix (the limiter's look-ahead); constant.
+  int latencyFrames() const { return limiter_.latencyFrames(); }
 
  private:
   struct Voice {
@@ -80,6 +83,7 @@ class MixRenderer {
   std::vector<float> groupBuffers_;
   float groupGain_[kMaxGroups];
   float groupTarget_[kMaxGroups];
+  PeakLimiter limiter_;
   TripleBuffer<AudioSnapshot> snapshots_;
   std::atomic<OutputListener*> listeners_[kMaxOutputListeners]{};
   std::atomic<uint64_t> blockEdges_{0};

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -24,6 +25,15 @@ struct AudioRig {
     engine.endFrame();
     std::vector<float> out = device.render(frames);
     engine.beginFrame();
+    return out;
+  }
+  // step(), minus the first frames that the master's limiter still holds back from before: the
+  // result lines up with the mix, frame 0 being the step's first rendered frame (the output
+  // is outputLatencyFrames() shorter).
+  std::vector<float> heard(int frames) {
+    std::vector<float> out = step(frames);
+    const size_t late = size_t(engine.outputLatencyFrames()) * 2;
+    out.erase(out.begin(), out.begin() + long(std::min(late, out.size())));
     return out;
   }
   // Runs seconds of 60 Hz frames (735 output frames each at 44.1 kHz, not a whole number of

@@ -26,7 +26,7 @@ VoiceId playInto(AudioRig& rig, const ClipPtr& clip, Mixer::GroupId group, bool 
 
 ClipPtr impulseClip(int at, int frames = 44100) {
   ClipPtr clip = Clip::create("impulse", frames, 1, 44100);
-  clip->samples()[at] = 1.0f;
+  clip->samples()[at] = 0.5f;  // below the limiter's ceiling
   return clip;
 }
 
@@ -74,10 +74,11 @@ TEST_P(FilterAtCutoff, GainIsWithinOneDecibel) {
   m.addEffect(g, c.kind);
   m.setUnitParameter(g, 0, "cutoff", c.cutoff);
   m.setUnitParameter(g, 0, "resonance", c.resonance);
-  ClipPtr sine = sineClip(c.cutoff, 1.0, 0.5f);  // whole cycles: the loop is seamless
+  // Whole cycles: the loop is seamless; quiet enough that +15 dB stays below the limiter.
+  ClipPtr sine = sineClip(c.cutoff, 1.0, 0.1f);
   playInto(rig, sine, g);
   std::vector<float> out = channelOf(rig.step(44100), 0);
-  const double gainDb = 20.0 * std::log10(rms(out, 11025) / (0.5 / std::sqrt(2.0)));
+  const double gainDb = 20.0 * std::log10(rms(out, 11025) / (0.1 / std::sqrt(2.0)));
   EXPECT_NEAR(gainDb, c.expectedDb, 1.0);
 }
 
@@ -111,12 +112,12 @@ TEST(Mixer, EchoRepeatsAnImpulseAtTheDelay) {
   m.setUnitParameter(g, 0, "decay", 0.5f);
   m.setUnitParameter(g, 0, "wet", 0.8f);
   playInto(rig, impulseClip(1000), g, false);  // the impulse sits after the start fade
-  std::vector<float> out = channelOf(rig.step(30000), 0);
-  EXPECT_FLOAT_EQ(out[1000], 1.0f);  // dry
+  std::vector<float> out = channelOf(rig.heard(30000), 0);
+  EXPECT_FLOAT_EQ(out[1000], 0.5f);  // dry
   out[1000] = 0.0f;
   // wet, then wet * decay^k at multiples of the delay
   for (int k = 0; k < 4; ++k) {
-    EXPECT_FLOAT_EQ(out[size_t(1000 + 6615 * (k + 1))], 0.8f * std::pow(0.5f, float(k)));
+    EXPECT_FLOAT_EQ(out[size_t(1000 + 6615 * (k + 1))], 0.5f * 0.8f * std::pow(0.5f, float(k)));
     out[size_t(1000 + 6615 * (k + 1))] = 0.0f;
   }
   EXPECT_EQ(largestStep(out), 0.0f);  // nothing anywhere else
@@ -195,7 +196,7 @@ TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
   m.addEffect(g, EffectKind::PitchShift);
   ClipPtr noise = noiseClip(1.0, 3, 44100, 2);
   playInto(rig, noise, g, false);
-  std::vector<float> out = rig.step(8192);
+  std::vector<float> out = rig.heard(8192);
   for (size_t i = 2 * 256; i < out.size(); ++i) ASSERT_EQ(out[i], noise->samples()[i]) << i;
 }
 
@@ -206,7 +207,7 @@ TEST(Mixer, ReverbAddsADecayingTailAndIsSilentAtMinusTenThousand) {
   m.addEffect(g, EffectKind::Reverb);
   playInto(rig, impulseClip(1000), g, false);
   // Whole blocks, so that the next voice starts at a known frame.
-  std::vector<float> out = channelOf(rig.step(256 * 172), 0);
+  std::vector<float> out = channelOf(rig.heard(256 * 172), 0);
   const double early = rms(out, 1000 + 2205, 1000 + 8820);   // 50..200 ms
   const double late = rms(out, 1000 + 30000, 1000 + 36615);  // 0.68..0.83 s
   EXPECT_GT(early, 1e-3);
@@ -215,8 +216,8 @@ TEST(Mixer, ReverbAddsADecayingTailAndIsSilentAtMinusTenThousand) {
   m.setUnitParameter(g, 0, "room", -10000.0f);
   rig.step(256 * 520);  // let the old tail die away at 1.5 s per 60 dB
   playInto(rig, impulseClip(1000), g, false);
-  std::vector<float> dry = channelOf(rig.step(8192), 0);
-  EXPECT_FLOAT_EQ(dry[1000], 1.0f);
+  std::vector<float> dry = channelOf(rig.heard(8192), 0);
+  EXPECT_FLOAT_EQ(dry[1000], 0.5f);
   dry[1000] = 0.0f;
   EXPECT_LT(largestStep(dry), 1e-6f);
 }
@@ -231,8 +232,8 @@ TEST(Mixer, ChorusWithoutSwingIsADelayedCopy) {
   m.setUnitParameter(g, 0, "wet", 1.0f);
   m.setUnitParameter(g, 0, "dry", 0.0f);
   playInto(rig, impulseClip(1000), g, false);
-  std::vector<float> out = channelOf(rig.step(4096), 0);
-  EXPECT_NEAR(out[1441], 1.0f, 1e-5f);
+  std::vector<float> out = channelOf(rig.heard(4096), 0);
+  EXPECT_NEAR(out[1441], 0.5f, 1e-5f);
   out[1441] = 0.0f;
   EXPECT_LT(largestStep(out), 1e-5f);
 
@@ -241,8 +242,8 @@ TEST(Mixer, ChorusWithoutSwingIsADelayedCopy) {
   m.setUnitParameter(g, 0, "rate", 5.0f);
   rig.step(22050);
   playInto(rig, impulseClip(1000), g, false);
-  std::vector<float> swung = channelOf(rig.step(4096), 0);
-  EXPECT_LT(swung[1441], 0.9f);
+  std::vector<float> swung = channelOf(rig.heard(4096), 0);
+  EXPECT_LT(swung[1441], 0.45f);
 }
 
 TEST(Mixer, GroupsNestAndTheirFadersRamp) {
@@ -255,15 +256,15 @@ TEST(Mixer, GroupsNestAndTheirFadersRamp) {
   ClipPtr dc = Clip::create("dc", 44100, 1, 44100);
   std::fill_n(dc->samples(), 44100, 0.5f);
   playInto(rig, dc, child);
-  std::vector<float> out = channelOf(rig.step(1024), 0);
-  EXPECT_EQ(out[1000], 0.5f);
+  std::vector<float> out = channelOf(rig.heard(1024), 0);
+  EXPECT_EQ(out[900], 0.5f);
   m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -6.0206f);
-  std::vector<float> halved = channelOf(rig.step(512), 0);
+  std::vector<float> halved = channelOf(rig.heard(512), 0);
   EXPECT_NEAR(halved[0], 0.5f, 0.01f);     // ramps from the old gain...
   EXPECT_NEAR(halved[300], 0.25f, 1e-4f);  // ...to the new one within the block
   EXPECT_LT(largestStep(halved), 0.002f);
   m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -80.0f);
-  std::vector<float> silent = channelOf(rig.step(512), 0);
+  std::vector<float> silent = channelOf(rig.heard(512), 0);
   EXPECT_EQ(silent[300], 0.0f);
 }
 

@@ -47,12 +47,13 @@ TEST(OutputTap, ListenersSeeExactlyTheFramesRendered) {
   EXPECT_EQ(tap.blocks, before);
 }
 
-TEST(Spectrum, FullScaleSineReadsHalfInItsBin) {
+TEST(Spectrum, SineReadsHalfItsAmplitudeInItsBin) {
   AudioRig rig;
-  // 100 cycles in 2048 frames: bin 100 of a 1024-bin spectrum, and a seamless loop.
+  // 100 cycles in 2048 frames: bin 100 of a 1024-bin spectrum, and a seamless loop; at 0.8,
+  // below the master's limiter (a full-scale sine would read 0.5).
   ClipPtr clip = Clip::create("sine", 2048, 1, 44100);
   for (int i = 0; i < 2048; ++i)
-    clip->samples()[i] = float(std::sin(2.0 * std::numbers::pi * 100.0 * i / 2048.0));
+    clip->samples()[i] = 0.8f * float(std::sin(2.0 * std::numbers::pi * 100.0 * i / 2048.0));
   VoiceId v = rig.voices().create();
   rig.voices().setClip(v, clip);
   rig.voices().setLoop(v, true);
@@ -60,14 +61,14 @@ TEST(Spectrum, FullScaleSineReadsHalfInItsBin) {
   rig.step(8192);
   std::vector<float> bins(1024);
   ASSERT_TRUE(rig.engine.spectrum(bins, 0));
-  EXPECT_NEAR(bins[100], 0.5f, 0.005f);
+  EXPECT_NEAR(bins[100], 0.4f, 0.004f);
   // The window keeps leakage far from the peak below -90 dB of it.
   for (size_t k = 0; k < bins.size(); ++k) {
     if (k >= 96 && k <= 104) continue;
-    ASSERT_LT(bins[k], 0.5f * 3e-5f) << "bin " << k;
+    ASSERT_LT(bins[k], 0.4f * 3e-5f) << "bin " << k;
   }
   ASSERT_TRUE(rig.engine.spectrum(bins, 1));
-  EXPECT_NEAR(bins[100], 0.5f, 0.005f);
+  EXPECT_NEAR(bins[100], 0.4f, 0.004f);
 
   rig.voices().stop(v);
   rig.step(8192 * 3);

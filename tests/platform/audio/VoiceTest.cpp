@@ -15,7 +15,7 @@ TEST(Voice, RateOneCopiesTheClipBitForBitAfterTheFadeIn) {
   VoiceId v = rig.voices().create();
   rig.voices().setClip(v, clip);
   rig.voices().play(v);
-  std::vector<float> out = rig.step(44100);
+  std::vector<float> out = rig.heard(44100);
   for (size_t i = size_t(kFade) * 2; i < out.size(); ++i)
     ASSERT_EQ(out[i], clip->samples()[i]) << "sample " << i;
   // The non-looping clip ended exactly at its end.
@@ -120,18 +120,18 @@ TEST(Voice, BackwardsLoopWrapsWithoutAGap) {
   AudioRig rig;
   // A ramp 0, 1, 2, ... (scaled) shows the read order directly.
   ClipPtr clip = Clip::create("ramp", 1000, 1, 44100);
-  for (int i = 0; i < 1000; ++i) clip->samples()[i] = float(i) / 1024.0f;
+  for (int i = 0; i < 1000; ++i) clip->samples()[i] = float(i) / 2048.0f;
   VoiceId v = rig.voices().create();
   rig.voices().setClip(v, clip);
   rig.voices().setLoop(v, true);
   rig.voices().setPitch(v, -1.0f);
   rig.voices().setTimeSamples(v, 10);
   rig.voices().play(v);
-  std::vector<float> left = channelOf(rig.step(2560), 0);
+  std::vector<float> left = channelOf(rig.heard(2560), 0);
   // Frames 0..10 read 10 down to 0, then 999, 998, ... with no repeated or missing frame.
-  for (int n = kFade; n < 2560; ++n) {
+  for (int n = kFade; n < int(left.size()); ++n) {
     const int expected = ((10 - n) % 1000 + 1000) % 1000;
-    ASSERT_EQ(left[size_t(n)], float(expected) / 1024.0f) << "frame " << n;
+    ASSERT_EQ(left[size_t(n)], float(expected) / 2048.0f) << "frame " << n;
   }
 }
 

@@ -1,0 +1,84 @@
+#include "platform/audio/PeakLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv::audio {
+
+PeakLimiter::PeakLimiter(int sampleRate)
+    : delay_(std::max(1, int(std::lround(kLookAheadSeconds * sampleRate)))),
+      window_(delay_ + 1),
+      releaseCoef_(1.0 - std::exp(-1.0 / (kReleaseSeconds * sampleRate))),
+      minRise_(1.0 / double(sampleRate)),
+      delayLine_(size_t(delay_) * 2, 0.0f),
+      minValue_(size_t(window_), 1.0f),
+      minFrame_(size_t(window_), 0),
+      average_(size_t(window_), 1.0),
+      averageSum_(double(window_)) {}
+
+float PeakLimiter::pushGain_rt(float required) {
+  // Sliding minimum: drop the queued gain that has left the window, then those the new one
+  // undercuts (the queue then holds at most window_ entries).
+  if (minCount_ > 0 && minFrame_[size_t(minHead_)] <= frame_ - window_) {
+    minHead_ = (minHead_ + 1) % window_;
+    --minCount_;
+  }
+  while (minCount_ > 0) {
+    const int back = (minHead_ + minCount_ - 1) % window_;
+    if (minValue_[size_t(back)] < required) break;
+    --minCount_;
+  }
+  const int slot = (minHead_ + minCount_) % window_;
+  minValue_[size_t(slot)] = required;
+  minFrame_[size_t(slot)] = frame_;
+  ++minCount_;
+  const double held = minValue_[size_t(minHead_)];
+  ++frame_;
+
+  // Falls at once and recovers along a 100 ms exponential; near the end the rise never gets
+  // slower than the whole range per second, so the gain gets back to exactly 1 (and samples
+  // pass unchanged again) within a few hundred milliseconds instead of creeping for ever.
+  if (held < released_) {
+    released_ = held;
+  } else if (held > released_) {
+    released_ = std::min(held, released_ + std::max((held - released_) * releaseCoef_, minRise_));
+  }
+
+  averageSum_ += released_ - average_[size_t(averagePos_)];
+  average_[size_t(averagePos_)] = released_;
+  averagePos_ = (averagePos_ + 1) % window_;
+  if (averagePos_ == 0) {
+    // Sums of doubles drift; recounting once per window keeps a resting gain at exactly 1.
+    averageSum_ = 0.0;
+    for (double g : average_) averageSum_ += g;
+  }
+  const double g = averageSum_ / double(window_);
+  return g >= 1.0 - 1e-9 ? 1.0f : float(g);
+}
+
+void PeakLimiter::process_rt(const float* in, float* out, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    const float l = in[i * 2];
+    const float r = in[i * 2 + 1];
+    const float peak = std::max(std::fabs(l), std::fabs(r));
+    const float required = peak > kCeiling ? kCeiling / peak : 1.0f;
+    const float gain = pushGain_rt(required);
+    float* slot = delayLine_.data() + size_t(delayPos_) * 2;
+    const float dl = slot[0];
+    const float dr = slot[1];
+    slot[0] = l;
+    slot[1] = r;
+    delayPos_ = (delayPos_ + 1) % delay_;
+    if (gain == 1.0f) {
+      out[i * 2] = dl;
+      out[i * 2 + 1] = dr;
+    } else {
+      // The clamp only catches the rounding of a peak that lands a hair above the ceiling.
+      out[i * 2] = std::clamp(dl * gain, -kCeiling, kCeiling);
+      out[i * 2 + 1] = std::clamp(dr * gain, -kCeiling, kCeiling);
+    }
+    lastGain_ = gain;
+  }
+}
+
+}  // namespace qv::audio
