@@ -38,27 +38,33 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
   st_->setRate(1.0);
   st_->setPitch(1.0);
   // SoundTouch grows its FIFOs on first use. Running audio through at both ends of the tempo
-  // range, and letting output pile up for a while, grows them past their working size here,
-  // so the audio thread never allocates.
-  std::vector<float> in(size_t(maxBlockFrames) * 2 * 8, 0.0f);
+  // range in chunks of the largest block the engine takes, and letting output pile up far
+  // beyond what the audio thread ever leaves in it, grows them past their working size here.
+  // The warm-up is the same whatever this unit's block size: how SoundTouch's buffers fill
+  // depends on its own sequence lengths, not on how finely the engine cuts the input, so a
+  // 16-frame engine gets the same headroom as a 4096-frame one.
+  constexpr int kPrimeChunk = 4096;
+  std::vector<float> in(size_t(kPrimeChunk) * 2, 0.0f);
   std::vector<float> sink(in.size());
   for (double tempo : {2.0, 0.5, 1.0}) {
     st_->setTempo(tempo);
-    for (int round = 0; round < 40; ++round) {
-      st_->putSamples(in.data(), uint(maxBlockFrames) * (round % 8 + 1));
-      if (round % 10 == 9)
-        while (st_->receiveSamples(sink.data(), uint(maxBlockFrames) * 8) > 0) {
+    for (int round = 0; round < 8; ++round) {
+      st_->putSamples(in.data(), uint(kPrimeChunk));
+      if (round % 4 == 3)
+        while (st_->receiveSamples(sink.data(), uint(kPrimeChunk)) > 0) {
         }
     }
-    while (st_->receiveSamples(sink.data(), uint(maxBlockFrames) * 8) > 0) {
+    while (st_->receiveSamples(sink.data(), uint(kPrimeChunk)) > 0) {
     }
   }
   st_->clear();
   // One nominal output sequence of slack absorbs the uneven chunks SoundTouch produces.
   cushion_ = st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
   // Room for the cushion, two blocks read at the fastest ratio, and SoundTouch's largest
-  // burst, with plenty to spare.
-  stretchedCapacity_ = 8 * (cushion_ + 4 * maxBlockFrames) + 16;
+  // burst, with plenty to spare (sized as for at least a 256-frame block, so small blocks
+  // keep the same slack).
+  const int sizing = std::max(maxBlockFrames, 256);
+  stretchedCapacity_ = 8 * (cushion_ + 4 * sizing) + 16;
   stretched_.assign(size_t(stretchedCapacity_) * 2, 0.0f);
 }
 

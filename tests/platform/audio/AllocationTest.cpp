@@ -1,65 +1,21 @@
-// The audio thread allocates nothing after start. This binary replaces the global operator
-// new and counts every allocation made while the current thread is marked as the audio thread
-// (devices mark it around each render). A busy scene runs for seconds with changes every
-// frame: voices started, stopped, moved, re-clipped and re-routed, every effect unit swept,
-// the pitch shifter switched in and out of bypass, the mixer's structure replaced.
+// The audio thread allocates and frees nothing after start. AllocationCounter sees every
+// malloc, calloc, realloc, aligned allocation, free, new and delete made while the current
+// thread is marked as the audio thread (devices mark it around each render). A busy mix runs
+// for seconds at every block size the engine takes, with changes every frame: voices started,
+// stopped, moved, re-clipped and re-routed, every effect unit swept, the pitch shifter switched
+// in and out of bypass, the mixer's structure replaced, output listeners added and removed.
 #include "platform/audio/AudioThread.h"
 #include "platform/audio/NullDevice.h"
+#include "platform/audio/PitchShiftUnit.h"
+#include "tests/platform/audio/AllocationCounter.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
 #include <thread>
-
-namespace {
-
-std::atomic<long> audioThreadAllocations{0};
-
-void* counted(std::size_t size) {
-  if (qv::audio::AudioThread::isCurrent()) audioThreadAllocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedAligned(std::size_t size, std::align_val_t align) {
-  if (qv::audio::AudioThread::isCurrent()) audioThreadAllocations.fetch_add(1);
-  const std::size_t a = std::size_t(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return counted(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return counted(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t size, std::align_val_t a) { return countedAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return countedAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace qv::test {
 namespace {
@@ -152,35 +108,63 @@ struct BusyScene {
   Tap tap;
 };
 
-TEST(AudioThreadAllocations, CountingSeesAnAllocationOnAMarkedThread) {
-  const long before = audioThreadAllocations.load();
-  {
-    audio::AudioThread::Scope scope;
-    auto* p = new std::vector<int>(100);
-    delete p;
+TEST(AudioThreadAllocations, CountingSeesEveryKindOfAllocationOnAMarkedThreadOnly) {
+  // Each call goes through a volatile pointer so the compiler cannot drop the pair.
+  void* volatile sink = nullptr;
+  struct Case {
+    const char* what;
+    void (*run)(void* volatile&);
+  };
+  const Case cases[] = {
+      {"malloc", [](void* volatile& p) { p = std::malloc(64); std::free(p); }},
+      {"calloc", [](void* volatile& p) { p = std::calloc(8, 8); std::free(p); }},
+      {"realloc", [](void* volatile& p) { p = std::realloc(nullptr, 64); std::free(p); }},
+      {"aligned_alloc", [](void* volatile& p) { p = std::aligned_alloc(64, 128); std::free(p); }},
+      {"new", [](void* volatile& p) { p = new std::vector<int>(100); delete static_cast<std::vector<int>*>(p); }},
+  };
+  for (const Case& c : cases) {
+    const long allocations = AllocationCounter::allocations();
+    const long frees = AllocationCounter::frees();
+    c.run(sink);  // not marked: not counted
+    EXPECT_EQ(AllocationCounter::total(), allocations + frees) << c.what;
+    {
+      audio::AudioThread::Scope scope;
+      c.run(sink);
+    }
+    EXPECT_GE(AllocationCounter::allocations() - allocations, 1) << c.what;
+    EXPECT_GE(AllocationCounter::frees() - frees, 1) << c.what;
   }
-  EXPECT_GE(audioThreadAllocations.load() - before, 2);
 }
 
-TEST(AudioThreadAllocations, NoneInABusySceneOnTheOfflineDevice) {
-  AudioRig rig;
+class AtBlockSize : public ::testing::TestWithParam<int> {};
+
+TEST_P(AtBlockSize, NoneInABusyMixOnTheOfflineDevice) {
+  AudioRig rig(GetParam());
   BusyScene scene(rig.engine);
-  rig.step(44100);  // the first second may warm up (nothing should allocate even here)
-  const long before = audioThreadAllocations.load();
-  for (int frame = 0; frame < 300; ++frame) {  // five seconds of 60 Hz frames
+  rig.step(44100);  // a second to settle (nothing should allocate even here)
+  const long before = AllocationCounter::total();
+  Tap late;
+  for (int frame = 0; frame < 150; ++frame) {  // 2.5 s of 60 Hz frames
     scene.changes(frame);
+    if (frame % 40 == 10) rig.engine.addOutputListener(&late);
+    if (frame % 40 == 30) rig.engine.removeOutputListener(&late);
     rig.step(735);
   }
-  EXPECT_EQ(audioThreadAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCounter::total() - before, 0)
+      << AllocationCounter::allocations() << " allocations, " << AllocationCounter::frees() << " frees";
   EXPECT_GT(scene.tap.peak, 0.01f);
+  EXPECT_GT(late.peak, 0.01f);
   rig.engine.removeOutputListener(&scene.tap);
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, AtBlockSize, ::testing::Values(16, 24, 64, 256, 1024, 4096),
+                         [](const auto& info) { return std::to_string(info.param) + "frames"; });
 
 TEST(AudioThreadAllocations, NoneOnTheNullDevicesRealTimeThread) {
   AudioEngine engine(AudioEngine::Options{AudioSettings{}, AudioDeviceKind::Null});
   BusyScene scene(engine);
   engine.endFrame();
-  const long before = audioThreadAllocations.load();
+  const long before = AllocationCounter::total();
   ASSERT_TRUE(engine.start());
   for (int frame = 0; frame < 90; ++frame) {  // 1.5 s at 60 Hz in real time
     engine.beginFrame();
@@ -190,8 +174,40 @@ TEST(AudioThreadAllocations, NoneOnTheNullDevicesRealTimeThread) {
   }
   engine.removeOutputListener(&scene.tap);
   engine.stop();
-  EXPECT_EQ(audioThreadAllocations.load() - before, 0);
+  EXPECT_EQ(AllocationCounter::total() - before, 0);
   EXPECT_GT(engine.outputHistory().framesWritten(), 44100u);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The pitch shifter's buffers must be ready for any block size: SoundTouch fills and empties
+// its FIFOs in steps of its own, and at small blocks they used to grow on the audio thread.
+TEST(AudioThreadAllocations, NoneInThePitchShifterAtAnyBlockSizeAndItSounds) {
+  for (int block : {16, 24, 64, 256, 1024, 4096}) {
+    PitchShiftUnit unit(44100, block);
+    std::vector<float> buf(size_t(block) * 2);
+    const long before = AllocationCounter::total();
+    float peak = 0.0f;
+    int64_t n = 0;
+    const float ratios[] = {1.5f, 0.5f, 2.0f, 0.75f, 1.0f, 1.26f};
+    for (float ratio : ratios) {
+      unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
+      for (int done = 0; done < 22050; done += block) {  // half a second each
+        for (int i = 0; i < block; ++i, ++n)
+          buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
+        audio::AudioThread::Scope scope;
+        unit.process_rt(buf.data(), block);
+        for (float x : buf) peak = std::max(peak, std::fabs(x));
+      }
+    }
+    EXPECT_EQ(AllocationCounter::total() - before, 0) << block << "-frame blocks";
+    EXPECT_GT(peak, 0.3f) << block;
+    EXPECT_EQ(unit.underruns(), 0) << block;
+  }
 }
 
 }  // namespace
