@@ -185,7 +185,7 @@ namespace qv::test {
 namespace {
 
 // The pitch shifter's buffers must be ready for any block size: SoundTouch fills and empties
-// its FIFOs in steps of its own, and at small blocks they used to grow on the audio thread.
+// its FIFOs in steps of its own, whatever the block size; and it must shift at every size.
 TEST(AudioThreadAllocations, NoneInThePitchShifterAtAnyBlockSizeAndItSounds) {
   for (int block : {16, 24, 64, 256, 1024, 4096}) {
     PitchShiftUnit unit(44100, block);
@@ -194,16 +194,30 @@ TEST(AudioThreadAllocations, NoneInThePitchShifterAtAnyBlockSizeAndItSounds) {
     float peak = 0.0f;
     int64_t n = 0;
     const float ratios[] = {1.5f, 0.5f, 2.0f, 0.75f, 1.0f, 1.26f};
+    // Zero crossings of the last 0.4 s, at 1.26: the 300 Hz tone comes out at 378 Hz.
+    int crossings = 0;
+    int64_t counted = 0;
+    float previous = 0.0f;
     for (float ratio : ratios) {
       unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
       for (int done = 0; done < 22050; done += block) {  // half a second each
         for (int i = 0; i < block; ++i, ++n)
           buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
-        audio::AudioThread::Scope scope;
-        unit.process_rt(buf.data(), block);
+        {
+          audio::AudioThread::Scope scope;
+          unit.process_rt(buf.data(), block);
+        }
         for (float x : buf) peak = std::max(peak, std::fabs(x));
+        if (ratio == 1.26f && done >= 4410) {
+          for (int i = 0; i < block; ++i, ++counted) {
+            const float x = buf[size_t(i) * 2];
+            crossings += (x >= 0.0f) != (previous >= 0.0f);
+            previous = x;
+          }
+        }
       }
     }
+    EXPECT_NEAR(double(crossings) / 2.0 / (double(counted) / 44100.0), 378.0, 4.0) << block << "-frame blocks";
     EXPECT_EQ(AllocationCounter::total() - before, 0) << block << "-frame blocks";
     EXPECT_GT(peak, 0.3f) << block;
     EXPECT_EQ(unit.underruns(), 0) << block;
