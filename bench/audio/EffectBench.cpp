@@ -31,7 +31,8 @@ class BlockTimer {
   BlockTimer() : start_(std::chrono::steady_clock::now()) {}
   void report(benchmark::State& state, int64_t blocks) const {
     if (blocks == 0) return;
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start_).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start_).count();
     const double perBlock = us / double(blocks);
     state.counters["block_us"] = perBlock;
     state.counters["budget_pct"] = 100.0 * perBlock / (kBlockSeconds * 1e6);

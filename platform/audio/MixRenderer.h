@@ -1,8 +1,8 @@
 // The audio thread's side of the engine: applies command batches at block boundaries, renders
 // every voice into its group's buffer, runs the groups' effect chains from the leaves to the
 // master, limits the master (PeakLimiter), hands the final mix to the output tap and the
-// output history, and publishes the snapshot. Everything is allocated in the constructor (main thread); renderBlock_rt runs on
-// the audio thread and never locks, allocates or waits.
+// output history, and publishes the snapshot. Everything is allocated in the constructor
+// (main thread); renderBlock_rt runs on the audio thread and never locks, allocates or waits.
 #pragma once
 
 #include "platform/audio/AudioSettings.h"

@@ -1,12 +1,12 @@
 // The safety limiter at the end of the master: keeps every output sample at or below the
-// ceiling (-1 dBFS, a linear 0.8913) so that many loud loops and one-shots together never clip
-// the device, a recording or a render. It looks ahead: the output is the input delayed by
-// latencyFrames() (2 ms, 88 frames at 44.1 kHz), and the gain starts falling that long before
-// a peak arrives, so the peak comes out exactly at the ceiling with no hard clip. After it the
-// gain recovers with a 100 ms release (back to exactly 1 in at most about 300 ms). Both channels share one gain (the stereo image stays).
-// While nothing in the look-ahead window exceeds the ceiling and the release has settled, the
-// gain is exactly 1 and the output is the input, delayed, bit for bit. The limit is on sample
-// peaks (not on inter-sample peaks).
+// ceiling (a linear 0.8912, just under -1 dBFS) so that many loud loops and one-shots
+// together never clip the device, a recording or a render. It looks ahead: the output is the
+// input delayed by latencyFrames() (2 ms, 88 frames at 44.1 kHz), and the gain starts falling
+// that long before a peak arrives, so the peak comes out at the ceiling with no hard clip.
+// After it the gain recovers with a 100 ms release (back to exactly 1 within about 300 ms).
+// Both channels share one gain, so the stereo image stays. While nothing in the look-ahead
+// window exceeds the ceiling and the release has settled, the gain is exactly 1 and the
+// output is the input, delayed, bit for bit. The limit is on sample peaks (not inter-sample).
 // Threads: made on the main thread (all memory allocated here); process_rt on the audio thread.
 #pragma once
 
@@ -16,7 +16,9 @@ namespace qv::audio {
 
 class PeakLimiter {
  public:
-  static constexpr float kCeiling = 0.89125094f;  // -1 dBFS
+  // -1 dBFS is 0.89125; a hair lower so that a peak written as a 16-bit sample (x 32767,
+  // rounded) is still at or below -1 dBFS.
+  static constexpr float kCeiling = 0.8912f;
   static constexpr double kLookAheadSeconds = 0.002;
   static constexpr double kReleaseSeconds = 0.1;
 
@@ -32,8 +34,8 @@ class PeakLimiter {
  private:
   float pushGain_rt(float required);
 
-  int delay_;    // look-ahead in frames (the output delay)
-  int window_;   // delay_ + 1: frames a required gain is held and averaged over
+  int delay_;   // look-ahead in frames (the output delay)
+  int window_;  // delay_ + 1: frames a required gain is held and averaged over
   double releaseCoef_;
   double minRise_;
   std::vector<float> delayLine_;  // stereo, delay_ frames, a ring

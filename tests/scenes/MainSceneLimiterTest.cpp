@@ -26,7 +26,8 @@ TEST(MainSceneLimiter, SixLoopsAndEveryOneShotStayBelowMinusOneDecibel) {
   w.takeAudio();
   // Every one-shot at once, then again in quick pairs.
   int shots = 0;
-  for (int i = 1; w.find("Shot" + std::to_string(i)); ++i, ++shots) w.queuePress("Shot" + std::to_string(i), true);
+  for (int i = 1; w.find("Shot" + std::to_string(i)); ++i, ++shots)
+    w.queuePress("Shot" + std::to_string(i), true);
   w.frame();
   ASSERT_GE(shots, 4);
   for (int i = 1; i <= shots; ++i) w.queuePress("Shot" + std::to_string(i), false);
@@ -40,7 +41,8 @@ TEST(MainSceneLimiter, SixLoopsAndEveryOneShotStayBelowMinusOneDecibel) {
   float peak = 0.0f;
   for (float s : out) peak = std::max(peak, std::fabs(s));
   EXPECT_LE(peak, qv::audio::PeakLimiter::kCeiling);
-  EXPECT_LE(std::lround(peak * 32767.0f), 29205);  // -1 dBFS in 16 bits
+  EXPECT_LE(20.0 * std::log10(peak), -1.0);
+  EXPECT_LE(20.0 * std::log10(double(std::lround(peak * 32767.0f)) / 32767.0), -1.0) << "as 16-bit samples";
   EXPECT_GT(peak, 0.5f) << "the pile is loud";
 }
 

@@ -67,7 +67,8 @@ struct Effects {
     int k = 0;
     for (const char* voice : {"Beat", "Bass", "Lead", "Pads", "E", "Perc", "Vox"})
       if (qv::Object* o = w.find(voice))
-        if (auto* s = o->getComponent<qv::AudioSource>()) s->setOutputGroup(groups[size_t(k++) % groups.size()]);
+        if (auto* s = o->getComponent<qv::AudioSource>())
+          s->setOutputGroup(groups[size_t(k++) % groups.size()]);
   }
 
   static void write(qv::AudioEngine& engine, int frame) {
@@ -80,37 +81,89 @@ struct Effects {
   }
 };
 
-// One frame's worth of play at step `frame` of the script.
+// The script: what happens at each step of a 60-frame round (one frame each; steps with
+// nothing to do just run a frame). Pads that a layout lacks are skipped.
+struct Step {
+  int at;
+  void (*run)(qv::test::World& w, qv::AudioEngine& engine, Tap& listener, int frame);
+};
+
+void pad(qv::test::World& w, const std::string& name) {
+  if (w.find(name)) w.press(name);
+}
+void tap(qv::test::World& w, const std::string& name) {
+  if (w.find(name)) w.tap(name);
+}
+
+const Step kRound[] = {
+    {0, [](auto& w, auto&, auto&, int) { pad(w, "Beat1"); }},
+    {4, [](auto& w, auto&, auto&, int) { pad(w, "Bass2"); }},
+    {8, [](auto& w, auto&, auto&, int) { pad(w, "Lead3"); }},
+    {12, [](auto& w, auto&, auto&, int) { pad(w, "Pad1"); }},
+    {16, [](auto& w, auto&, auto&, int) { pad(w, "Perc2"); }},
+    {20, [](auto& w, auto&, auto&, int) { pad(w, "Vox1"); }},
+    {24,
+     [](auto& w, auto&, auto&, int) {
+       tap(w, "Shot1");
+       tap(w, "Shot2");
+     }},
+    {26,
+     [](auto& w, auto&, auto&, int) {
+       tap(w, "Shot3");
+       tap(w, "Shot4");
+     }},
+    {28,
+     [](auto& w, auto&, auto&, int) {
+       w.queuePress("Fx2", true);
+       w.frame();
+     }},
+    {34,
+     [](auto& w, auto&, auto&, int) {
+       w.queuePress("Fx2", false);
+       w.frame();
+     }},
+    {36,
+     [](auto& w, auto&, auto&, int) {
+       pad(w, "Beat3");
+       pad(w, "Bass1");
+     }},
+    {40, [](auto& w, auto&, auto&, int f) { tap(w, f % 120 == 40 ? "NextPreset" : "PrevPreset"); }},
+    {44,
+     [](auto& w, auto&, auto&, int) {
+       AllAudioRecorder::instance->AllStop();
+       w.frame();
+     }},
+    {46,
+     [](auto& w, auto&, auto&, int) {
+       AllAudioRecorder::instance->AllGo();
+       w.frame();
+     }},
+    {50, [](auto& w, auto&, auto&, int) { tap(w, "RandomButton"); }},
+    {54,
+     [](auto& w, auto& e, auto& l, int) {
+       e.addOutputListener(&l);
+       w.frame();
+     }},
+    {57,
+     [](auto& w, auto& e, auto& l, int) {
+       e.removeOutputListener(&l);
+       w.frame();
+     }},
+    {58,
+     [](auto& w, auto&, auto&, int) {
+       AllAudioRecorder::instance->AllReset();
+       w.frame();
+     }},
+};
+
+// One step of the script, with the effect parameters written first.
 void play(qv::test::World& w, qv::AudioEngine& engine, Tap& listener, int frame) {
-  auto pad = [&](const std::string& name) {
-    if (w.find(name)) w.press(name);
-  };
-  auto tap = [&](const std::string& name) {
-    if (w.find(name)) w.tap(name);
-  };
   Effects::write(engine, frame);
-  switch (frame % 60) {
-    case 0: pad("Beat1"); break;
-    case 4: pad("Bass2"); break;
-    case 8: pad("Lead3"); break;
-    case 12: pad("Pad1"); break;
-    case 16: pad("Perc2"); break;
-    case 20: pad("Vox1"); break;
-    case 24: tap("Shot1"); tap("Shot2"); break;
-    case 26: tap("Shot3"); tap("Shot4"); break;
-    case 28: w.queuePress("Fx2", true); w.frame(); break;
-    case 34: w.queuePress("Fx2", false); w.frame(); break;
-    case 36: pad("Beat3"); pad("Bass1"); break;
-    case 40: tap(frame % 120 == 40 ? "NextPreset" : "PrevPreset"); break;
-    case 44: AllAudioRecorder::instance->AllStop(); break;
-    case 46: AllAudioRecorder::instance->AllGo(); break;
-    case 50: tap("RandomButton"); break;
-    case 54: engine.addOutputListener(&listener); break;
-    case 57: engine.removeOutputListener(&listener); break;
-    case 58: AllAudioRecorder::instance->AllReset(); break;
-    default: w.frame(); break;
-  }
   if (frame % 60 == 10) engine.releaseUnreferencedAssets();
+  for (const Step& step : kRound) {
+    if (step.at == frame % 60) return step.run(w, engine, listener, frame);
+  }
+  w.frame();
 }
 
 class MainSceneAudioThread : public ::testing::TestWithParam<int> {};
@@ -146,8 +199,8 @@ TEST_P(MainSceneAudioThread, NeverAllocatesOrFrees) {
   engine.removeOutputListener(&listener);
   const long allocations = AllocationCounter::allocations();
   const long frees = AllocationCounter::frees();
-  EXPECT_EQ(AllocationCounter::total() - before, 0) << "all-time counts: " << allocations << " allocations, " << frees
-                                                   << " frees on the audio thread";
+  EXPECT_EQ(AllocationCounter::total() - before, 0)
+      << "all-time counts: " << allocations << " allocations, " << frees << " frees on the audio thread";
   engine.removeOutputListener(&tap);
   EXPECT_GT(tap.peak, 0.05f) << "the scene played";
   EXPECT_GT(listener.peak, 0.0f);

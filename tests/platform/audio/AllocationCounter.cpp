@@ -16,7 +16,8 @@
 
 #ifdef QV_COUNT_WITH_SANITIZER_HOOKS
 // From the sanitizer runtime's allocator interface (GCC does not install its header).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
                                                          void (*freeHook)(const volatile void*));
 #endif
 

@@ -116,11 +116,31 @@ TEST(AudioThreadAllocations, CountingSeesEveryKindOfAllocationOnAMarkedThreadOnl
     void (*run)(void* volatile&);
   };
   const Case cases[] = {
-      {"malloc", [](void* volatile& p) { p = std::malloc(64); std::free(p); }},
-      {"calloc", [](void* volatile& p) { p = std::calloc(8, 8); std::free(p); }},
-      {"realloc", [](void* volatile& p) { p = std::realloc(nullptr, 64); std::free(p); }},
-      {"aligned_alloc", [](void* volatile& p) { p = std::aligned_alloc(64, 128); std::free(p); }},
-      {"new", [](void* volatile& p) { p = new std::vector<int>(100); delete static_cast<std::vector<int>*>(p); }},
+      {"malloc",
+       [](void* volatile& p) {
+         p = std::malloc(64);
+         std::free(p);
+       }},
+      {"calloc",
+       [](void* volatile& p) {
+         p = std::calloc(8, 8);
+         std::free(p);
+       }},
+      {"realloc",
+       [](void* volatile& p) {
+         p = std::realloc(nullptr, 64);
+         std::free(p);
+       }},
+      {"aligned_alloc",
+       [](void* volatile& p) {
+         p = std::aligned_alloc(64, 128);
+         std::free(p);
+       }},
+      {"new",
+       [](void* volatile& p) {
+         p = new std::vector<int>(100);
+         delete static_cast<std::vector<int>*>(p);
+       }},
   };
   for (const Case& c : cases) {
     const long allocations = AllocationCounter::allocations();
@@ -202,7 +222,8 @@ TEST(AudioThreadAllocations, NoneInThePitchShifterAtAnyBlockSizeAndItSounds) {
       unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
       for (int done = 0; done < 22050; done += block) {  // half a second each
         for (int i = 0; i < block; ++i, ++n)
-          buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = 0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
+          buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] =
+              0.5f * float(std::sin(2 * std::numbers::pi * 300.0 * double(n) / 44100.0));
         {
           audio::AudioThread::Scope scope;
           unit.process_rt(buf.data(), block);
@@ -217,7 +238,8 @@ TEST(AudioThreadAllocations, NoneInThePitchShifterAtAnyBlockSizeAndItSounds) {
         }
       }
     }
-    EXPECT_NEAR(double(crossings) / 2.0 / (double(counted) / 44100.0), 378.0, 4.0) << block << "-frame blocks";
+    EXPECT_NEAR(double(crossings) / 2.0 / (double(counted) / 44100.0), 378.0, 4.0)
+        << block << "-frame blocks";
     EXPECT_EQ(AllocationCounter::total() - before, 0) << block << "-frame blocks";
     EXPECT_GT(peak, 0.3f) << block;
     EXPECT_EQ(unit.underruns(), 0) << block;

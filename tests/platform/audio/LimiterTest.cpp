@@ -18,7 +18,8 @@ float peakOf(const std::vector<float>& x, size_t from = 0) {
 }
 
 // Runs stereo frames through a limiter in blocks of `block`, recording the gain per frame.
-std::vector<float> limit(PeakLimiter& lim, const std::vector<float>& in, int block, std::vector<float>* gains = nullptr) {
+std::vector<float> limit(PeakLimiter& lim, const std::vector<float>& in, int block,
+                         std::vector<float>* gains = nullptr) {
   std::vector<float> out(in.size());
   const int frames = int(in.size() / 2);
   for (int at = 0; at < frames;) {
@@ -98,8 +99,8 @@ TEST(PeakLimiter, PileOfLoudLoopsAndOneShotsStaysAtTheCeilingAtEveryBlockSize) {
     all.insert(all.end(), out.begin(), out.end());
     EXPECT_LE(peakOf(all), PeakLimiter::kCeiling) << block << "-frame blocks";
     EXPECT_GT(peakOf(all), 0.85f) << "the pile is limited, not silenced";
-    // As 16-bit samples: no value beyond -1 dBFS.
-    EXPECT_LE(std::lround(peakOf(all) * 32767.0f), 29205) << block;
+    // As 16-bit samples too: no value beyond -1 dBFS.
+    EXPECT_LE(20.0 * std::log10(double(std::lround(peakOf(all) * 32767.0f)) / 32767.0), -1.0) << block;
   }
 }
 
