@@ -10,7 +10,8 @@
 // effect as of the frame's audio clock: the frames the device rendered since are added, so a
 // position copied from a playing source lands on its frame. To align with a source that starts,
 // restarts or resumes in the same frame, write that source's position too (for example
-// setTime(0) after play()); both then share the frame's clock.
+// setTime(0) after play()); both then share the frame's clock. Everything reaches the output
+// AudioEngine::outputLatencyFrames() later (the master limiter's look-ahead), alike for all.
 #pragma once
 
 #include "platform/audio/Clip.h"
