@@ -328,7 +328,7 @@ class Checker {
         const auto expected = std::llround(*plan.bars * 240.0 * f.rate / *plan.bpm);
         if (std::llabs(f.frames - expected) > 1)
           fileError(c.file, "is " + std::to_string(f.frames) + " frames long; " + std::to_string(*plan.bars) +
-                                " bars at " + trim(*plan.bpm) + " BPM are " + std::to_string(expected) + " frames at " +
+                                (*plan.bars == 1 ? " bar at " : " bars at ") + trim(*plan.bpm) + " BPM are " + std::to_string(expected) + " frames at " +
                                 std::to_string(f.rate) + " Hz");
       } else if (first && first->error.empty() && first->exact && first->rate > 0 && c.file != firstFile) {
         const auto expected = std::llround(double(first->frames) * f.rate / first->rate);
