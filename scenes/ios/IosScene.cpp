@@ -281,9 +281,9 @@ void buildIos(qv::Runtime& rt) {
   if (!sounds.title.empty()) {
     constexpr Color kWarning = Color::hex(0x5A1E1E);
     auto* banner = b.sprite("PackMessage", uiRoot, kPackBanner, "white", kWarning, kDepthText + 5);
-    b.label("title", &banner->object(), kPackBanner.sub(20, 14, kPackBanner.w - 40, 40), sounds.title, 28, kText,
+    b.label("title", &banner->object(), kPackBanner.sub(20, 10, kPackBanner.w - 40, 36), sounds.title, 28, kText,
             kDepthText + 6, true);
-    b.label("detail", &banner->object(), kPackBanner.sub(20, 62, kPackBanner.w - 40, 44), sounds.detail, 22,
+    b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
 }
