@@ -19,9 +19,15 @@ struct PackProblem {
   // "pack/presets.json:3:14: error: ..." or "pack/Audio/a.flac: warning: ...".
   std::string text() const {
     std::string out = file;
-    if (line > 0) out += ":" + std::to_string(line) + ":" + std::to_string(column);
+    if (line > 0) {
+      out += ':';
+      out += std::to_string(line);
+      out += ':';
+      out += std::to_string(column);
+    }
     out += level == Level::Error ? ": error: " : ": warning: ";
-    return out + message;
+    out += message;
+    return out;
   }
 };
 
