@@ -27,7 +27,7 @@ class Preset : public qv::Component {
 
   // Decoded size limits, in samples (frames times channels). One clip: 2^24, 64 MiB of floats,
   // about 190 s of 44.1 kHz stereo: 32 bars at 70 BPM still fit, and any one-shot. One preset:
-  // 2^27, 512 MiB, about three times the largest built-in preset (Lo-fi, 160 MiB).
+  // 2^27, 512 MiB, about three times the largest built-in preset (Lo-fi, 172 MiB).
   static constexpr int64_t kClipSamples = int64_t(1) << 24;
   static constexpr int64_t kPresetSamples = int64_t(1) << 27;
 

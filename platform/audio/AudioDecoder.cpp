@@ -215,8 +215,8 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
     result.error = "Truncated WAV data: the file ends before its data chunk does (" + std::to_string(decoded) +
                    " frames decoded)";
   } else if (exact && decoded < info.frames) {
-    result.error = "Truncated " + what + " data: the file ends after " + std::to_string(decoded) + " of the " +
-                   std::to_string(info.frames) + " frames its header gives";
+    result.error = "Truncated or damaged " + what + " data: decoding stopped after " + std::to_string(decoded) +
+                   " of the " + std::to_string(info.frames) + " frames its header gives";
   }
   return result;
 }

@@ -8,7 +8,10 @@
 #include "app/loops/JsonLocator.h"
 #include "app/loops/PackCheck.h"
 #include "app/loops/Preset.h"
+#include "platform/engine/Object.h"
+#include "platform/resources/Resources.h"
 #include "tests/app/loops/PackFixture.h"
+#include "tests/harness/World.h"
 
 using pack_test::PackFixture;
 
@@ -122,6 +125,25 @@ TEST(PackCheck, ClipsAndPresetsThatPassTheDecodeLimitsAreRefusedFromTheirHeaders
   EXPECT_EQ(r.errors(), 1) << listing(r);
   EXPECT_TRUE(mentions(r, pack.file("presets.json").string(), "more than the 512 MiB a preset may take", true))
       << listing(r);
+}
+
+TEST(PackCheck, APresetRefusesAClipPastTheLimitWithALogLineNamingTheFile) {
+  // What a pack that skipped the check meets when the preset is loaded.
+  PackFixture pack;
+  pack.writeClip("Audio/long.flac", int64_t(40) * 60 * pack_test::kRate, true);
+  qv::test::WorldOptions o;
+  o.audio = false;
+  qv::test::World w(o);
+  Preset* preset = nullptr;
+  w.build([&](qv::Runtime& rt) { preset = rt.createObject("P")->addComponent<Preset>(); });
+  preset->source = std::make_shared<const qv::Resources>(pack.folder());
+  preset->shotFiles = {"Audio/shot1.flac", "Audio/long.flac"};
+  EXPECT_FALSE(preset->load());
+  ASSERT_EQ(preset->shots.size(), 2u);
+  EXPECT_TRUE(preset->shots[0]);
+  EXPECT_FALSE(preset->shots[1]);
+  EXPECT_TRUE(w.logged("cannot load clip " + pack.file("Audio/long.flac").string() +
+                       ": Cannot decode audio data: its header gives 2400.0 s (73 MiB decoded), longer than the limit"));
 }
 
 }  // namespace
