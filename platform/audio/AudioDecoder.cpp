@@ -162,13 +162,16 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
   if (exact && info.frames > maxFrames)
     return fail("its header gives " + describe(info.frames, channels, rate) + ", longer than the limit of " +
                 describe(maxFrames, channels, rate));
-  // The clip is made at its final size and decoded into; an MP3's estimate gets an eighth and
-  // a second of room, so it rarely needs to grow.
+  // The clip is made at its final size and decoded into. An MP3's estimate gets an eighth and
+  // a second of room. A header that claims more frames than any codec could pack into the
+  // file's bytes (32768 samples a byte is far beyond FLAC's or Vorbis's silence) is damaged,
+  // and only what the bytes could hold is allocated up front.
+  const int64_t plausible = int64_t(bytes.size()) * 32768 / channels + rate;
   auto estimate = [&] {
     const int64_t guess = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
     return std::min<int64_t>(maxFrames, guess + guess / 8 + rate);
   };
-  int64_t capacity = exact ? info.frames : estimate();
+  int64_t capacity = std::min(plausible, exact ? info.frames : estimate());
   auto reserve = [&](int64_t frames) {
     if (!limits.budget || limits.budget->take(frames * channels)) {
       taken += frames * channels;
@@ -185,22 +188,21 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
   result.clip = Clip::create(std::move(name), capacity, channels, rate, streamed);
   if (!result.clip) return fail("cannot make a clip of " + std::to_string(capacity) + " frames");
   int64_t decoded = readInto(snd, result.clip->samples(), capacity, channels);
-  // Only an estimated length can be short. Growing copies the samples once per doubling; MP3
-  // estimates are rarely off by more than the room given above.
-  while (!exact && decoded == capacity) {
+  // More after a full clip: an estimate that was short, or a header that undercounts (a FLAC
+  // stream written without its length). Growing copies the samples once per doubling.
+  while (decoded == capacity) {
     float next[8];
-    if (capacity >= maxFrames) {
-      if (sf_readf_float(snd, next, 1) > 0)
-        return fail("it decodes to more than the limit of " + describe(maxFrames, channels, rate));
-      break;
-    }
-    const int64_t grown = std::min(maxFrames, capacity * 2);
+    if (sf_readf_float(snd, next, 1) <= 0) break;
+    if (capacity >= maxFrames) return fail("it decodes to more than the limit of " + describe(maxFrames, channels, rate));
+    const int64_t grown = std::min(maxFrames, std::max<int64_t>(capacity * 2, rate));
     if (!reserve(grown - capacity)) return fail(overBudget(grown));
     ClipPtr bigger = Clip::create(result.clip->name(), grown, channels, rate, streamed);
     if (!bigger) return fail("cannot make a clip of " + std::to_string(grown) + " frames");
-    std::copy_n(result.clip->samples(), size_t(capacity * channels), bigger->samples());
+    float* to = bigger->samples();
+    std::copy_n(result.clip->samples(), size_t(capacity * channels), to);
+    std::copy_n(next, size_t(channels), to + capacity * channels);
     result.clip = std::move(bigger);
-    decoded += readInto(snd, result.clip->samples() + capacity * channels, grown - capacity, channels);
+    decoded += 1 + readInto(snd, to + (capacity + 1) * channels, grown - capacity - 1, channels);
     capacity = grown;
   }
   const int decodeError = sf_error(snd);
