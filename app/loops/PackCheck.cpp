@@ -196,9 +196,11 @@ class Checker {
     } else {
       checkGroups(p["groups"], ptr + "/groups", plan);
     }
+    // The good entries of a list with bad ones are still looked at: every problem is listed.
     std::vector<std::string> shots;
-    if (stringList(p, ptr, "shots", false, shots)) {
-      for (size_t i = 0; i < shots.size(); ++i) use(shots[i], ptr + "/shots/" + std::to_string(i), false, false, plan);
+    stringList(p, ptr, "shots", false, shots);
+    for (size_t i = 0; i < shots.size(); ++i) {
+      if (!shots[i].empty()) use(shots[i], ptr + "/shots/" + std::to_string(i), false, false, plan);
     }
     plans_.push_back(std::move(plan));
   }

@@ -77,11 +77,14 @@ TEST(PackCheck, ListsEveryProblemOfAPackWithItsFileAndPlace) {
   preset["groups"][3]["clips"][1] = "../outside.flac";
   preset["groups"][6]["group"] = "drums";
   preset["shots"][1] = 12;
+  preset["shots"].push_back("Audio/shot3.wav");
   pack.write();
   // Clips spoilt on disk: cut short, not audio, a loop shorter than the master loop.
   std::filesystem::resize_file(pack.file("Audio/lead2.flac"), std::filesystem::file_size(pack.file("Audio/lead2.flac")) / 2);
   std::ofstream(pack.file("Audio/pad3.flac"), std::ios::trunc) << "not a FLAC file at all";
   pack.writeClip("Audio/perc1.flac", pack_test::kLoopFrames - 1000);
+  pack.writeClip("Audio/shot3.wav", 4000);
+  std::filesystem::resize_file(pack.file("Audio/shot3.wav"), 3000);
 
   const std::string manifest = pack.file("presets.json").string();
   for (auto depth : {PackCheck::Depth::Headers, PackCheck::Depth::Decode}) {
@@ -97,7 +100,8 @@ TEST(PackCheck, ListsEveryProblemOfAPackWithItsFileAndPlace) {
     EXPECT_TRUE(mentions(r, pack.file("Audio/perc1.flac").string(), "is 15000 frames long, the master loop", false));
     const std::string cut = depth == PackCheck::Depth::Headers ? "cut short" : "Truncated";
     EXPECT_TRUE(mentions(r, pack.file("Audio/lead2.flac").string(), cut, false));
-    EXPECT_EQ(r.errors(), 9);
+    EXPECT_TRUE(mentions(r, pack.file("Audio/shot3.wav").string(), cut, false));
+    EXPECT_EQ(r.errors(), 10);
     EXPECT_FALSE(r.loadable());
   }
 }

@@ -51,7 +51,8 @@ void PackFixture::writeClip(const std::string& relative, int64_t frames, bool si
   SF_INFO info{};
   info.samplerate = kRate;
   info.channels = 1;
-  info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+  const bool wav = relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".wav") == 0;
+  info.format = (wav ? SF_FORMAT_WAV : SF_FORMAT_FLAC) | SF_FORMAT_PCM_16;
   SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
   ASSERT_NE(f, nullptr) << path << ": " << sf_strerror(nullptr);
   std::vector<short> block(8192);

@@ -27,7 +27,8 @@ class PackFixture {
   // Path of a clip below the folder, as the manifest names it ("Audio/beat1.flac").
   std::filesystem::path file(const std::string& relative) const { return folder() / relative; }
 
-  // `frames` of mono FLAC at kRate: quiet noise, or silence (small however long).
+  // `frames` of mono FLAC at kRate (16-bit WAV for a name ending in ".wav"): quiet noise, or
+  // silence (small however long as FLAC).
   void writeClip(const std::string& relative, int64_t frames, bool silent = false) const;
 
  private:
