@@ -23,6 +23,7 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   } else {
     log::warning("the interface kit's text table KitLocalization is missing from the assets");
   }
+  if (!options.pack.empty()) soundPack_ = std::make_unique<SoundPack>(options.pack);
   AudioEngine::Options audio;
   audio.settings.sampleRate = options.rate;
   audio.settings.blockFrames = options.block;
@@ -45,6 +46,7 @@ void AppServices::attach(Runtime& runtime) {
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
   runtime.services().set<ui::SpriteCatalog>(sprites_.get());
   runtime.services().set<ui::Localization>(&kitText_);
+  runtime.services().set<SoundPack>(soundPack_.get());
   runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
 }
 

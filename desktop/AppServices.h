@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/loops/SoundPack.h"
 #include "desktop/Options.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/bridge/Bridge.h"
@@ -39,6 +40,7 @@ class AppServices {
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<render::AtlasCatalog> sprites_;
   ui::Localization kitText_;
+  std::unique_ptr<SoundPack> soundPack_;  // only with --pack
 };
 
 }  // namespace qv::desktop

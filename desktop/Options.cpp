@@ -32,6 +32,10 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   cli.add_option("--rate", o.rate, "Audio output rate in Hz")->check(CLI::Range(8000, 192000));
   cli.add_option("--block", o.block, "Audio block size in frames")->check(CLI::Range(16, 8192));
   cli.add_flag("--quiet", o.quiet, "No log on stderr");
+
+  // Sound packs.
+  cli.add_option("--pack", o.pack, "Play the presets of this sound pack folder (art and texts stay the app's own)");
+  cli.add_option("--check-pack", o.checkPack, "Check a sound pack folder, print every problem and exit (1 on errors)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

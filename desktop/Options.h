@@ -19,6 +19,11 @@ struct Options {
   int rate = 44100;
   int block = 256;
   bool quiet = false;
+
+  // Sound packs: the presets come from `pack` (the art and texts stay the app's own);
+  // `checkPack` only checks a pack and exits.
+  std::filesystem::path pack;
+  std::filesystem::path checkPack;
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

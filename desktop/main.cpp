@@ -1,10 +1,31 @@
 // quorvel: the desktop executable.
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "app/loops/PackCheck.h"
 #include "desktop/AppHost.h"
 #include "desktop/Options.h"
 #include "platform/log/Log.h"
+
+namespace {
+
+// --check-pack: every problem on its own line, then a summary; 1 when there are errors.
+int checkPack(const std::filesystem::path& folder) {
+  PackReport report = PackCheck::run(folder, PackCheck::Depth::Decode);
+  for (const PackProblem& p : report.problems()) std::printf("%s\n", p.text().c_str());
+  const std::string warnings = std::to_string(report.warnings()) + (report.warnings() == 1 ? " warning" : " warnings");
+  if (!report.loadable()) {
+    std::printf("sound pack %s: %d %s, %s\n", folder.string().c_str(), report.errors(),
+                report.errors() == 1 ? "error" : "errors", warnings.c_str());
+    return 1;
+  }
+  std::printf("sound pack %s is good: %d presets, %d clips, %s\n", folder.string().c_str(), report.presets,
+              report.clips, warnings.c_str());
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::error_code ec;
@@ -14,6 +35,7 @@ int main(int argc, char** argv) {
   auto options = qv::desktop::parseOptions(argc, argv, exeDir, exitCode);
   if (!options) return exitCode;
   qv::log::setStderr(!options->quiet);
+  if (!options->checkPack.empty()) return checkPack(options->checkPack);
   qv::desktop::AppHost host(*options);
   return host.run();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/audio/DecodeBudget.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
@@ -33,8 +34,8 @@ std::unordered_map<std::string, std::weak_ptr<qv::Clip>>& decodedClips() {
 // the files are decoded on a few worker threads: a preset change then costs the main thread
 // the time of its longest file, not of all of them. The cache, the registry and the log stay
 // on the main thread.
-std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
-                                      const std::vector<std::filesystem::path>& files) {
+std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<std::filesystem::path>& files,
+                                      qv::DecodeBudget& budget) {
   auto& cache = decodedClips();
   auto* engine = rt.service<qv::AudioEngine>();
   std::vector<qv::ClipPtr> out(files.size());
@@ -42,6 +43,8 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
   for (size_t i = 0; i < files.size(); ++i) {
     auto it = cache.find(files[i].string());
     if (it != cache.end()) out[i] = it->second.lock();
+    // A clip shared from the cache still counts against the preset that uses it.
+    if (out[i]) budget.take(std::min(out[i]->sampleCount(), budget.left()));
     if (!out[i]) missing.push_back(i);
   }
 
@@ -49,7 +52,7 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t k = next++; k < missing.size(); k = next++) {
-      results[k] = qv::AudioDecoder::decodeFile(files[missing[k]].string());
+      results[k] = Preset::decodeClip(files[missing[k]].string(), budget);
     }
   };
   size_t threads = std::min<size_t>({missing.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
@@ -79,6 +82,13 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
 }
 
 }  // namespace
+
+qv::DecodeResult Preset::decodeClip(const std::string& file, qv::DecodeBudget& budget) {
+  qv::DecodeLimits limits;
+  limits.maxSamples = kClipSamples;
+  limits.budget = &budget;
+  return qv::AudioDecoder::decodeFile(file, qv::AudioFileType::Unknown, false, limits);
+}
 
 std::vector<qv::ClipPtr>& Preset::clips(int index) {
   static std::vector<qv::ClipPtr> none;
@@ -138,7 +148,7 @@ bool Preset::load() {
   if (!fileBacked()) return true;
   // Manifest paths stay inside the assets folder: Resources refuses ".." and reads a leading
   // "/" as the folder's top, since a sound pack is outside input.
-  const qv::Resources* res = runtime().service<qv::Resources>();
+  const qv::Resources* res = source ? source.get() : runtime().service<qv::Resources>();
   if (!res) {
     qv::log::error("no assets folder: the preset's clips cannot be loaded");
     return false;
@@ -163,7 +173,16 @@ bool Preset::load() {
   };
   for (int g = 0; g < kGroups; ++g) collect(clips(g), clipFiles[static_cast<size_t>(g)]);
   collect(shots, shotFiles);
-  std::vector<qv::ClipPtr> decoded = decodeAssets(runtime(), paths);
+  // The clips this preset still holds count against its allowance too.
+  qv::DecodeBudget budget(kPresetSamples);
+  auto charge = [&](const std::vector<qv::ClipPtr>& held) {
+    for (const qv::ClipPtr& c : held) {
+      if (c) budget.take(std::min(c->sampleCount(), budget.left()));
+    }
+  };
+  for (int g = 0; g < kGroups; ++g) charge(clips(g));
+  charge(shots);
+  std::vector<qv::ClipPtr> decoded = decodeAssets(runtime(), paths, budget);
   for (size_t i = 0; i < slots.size(); ++i) {
     *slots[i] = decoded[i];
     complete = complete && decoded[i] != nullptr;
@@ -187,8 +206,9 @@ void Preset::Starter() {
   const std::string folder = "Audio/" + std::to_string(ind) + "Preset";
   std::vector<std::string> files;
   if (auto* res = runtime().service<qv::Resources>()) files = res->clipFolder(folder);
+  qv::DecodeBudget budget(kPresetSamples);
   std::vector<qv::ClipPtr> loaded =
-      decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()));
+      decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()), budget);
   object().setName("Preset" + std::to_string(ind));
 
   auto drop = [this, &loaded] {

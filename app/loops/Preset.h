@@ -7,15 +7,29 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/Clip.h"
 #include "platform/engine/Component.h"
+
+namespace qv {
+class DecodeBudget;
+class Resources;
+}  // namespace qv
 
 class Preset : public qv::Component {
  public:
   static constexpr int kGroups = 7;
+
+  // Decoded size limits, in samples (frames times channels). One clip: 2^24, 64 MiB of floats,
+  // about 190 s of 44.1 kHz stereo: 32 bars at 70 BPM still fit, and any one-shot. One preset:
+  // 2^27, 512 MiB, about three times the largest built-in preset (Lo-fi, 172 MiB).
+  static constexpr int64_t kClipSamples = int64_t(1) << 24;
+  static constexpr int64_t kPresetSamples = int64_t(1) << 27;
 
   std::vector<qv::ClipPtr> beat, bass, lead, pad, fx, perc, vox;
   std::vector<std::string> beatPads, bassPads, leadPads, padPads, fxPads, percPads, voxPads;
@@ -27,6 +41,12 @@ class Preset : public qv::Component {
   // given clips directly leaves these empty.
   std::array<std::vector<std::string>, kGroups> clipFiles;
   std::vector<std::string> shotFiles;
+  // The folder the files are found in: a sound pack's; nullptr for the app's own assets.
+  std::shared_ptr<const qv::Resources> source;
+
+  // Decodes one clip file within kClipSamples, taking its samples from `budget` (the preset's
+  // allowance, kPresetSamples). Any thread.
+  static qv::DecodeResult decodeClip(const std::string& file, qv::DecodeBudget& budget);
 
   // Group `index` (0..6) in the fixed order of the table above.
   std::vector<qv::ClipPtr>& clips(int index);

@@ -31,7 +31,8 @@ int PresetManifest::groupIndex(const std::string& name) {
   return -1;
 }
 
-int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::string& json) {
+int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::string& json,
+                          std::shared_ptr<const qv::Resources> source) {
   nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("presets") || !doc["presets"].is_array()) {
     qv::log::error("the preset manifest is not valid JSON with a \"presets\" list");
@@ -52,6 +53,7 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
     qv::Object* obj = rt.createObject("Preset " + name, &container);
     auto* preset = obj->addComponent<Preset>();
     preset->presetName = name;
+    preset->source = source;
     preset->ind = entry.contains("ind") && entry["ind"].is_number_integer() ? entry["ind"].get<int>() : 0;
     if (entry.contains("groups") && entry["groups"].is_array()) {
       int slot = 0;

@@ -13,10 +13,12 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace qv {
 class Object;
+class Resources;
 class Runtime;
 }  // namespace qv
 
@@ -25,8 +27,10 @@ class PresetManifest {
   // The index (0..6) of a group name, or -1.
   static int groupIndex(const std::string& name);
 
-  // Adds the presets of `json` under `container`; returns how many were added.
-  static int build(qv::Runtime& rt, qv::Object& container, const std::string& json);
+  // Adds the presets of `json` under `container`; returns how many were added. Their clip
+  // files are found in `source` (a sound pack's folder), or in the app's assets when nullptr.
+  static int build(qv::Runtime& rt, qv::Object& container, const std::string& json,
+                   std::shared_ptr<const qv::Resources> source = nullptr);
   // The same, from "presets" in the assets folder; 0 (logged) when there is no manifest.
   static int buildFromAssets(qv::Runtime& rt, qv::Object& container);
 };

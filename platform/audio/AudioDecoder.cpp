@@ -3,9 +3,13 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "platform/audio/DecodeBudget.h"
 
 namespace qv {
 namespace {
@@ -14,10 +18,6 @@ struct MemoryFile {
   std::span<const std::byte> bytes;
   sf_count_t pos = 0;
 };
-
-// About 50 minutes of 44.1 kHz stereo: 1 GiB of floats. Longer input is refused rather than
-// allowed to exhaust memory.
-constexpr size_t kMaxSamples = size_t(1) << 28;
 
 sf_count_t memLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size()); }
 
@@ -48,8 +48,10 @@ uint32_t le32(const std::byte* p) {
 
 // libsndfile quietly shortens a WAV whose data chunk runs past the end of the file. The app
 // treats that as a damaged file, so look for it ourselves: walk the RIFF chunks to "data" and
-// compare its declared size with the bytes present.
-bool wavIsTruncated(std::span<const std::byte> b) {
+// compare its declared size with the file's size. `head` is the start of the file (the chunks
+// before "data" are small; a "data" chunk not within it is not judged).
+bool wavIsTruncated(std::span<const std::byte> head, uint64_t fileSize) {
+  const auto& b = head;
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
     return false;
   size_t at = 12;
@@ -58,11 +60,47 @@ bool wavIsTruncated(std::span<const std::byte> b) {
     if (std::memcmp(b.data() + at, "data", 4) == 0) {
       // 0 and 0xFFFFFFFF are placeholders some streaming writers leave in the header.
       if (size == 0 || size == 0xffffffffu) return false;
-      return uint64_t(at) + 8 + size > b.size();
+      return uint64_t(at) + 8 + size > fileSize;
     }
     at += 8 + size + (size & 1);
   }
   return false;
+}
+
+// Formats other than MPEG state their exact length in the header (libsndfile reads it from
+// the FLAC stream info, the WAV data chunk, the last Ogg page).
+bool exactLength(const SF_INFO& info) {
+  return (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG && info.frames >= 0 && info.frames < SF_COUNT_MAX;
+}
+
+bool supported(const SF_INFO& info) {
+  return info.channels >= 1 && info.channels <= 8 && info.samplerate >= 1000 && info.samplerate <= 384000;
+}
+
+std::string unsupported(const SF_INFO& info) {
+  return std::to_string(info.channels) + " channels at " + std::to_string(info.samplerate) +
+         " Hz is not supported";
+}
+
+// "190.2 s (64 MiB decoded)": how a length reads in a refusal.
+std::string describe(int64_t frames, int channels, int rate) {
+  const double seconds = double(frames) / double(rate);
+  const double mib = double(frames) * channels * sizeof(float) / (1024.0 * 1024.0);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f s (%.0f MiB decoded)", seconds, mib);
+  return text;
+}
+
+// Reads up to `frames` frames into `out`; returns how many came.
+int64_t readInto(SNDFILE* snd, float* out, int64_t frames, int channels) {
+  constexpr int64_t kChunk = 65536;
+  int64_t done = 0;
+  while (done < frames) {
+    const sf_count_t got = sf_readf_float(snd, out + done * channels, std::min(frames - done, kChunk));
+    if (got <= 0) break;
+    done += got;
+  }
+  return done;
 }
 
 const char* typeName(AudioFileType type) {
@@ -90,10 +128,11 @@ AudioFileType AudioDecoder::typeFromPath(std::string_view path) {
 }
 
 DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileType type, std::string name,
-                                  bool streamed) {
+                                  bool streamed, const DecodeLimits& limits) {
   DecodeResult result;
+  const std::string what = typeName(type);
   if (bytes.empty()) {
-    result.error = std::string("No ") + typeName(type) + " data: the input is empty";
+    result.error = "No " + what + " data: the input is empty";
     return result;
   }
   MemoryFile file{bytes, 0};
@@ -102,61 +141,151 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
   std::memset(&info, 0, sizeof info);
   SNDFILE* snd = sf_open_virtual(&io, SFM_READ, &info, &file);
   if (!snd) {
-    result.error = std::string("Cannot decode ") + typeName(type) + " data: " + sf_strerror(nullptr);
+    result.error = "Cannot decode " + what + " data: " + sf_strerror(nullptr);
     return result;
   }
-  if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000) {
-    result.error = "Cannot decode " + std::string(typeName(type)) +
-                   " data: " + std::to_string(info.channels) + " channels at " +
-                   std::to_string(info.samplerate) + " Hz is not supported";
-    sf_close(snd);
+  int64_t taken = 0;  // samples taken from the budget
+  auto fail = [&](std::string why) {
+    if (snd) sf_close(snd);
+    if (limits.budget) limits.budget->give(taken);
+    result.clip.reset();
+    result.error = "Cannot decode " + what + " data: " + why;
     return result;
-  }
-  // MP3 frame counts from the header are estimates, so read until the decoder runs dry and
-  // let the vector grow; the estimate only sizes the first allocation.
-  std::vector<float> samples;
-  // A damaged header can claim any length; no format here decodes to more than about four
-  // frames per input byte, so the first allocation is capped by that.
-  const sf_count_t estimate = std::clamp<sf_count_t>(info.frames, 0, sf_count_t(bytes.size()) * 4 + 4096);
-  samples.reserve(size_t(estimate) * size_t(info.channels));
-  constexpr sf_count_t kChunk = 16384;
-  std::vector<float> chunk(size_t(kChunk) * size_t(info.channels));
-  while (true) {
-    const sf_count_t got = sf_readf_float(snd, chunk.data(), kChunk);
-    if (got <= 0) break;
-    samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
-    if (samples.size() > kMaxSamples) {
-      result.error = "Cannot decode " + std::string(typeName(type)) +
-                     " data: longer than 2^28 samples (about 50 minutes of stereo)";
-      sf_close(snd);
-      return result;
+  };
+  if (!supported(info)) return fail(unsupported(info));
+  const int channels = info.channels;
+  const int rate = info.samplerate;
+  const int64_t maxFrames = std::max<int64_t>(limits.maxSamples, 0) / channels;
+  const bool exact = exactLength(info);
+  // The header's length is checked before a sample is read: a few hundred kilobytes of FLAC
+  // silence can claim an hour of audio.
+  if (exact && info.frames > maxFrames)
+    return fail("its header gives " + describe(info.frames, channels, rate) + ", longer than the limit of " +
+                describe(maxFrames, channels, rate));
+  // The clip is made at its final size and decoded into. An MP3's estimate gets an eighth and
+  // a second of room. A header that claims more frames than any codec could pack into the
+  // file's bytes (32768 samples a byte is far beyond FLAC's or Vorbis's silence) is damaged,
+  // and only what the bytes could hold is allocated up front.
+  const int64_t plausible = int64_t(bytes.size()) * 32768 / channels + rate;
+  auto estimate = [&] {
+    const int64_t guess = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
+    return std::min<int64_t>(maxFrames, guess + guess / 8 + rate);
+  };
+  int64_t capacity = std::min(plausible, exact ? info.frames : estimate());
+  auto reserve = [&](int64_t frames) {
+    if (!limits.budget || limits.budget->take(frames * channels)) {
+      taken += frames * channels;
+      return true;
     }
+    return false;
+  };
+  auto overBudget = [&](int64_t frames) {
+    return "its " + describe(frames, channels, rate) + " do not fit in what is left of the budget (" +
+           describe(limits.budget->left() / channels, channels, rate) + " of " +
+           describe(limits.budget->total() / channels, channels, rate) + ")";
+  };
+  if (!reserve(capacity)) return fail(overBudget(capacity));
+  result.clip = Clip::create(std::move(name), capacity, channels, rate, streamed);
+  if (!result.clip) return fail("cannot make a clip of " + std::to_string(capacity) + " frames");
+  int64_t decoded = readInto(snd, result.clip->samples(), capacity, channels);
+  // More after a full clip: an estimate that was short, or a header that undercounts (a FLAC
+  // stream written without its length). Growing copies the samples once per doubling.
+  while (decoded == capacity) {
+    float next[8];
+    if (sf_readf_float(snd, next, 1) <= 0) break;
+    if (capacity >= maxFrames) return fail("it decodes to more than the limit of " + describe(maxFrames, channels, rate));
+    const int64_t grown = std::min(maxFrames, std::max<int64_t>(capacity * 2, rate));
+    if (!reserve(grown - capacity)) return fail(overBudget(grown));
+    ClipPtr bigger = Clip::create(result.clip->name(), grown, channels, rate, streamed);
+    if (!bigger) return fail("cannot make a clip of " + std::to_string(grown) + " frames");
+    float* to = bigger->samples();
+    std::copy_n(result.clip->samples(), size_t(capacity * channels), to);
+    std::copy_n(next, size_t(channels), to + capacity * channels);
+    result.clip = std::move(bigger);
+    decoded += 1 + readInto(snd, to + (capacity + 1) * channels, grown - capacity - 1, channels);
+    capacity = grown;
   }
   const int decodeError = sf_error(snd);
   sf_close(snd);
-  const int64_t frames = int64_t(samples.size()) / info.channels;
-  if (frames == 0 && decodeError != SF_ERR_NO_ERROR) {
-    result.error = std::string("Cannot decode ") + typeName(type) + " data: " + sf_error_number(decodeError);
-    return result;
+  snd = nullptr;
+  if (decoded == 0 && capacity > 0 && decodeError != SF_ERR_NO_ERROR) return fail(sf_error_number(decodeError));
+  if (decoded < capacity) {
+    result.clip->shorten(decoded);
+    if (limits.budget) limits.budget->give((capacity - decoded) * channels);
   }
-  result.clip = Clip::create(std::move(name), frames, info.channels, info.samplerate, streamed);
-  if (!result.clip) {
-    result.error = "Cannot make a clip of the decoded data";
-    return result;
-  }
-  if (!samples.empty()) result.clip->setData(samples, 0);
-  if (wavIsTruncated(bytes))
-    result.error = "Truncated WAV data: the file ends before its data chunk does (" + std::to_string(frames) +
+  if (wavIsTruncated(bytes, bytes.size())) {
+    result.error = "Truncated WAV data: the file ends before its data chunk does (" + std::to_string(decoded) +
                    " frames decoded)";
+  } else if (exact && decoded < info.frames) {
+    result.error = "Truncated or damaged " + what + " data: decoding stopped after " + std::to_string(decoded) +
+                   " of the " + std::to_string(info.frames) + " frames its header gives";
+  }
   return result;
 }
 
-DecodeResult AudioDecoder::decodeFile(const std::string& path, AudioFileType type, bool streamed) {
+DecodeResult AudioDecoder::decodeFile(const std::string& path, AudioFileType type, bool streamed,
+                                      const DecodeLimits& limits) {
   if (type == AudioFileType::Unknown) type = typeFromPath(path);
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return DecodeResult{nullptr, "Cannot open " + path};
+  // No format stores a sample in more than 8 bytes (64-bit float WAV): a file larger than that
+  // allows is refused before it is read into memory.
+  const uintmax_t largest = uintmax_t(std::max<int64_t>(limits.maxSamples, 0)) * 8 + (1u << 20);
+  if (size > largest)
+    return DecodeResult{nullptr, "Cannot decode " + path + ": the file is " + std::to_string(size >> 20) +
+                                     " MiB, more than any clip within the limit of " +
+                                     std::to_string(limits.maxSamples) + " samples"};
   std::ifstream in(path, std::ios::binary);
   if (!in) return DecodeResult{nullptr, "Cannot open " + path};
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return decode(std::as_bytes(std::span<const char>(data)), type, path, streamed);
+  std::vector<char> data(static_cast<size_t>(size));
+  in.read(data.data(), std::streamsize(size));
+  data.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+  return decode(std::as_bytes(std::span<const char>(data)), type, path, streamed, limits);
+}
+
+AudioProbe AudioDecoder::probeFile(const std::string& path) {
+  AudioProbe probe;
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    probe.error = "no such file";
+    return probe;
+  }
+  SF_INFO info;
+  std::memset(&info, 0, sizeof info);
+  SNDFILE* snd = sf_open(path.c_str(), SFM_READ, &info);
+  if (!snd) {
+    probe.error = std::string("cannot decode it: ") + sf_strerror(nullptr);
+    return probe;
+  }
+  probe.frames = info.frames;
+  probe.channels = info.channels;
+  probe.rate = info.samplerate;
+  probe.exactLength = exactLength(info);
+  if (!supported(info)) {
+    probe.error = unsupported(info);
+  } else if (probe.exactLength && info.frames > 0) {
+    // A file cut short still has its full length in the header; asking for the last frames
+    // finds out, as decoding would, without reading what comes before them.
+    const int64_t tail = std::min<int64_t>(info.frames, 4096);
+    std::vector<float> last(size_t(tail * info.channels));
+    const bool reached = sf_seek(snd, info.frames - tail, SEEK_SET) >= 0 &&
+                         readInto(snd, last.data(), tail, info.channels) == tail;
+    if (!reached)
+      probe.error = "cut short or damaged: its last frames (of the " + std::to_string(info.frames) +
+                    " its header gives) cannot be decoded";
+  }
+  sf_close(snd);
+  if (probe.ok()) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> head(65536);
+    in.read(head.data(), std::streamsize(head.size()));
+    head.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    if (wavIsTruncated(std::as_bytes(std::span<const char>(head)), size))
+      probe.error = "cut short: the file ends before its data chunk does";
+  }
+  return probe;
 }
 
 }  // namespace qv

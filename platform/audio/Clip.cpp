@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace qv {
 
@@ -29,6 +30,13 @@ Clip::Clip(std::string name, int64_t frames, int channels, int rate, bool stream
       rate_(rate),
       streamed_(streamed),
       samples_(size_t(frames * channels), 0.0f) {}
+
+void Clip::shorten(int64_t frames) {
+  assert(frames >= 0);
+  if (frames >= frames_) return;
+  frames_ = frames;
+  samples_.resize(size_t(frames * channels_));
+}
 
 bool Clip::getData(std::span<float> out, int64_t offsetFrames) const {
   if (frames_ == 0 || offsetFrames < 0) return false;

@@ -39,6 +39,10 @@ class Clip {
   // Writes in.size() interleaved samples at frame offsetFrames, wrapping the same way.
   bool setData(std::span<const float> in, int64_t offsetFrames);
 
+  // Drops the frames from `frames` on. For a decoder that sized the clip for a length it could
+  // only estimate, before the clip is shared with any voice. The memory stays reserved.
+  void shorten(int64_t frames);
+
   const float* samples() const { return samples_.data(); }
   float* samples() { return samples_.data(); }
 

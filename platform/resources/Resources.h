@@ -1,5 +1,6 @@
 // Resources shipped with the app, found by path without extension below one assets folder
-// (the folder beside the executable, or the one given with --assets). Text resources are read
+// (the folder beside the executable, the one given with --assets, or a sound pack's folder).
+// Text resources are read
 // whole; clip folders are listed as the full paths of their audio files, because decoding them
 // is the audio engine's business.
 //

@@ -8,9 +8,9 @@
 #include "app/loops/KeyboardKeySet.h"
 #include "app/loops/LoopScreen.h"
 #include "app/loops/Player.h"
-#include "app/loops/PresetManifest.h"
 #include "app/loops/PresetScr.h"
 #include "app/loops/ScrButton.h"
+#include "app/loops/SoundPack.h"
 #include "app/loops/fxB.h"
 #include "app/loops/keyLabelScr.h"
 #include "app/startup/DontGoToSleep.h"
@@ -60,6 +60,8 @@ constexpr float kShotsTop = 1506;
 constexpr float kShotW = 160, kShotH = 118, kShotGapY = 14;
 
 constexpr Box kFooter{0, 1800, kScreenW, 120};
+// Shown over the footer when the sounds did not load as asked.
+constexpr Box kPackBanner{0, 1800, kScreenW, 120};
 
 constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;
 }  // namespace layout
@@ -189,7 +191,7 @@ void buildIos(qv::Runtime& rt) {
   manager->AAR = controller;
   qv::Object* presets = rt.createObject("Presets", managerObject);
   manager->Presets = presets;
-  PresetManifest::buildFromAssets(rt, *presets);
+  const SoundPack::Outcome sounds = SoundPack::buildPresets(rt, *presets);
 
   // Top bar.
   auto* top = b.sprite("TopPanel", uiRoot, kTopBar, "white", kPanel, kDepthPanel);
@@ -274,6 +276,16 @@ void buildIos(qv::Runtime& rt) {
   b.label("Hint", footer, kFooter.inset(20),
           "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
           24, kMuted, kDepthText);
+
+  // Why the sounds are not the ones asked for (a sound pack that did not load).
+  if (!sounds.title.empty()) {
+    constexpr Color kWarning = Color::hex(0x5A1E1E);
+    auto* banner = b.sprite("PackMessage", uiRoot, kPackBanner, "white", kWarning, kDepthText + 5);
+    b.label("title", &banner->object(), kPackBanner.sub(20, 10, kPackBanner.w - 40, 36), sounds.title, 28, kText,
+            kDepthText + 6, true);
+    b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
+            kText, kDepthText + 6);
+  }
 }
 
 void registerAppScenes(qv::Runtime& rt) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/loops/PackFixture.h"
 #include "tests/desktop/RunProgram.h"
 #include "tests/harness/TempDir.h"
 
@@ -53,6 +58,49 @@ TEST(Executable, BadCommandLinesStopWithAMessage) {
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << ": " << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
   }
+}
+
+TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack) {
+  const char* assets = std::getenv("QUORVEL_ASSETS");
+  ASSERT_NE(assets, nullptr);
+  auto good = runProgram({quorvelPath(), "--check-pack", assets});
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_NE(good.output.find(" is good: 6 presets, 324 clips, 0 warnings"), std::string::npos) << good.output;
+
+  pack_test::PackFixture pack;
+  pack.manifest["presets"][0]["groups"][0]["clips"][1] = "Audio/gone.flac";
+  pack.manifest["presets"][0]["bars"] = "four";
+  pack.write();
+  std::ofstream(pack.file("Audio/vox2.flac"), std::ios::trunc) << "garbage";
+  const std::string manifest = pack.file("presets.json").string();
+  auto bad = runProgram({quorvelPath(), "--check-pack", pack.folder().string()});
+  EXPECT_EQ(bad.exitCode, 1) << bad.output;
+  for (const std::string& line : std::vector<std::string>{
+           manifest + ":", "error: no such file in the pack: Audio/gone.flac\n",
+        "error: \"bars\" must be a whole number of bars (1 to 1024)\n", pack.file("Audio/vox2.flac").string() + ": error: ",
+        "sound pack " + pack.folder().string() + ": 3 errors, 0 warnings\n"}) {
+    EXPECT_NE(bad.output.find(line), std::string::npos) << line << " in\n" << bad.output;
+  }
+  auto missing = runProgram({quorvelPath(), "--check-pack", (pack.folder() / "nowhere").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("nowhere: error: no such folder"), std::string::npos) << missing.output;
+}
+
+TEST(Executable, PackOptionPlaysAGoodPackAndFallsBackFromABadOne) {
+  pack_test::PackFixture pack;
+  TempDir data;
+  auto run = [&](const std::filesystem::path& folder) {
+    return runProgram({quorvelPath(), "--headless", "--seconds", "1.5", "--data-dir", data.path().string(), "--pack",
+                       folder.string()});
+  };
+  auto good = run(pack.folder());
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_NE(good.output.find("sound pack " + pack.folder().string() + ": 1 presets, 44 clips"), std::string::npos)
+      << good.output;
+  auto bad = run(pack.folder() / "nowhere");
+  EXPECT_EQ(bad.exitCode, 0) << bad.output;
+  EXPECT_NE(bad.output.find("nowhere: error: no such folder"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("not loaded (1 error); playing the built-in sounds"), std::string::npos) << bad.output;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Decoding files made at test time with sox and lame, and refusing damaged input.
 #include "platform/audio/AudioDecoder.h"
+#include "platform/audio/DecodeBudget.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,24 @@ TEST_F(Decoder, DamagedInputGivesAnErrorText) {
   DecodeResult missing = AudioDecoder::decodeFile((dir_ / "missing.wav").string());
   EXPECT_FALSE(missing.ok());
   EXPECT_NE(missing.error.find("missing.wav"), std::string::npos);
+}
+
+TEST_F(Decoder, AnMp3WhoseLengthIsOnlyEstimatedStopsAtTheLimitAndFitsItsClipWithin) {
+  ASSERT_TRUE(ok_);
+  const std::vector<std::byte> mp3 = bytesOf("vbr.mp3");  // two seconds
+  DecodeLimits limits;
+  limits.maxSamples = 44100 * 2;  // one second of stereo
+  DecodeResult r = AudioDecoder::decode(mp3, AudioFileType::Mpeg, "vbr", false, limits);
+  EXPECT_FALSE(r.clip);
+  EXPECT_NE(r.error.find("decodes to more than the limit of 1.0 s"), std::string::npos) << r.error;
+  // Within the limit it decodes whole, and the budget is charged its decoded length only.
+  DecodeBudget budget(44100 * 2 * 10);
+  limits.maxSamples = DecodeLimits::kDefaultMaxSamples;
+  limits.budget = &budget;
+  r = AudioDecoder::decode(mp3, AudioFileType::Mpeg, "vbr", false, limits);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_NEAR(double(r.clip->frames()), 2.0 * 44100, 3000);
+  EXPECT_EQ(budget.total() - budget.left(), r.clip->sampleCount());
 }
 
 TEST(DecoderType, FromTheExtension) {

@@ -1,0 +1,153 @@
+// Checking a sound pack: positions in the manifest, every problem of a pack listed at once,
+// and the decode limits read from the clips' headers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/loops/JsonLocator.h"
+#include "app/loops/PackCheck.h"
+#include "app/loops/Preset.h"
+#include "platform/engine/Object.h"
+#include "platform/resources/Resources.h"
+#include "tests/app/loops/PackFixture.h"
+#include "tests/harness/World.h"
+
+using pack_test::PackFixture;
+
+namespace {
+
+TEST(JsonLocator, FindsTheFirstCharacterOfAValueByItsPointer) {
+  const std::string text =
+      "{\n"
+      "  \"presets\": [\n"
+      "    {\"name\": \"A \\\"quoted\\\" one\", \"groups\": 5},\n"
+      "    {\"groups\": [{\"clips\": [\"a\", \"b,]\"]}, {\"x\": {}}]}\n"
+      "  ]\n"
+      "}\n";
+  struct Case {
+    const char* pointer;
+    int line, column;
+  } cases[] = {
+      {"", 1, 1},
+      {"/presets", 2, 14},
+      {"/presets/0/groups", 3, 44},
+      {"/presets/1/groups/0/clips/1", 4, 33},
+      {"/presets/1/groups/1/x", 4, 48},
+      {"/presets/0/missing", 3, 5},  // stops at the deepest value that exists
+      {"/presets/7", 2, 14},
+  };
+  JsonLocator locate(text);
+  for (const Case& c : cases) {
+    TextPosition p = locate.find(c.pointer);
+    EXPECT_EQ(p.line, c.line) << c.pointer;
+    EXPECT_EQ(p.column, c.column) << c.pointer;
+  }
+}
+
+bool mentions(const PackReport& r, const std::string& file, const std::string& words, bool withLine) {
+  for (const PackProblem& p : r.problems()) {
+    if (p.text().find(words) != std::string::npos && p.file == file && (p.line > 0) == withLine) return true;
+  }
+  return false;
+}
+
+std::string listing(const PackReport& r) {
+  std::string out;
+  for (const PackProblem& p : r.problems()) out += p.text() + "\n";
+  return out;
+}
+
+TEST(PackCheck, AGoodPackHasNoProblems) {
+  PackFixture pack;
+  for (auto depth : {PackCheck::Depth::Headers, PackCheck::Depth::Decode}) {
+    PackReport r = PackCheck::run(pack.folder(), depth);
+    EXPECT_TRUE(r.problems().empty()) << listing(r);
+    EXPECT_EQ(r.presets, 1);
+    EXPECT_EQ(r.clips, 44);
+  }
+}
+
+TEST(PackCheck, ListsEveryProblemOfAPackWithItsFileAndPlace) {
+  PackFixture pack;
+  auto& preset = pack.manifest["presets"][0];
+  preset["bpm"] = "fast";
+  preset["groups"][1]["pads"].erase(5);
+  preset["groups"][2]["clips"][0] = "Audio/none.flac";
+  preset["groups"][3]["clips"][1] = "../outside.flac";
+  preset["groups"][6]["group"] = "drums";
+  preset["shots"][1] = 12;
+  preset["shots"].push_back("Audio/shot3.wav");
+  pack.write();
+  // Clips spoilt on disk: cut short, not audio, a loop shorter than the master loop.
+  std::filesystem::resize_file(pack.file("Audio/lead2.flac"), std::filesystem::file_size(pack.file("Audio/lead2.flac")) / 2);
+  std::ofstream(pack.file("Audio/pad3.flac"), std::ios::trunc) << "not a FLAC file at all";
+  pack.writeClip("Audio/perc1.flac", pack_test::kLoopFrames - 1000);
+  pack.writeClip("Audio/shot3.wav", 4000);
+  std::filesystem::resize_file(pack.file("Audio/shot3.wav"), 3000);
+
+  const std::string manifest = pack.file("presets.json").string();
+  for (auto depth : {PackCheck::Depth::Headers, PackCheck::Depth::Decode}) {
+    PackReport r = PackCheck::run(pack.folder(), depth);
+    SCOPED_TRACE(listing(r));
+    EXPECT_TRUE(mentions(r, manifest, "\"bpm\" must be a positive number", true));
+    EXPECT_TRUE(mentions(r, manifest, "has 6 clips and 5 pads", true));
+    EXPECT_TRUE(mentions(r, manifest, "no such file in the pack: Audio/none.flac", true));
+    EXPECT_TRUE(mentions(r, manifest, "must stay inside the pack folder", true));
+    EXPECT_TRUE(mentions(r, manifest, "unknown group \"drums\"", true));
+    EXPECT_TRUE(mentions(r, manifest, "entries of \"shots\" must be non-empty strings, not a number", true));
+    EXPECT_TRUE(mentions(r, pack.file("Audio/pad3.flac").string(), "error:", false));
+    EXPECT_TRUE(mentions(r, pack.file("Audio/perc1.flac").string(), "is 15000 frames long, the master loop", false));
+    const std::string cut = depth == PackCheck::Depth::Headers ? "cut short" : "Truncated";
+    EXPECT_TRUE(mentions(r, pack.file("Audio/lead2.flac").string(), cut, false));
+    EXPECT_TRUE(mentions(r, pack.file("Audio/shot3.wav").string(), cut, false));
+    EXPECT_EQ(r.errors(), 10);
+    EXPECT_FALSE(r.loadable());
+  }
+}
+
+TEST(PackCheck, ClipsAndPresetsThatPassTheDecodeLimitsAreRefusedFromTheirHeaders) {
+  PackFixture pack;
+  auto& shots = pack.manifest["presets"][0]["shots"];
+  // 40 minutes of silence: a few hundred kilobytes, 73 MiB decoded, over the clip limit.
+  pack.writeClip("Audio/long.flac", int64_t(40) * 60 * pack_test::kRate, true);
+  shots.push_back("Audio/long.flac");
+  pack.write();
+  PackReport r = PackCheck::run(pack.folder(), PackCheck::Depth::Headers);
+  EXPECT_TRUE(mentions(r, pack.file("Audio/long.flac").string(), "decodes to 73 MiB, more than the 64 MiB a clip may take", false))
+      << listing(r);
+
+  // Nine clips under the clip limit that pass the preset's 512 MiB together.
+  shots = {"Audio/shot1.flac"};
+  const int64_t frames = Preset::kClipSamples - pack_test::kRate;
+  for (int i = 0; i < 9; ++i) {
+    pack.writeClip("Audio/big" + std::to_string(i) + ".flac", frames, true);
+    shots.push_back("Audio/big" + std::to_string(i) + ".flac");
+  }
+  pack.write();
+  r = PackCheck::run(pack.folder(), PackCheck::Depth::Headers);
+  EXPECT_EQ(r.errors(), 1) << listing(r);
+  EXPECT_TRUE(mentions(r, pack.file("presets.json").string(), "more than the 512 MiB a preset may take", true))
+      << listing(r);
+}
+
+TEST(PackCheck, APresetRefusesAClipPastTheLimitWithALogLineNamingTheFile) {
+  // What a pack that skipped the check meets when the preset is loaded.
+  PackFixture pack;
+  pack.writeClip("Audio/long.flac", int64_t(40) * 60 * pack_test::kRate, true);
+  qv::test::WorldOptions o;
+  o.audio = false;
+  qv::test::World w(o);
+  Preset* preset = nullptr;
+  w.build([&](qv::Runtime& rt) { preset = rt.createObject("P")->addComponent<Preset>(); });
+  preset->source = std::make_shared<const qv::Resources>(pack.folder());
+  preset->shotFiles = {"Audio/shot1.flac", "Audio/long.flac"};
+  EXPECT_FALSE(preset->load());
+  ASSERT_EQ(preset->shots.size(), 2u);
+  EXPECT_TRUE(preset->shots[0]);
+  EXPECT_FALSE(preset->shots[1]);
+  EXPECT_TRUE(w.logged("cannot load clip " + pack.file("Audio/long.flac").string() +
+                       ": Cannot decode audio data: its header gives 2400.0 s (73 MiB decoded), longer than the limit"));
+}
+
+}  // namespace
