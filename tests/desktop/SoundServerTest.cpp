@@ -78,6 +78,7 @@ class PrivateSoundServer {
     const auto until = Clock::now() + timeout;
     while (Clock::now() < until) {
       if (!daemon_->started() || daemon_->wait(milliseconds(0))) {
+        daemon_->stop();  // reads what it said to the end
         why = "pulseaudio did not start: " + daemon_->startError() + daemon_->output();
         return false;
       }
@@ -188,17 +189,17 @@ TEST(SoundServer, AScriptedBeatPadReachesPulseAudioAndTheLatencyIsMeasured) {
   const double rms = std::sqrt(energy / (2.0 * double(std::max<std::size_t>(end - *firstLoud, 1))));
   EXPECT_GT(rms, 0.02) << "the opening half second of the beat is too quiet";
 
-  // The first loud sample came in a read with others after it; those had been played later,
-  // so the read's arrival less their length is the closer bound.
+  // The arrival of the first loud sample is the honest figure: it cannot have reached the
+  // test before the server's sink put it out. The samples after it in the same read may have
+  // been put out later; taking their length off gives the lower bound.
   std::size_t after = 0;
   while (*firstLoud + after + 1 < rec.frames() && rec.arrived[*firstLoud + after + 1] == rec.arrived[*firstLoud]) {
     ++after;
   }
-  const double arrivalMs = duration<double, std::milli>(rec.arrived[*firstLoud] - *pressed).count();
-  const double latencyMs = arrivalMs - 1000.0 * double(after) / kRate;
-  std::printf("key-to-sound latency through PulseAudio: %.1f ms (the sample reached the recorder %.1f ms "
-              "after the press; beat RMS %.3f over 0.5 s)\n",
-              latencyMs, arrivalMs, rms);
+  const double latencyMs = duration<double, std::milli>(rec.arrived[*firstLoud] - *pressed).count();
+  std::printf("key-to-sound through PulseAudio: the first loud sample reached the recorder %.1f ms after the "
+              "scripted key (%.1f ms without the rest of its read); beat RMS %.3f over 0.5 s\n",
+              latencyMs, latencyMs - 1000.0 * double(after) / kRate, rms);
   RecordProperty("key_to_sound_ms", std::to_string(latencyMs));
   // Generous on purpose: the figure is for the report; the test checks that the sound comes
   // with the press, not how fast a loaded machine is.
