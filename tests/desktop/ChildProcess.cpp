@@ -11,7 +11,8 @@ extern char** environ;
 
 namespace qv::test {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool ownGroup)
+    : ownGroup_(ownGroup) {
   std::vector<std::string> envStrings;
   for (char** e = environ; *e; ++e) {
     std::string entry(*e);
@@ -38,11 +39,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
-  // Its own process group, so stopping it also stops what it starts (xvfb-run starts Xvfb).
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
+  if (ownGroup_) {
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
   int rc = posix_spawnp(&pid_, args[0], &actions, &attr, args.data(), envp.data());
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
@@ -94,15 +96,16 @@ std::optional<int> ChildProcess::wait(Clock::duration timeout) {
 
 int ChildProcess::stop(Clock::duration grace) {
   if (pid_ <= 0) return -1;
+  const pid_t target = ownGroup_ ? -pid_ : pid_;
   if (!exitCode_) {
-    kill(-pid_, SIGTERM);
+    kill(target, SIGTERM);
     if (!wait(grace)) {
-      kill(-pid_, SIGKILL);
+      kill(target, SIGKILL);
       reap(true);
     }
   }
   // Helpers of the program still in its group (Xvfb under xvfb-run) go with it.
-  kill(-pid_, SIGKILL);
+  if (ownGroup_) kill(-pid_, SIGKILL);
   if (reader_.joinable()) reader_.join();
   return *exitCode_;
 }

@@ -28,7 +28,10 @@ class ChildProcess {
 
   // Starts argv[0] (looked up in PATH) with the test's environment, where `env` entries
   // ("NAME=value") replace variables of the same name. stdout and stderr go to one pipe.
-  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // With `ownGroup` it leads a process group of its own, and stopping it ends the whole group
+  // (for programs that start helpers: xvfb-run starts Xvfb); otherwise it stays in the test's
+  // group, so whoever stops the test (ctest on a timeout) stops it too.
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool ownGroup = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -55,6 +58,7 @@ class ChildProcess {
   int reap(bool block);
 
   pid_t pid_ = -1;
+  bool ownGroup_ = false;
   std::optional<int> exitCode_;
   std::string startError_;
   std::thread reader_;

@@ -134,7 +134,8 @@ TEST(SoundServer, AScriptedBeatPadReachesPulseAudioAndTheLatencyIsMeasured) {
   std::string why;
   if (!server.waitUntilReady(seconds(10), why)) GTEST_SKIP() << "no private sound server here: " << why;
 
-  ChildProcess recorder({"parec", "--device=" + std::string(kSink) + ".monitor", "--format=s16le",
+  // Bounded by `timeout` as well: a recorder left behind would keep the daemon from idling out.
+  ChildProcess recorder({"timeout", "300", "parec", "--device=" + std::string(kSink) + ".monitor", "--format=s16le",
                          "--rate=" + std::to_string(kRate), "--channels=2", "--latency-msec=10", "--raw"},
                         server.env());
   ASSERT_TRUE(recorder.started()) << recorder.startError();
@@ -151,7 +152,7 @@ TEST(SoundServer, AScriptedBeatPadReachesPulseAudioAndTheLatencyIsMeasured) {
   ChildProcess app({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", quorvelPath(), "--seconds",
                     std::to_string(kPressAt + 1.5), "--script", script.string(), "--data-dir",
                     (dir.path() / "data").string()},
-                   appEnv);
+                   appEnv, true);
   ASSERT_TRUE(app.started()) << app.startError();
   // Bounded: the run is a few seconds; a slow start under the sanitizers gets plenty of room.
   std::optional<int> code = app.wait(seconds(90));
