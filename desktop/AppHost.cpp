@@ -82,7 +82,7 @@ int AppHost::runRealtime() {
 int AppHost::runOffline() {
   AudioEngine& audio = services_->audio();
   OfflineDevice* device = audio.offline();
-  MixFile file(options_.out, audio.settings().sampleRate);
+  MixFile file(options_.out, audio.settings().sampleRate, options_.seconds);
   if (!device || !file.ok()) return 1;
   const int rate = audio.settings().sampleRate;
   const int block = audio.settings().blockFrames;

@@ -1,7 +1,11 @@
-// The headless render's output: the final mix written as a 16-bit stereo WAV with libsndfile.
+// The headless render's output: the final mix written as 16-bit stereo PCM with libsndfile.
+// A RIFF/WAV header counts bytes in 32 bits, so a mix longer than that (about 6 h 45 min at
+// 44.1 kHz, 1 h 33 min at 192 kHz) goes into an RF64 file, WAV's 64-bit form, which the same
+// readers open; a length no file can hold is refused before anything is rendered.
 // Main thread (the offline device renders on it).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <span>
 
@@ -11,17 +15,32 @@ namespace qv::desktop {
 
 class MixFile {
  public:
-  MixFile(const std::filesystem::path& path, int sampleRate);
+  enum class Container { Wav, Rf64, TooLong };
+
+  // The container for `frames` frames of `channels` × `bytesPerSample` audio: WAV while its
+  // 32-bit sizes hold the whole file, RF64 beyond, TooLong past what a 64-bit size can hold.
+  static Container containerFor(std::int64_t frames, int channels, int bytesPerSample);
+  // The frames a render of `seconds` may write: the run ends on the first frame at or past its
+  // length and the device renders whole blocks, so one second is added for that overshoot.
+  static std::int64_t plannedFrames(int sampleRate, double seconds);
+
+  // Opens `path` for a mix of about `seconds` (see plannedFrames). ok() is false, with one
+  // error logged, when the file cannot be made or no container holds that length.
+  MixFile(const std::filesystem::path& path, int sampleRate, double seconds);
   ~MixFile();
   MixFile(const MixFile&) = delete;
   MixFile& operator=(const MixFile&) = delete;
 
   bool ok() const { return file_ != nullptr; }
-  // Interleaved stereo float; false (logged once) when the disk refuses.
+  Container container() const { return container_; }
+  // Interleaved stereo float; false (logged once) when the disk refuses or the mix outgrows
+  // its container.
   bool write(std::span<const float> interleaved);
 
  private:
   SNDFILE* file_ = nullptr;
+  Container container_ = Container::Wav;
+  std::int64_t framesLeft_ = 0;  // before a WAV's sizes would wrap
   bool failed_ = false;
 };
 

@@ -1,8 +1,10 @@
 // Plays a --script file of timed input into the runtime, one frame at a time. A malformed
 // script stops the start with a message naming the line; an action on an object that is not
-// there stops the run the same way. Main thread; must outlive the runtime's last frame.
+// there stops the run the same way. Each action logs one info line as it plays. Main thread;
+// must outlive the runtime's last frame.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include "platform/engine/Runtime.h"
@@ -19,6 +21,7 @@ class ScriptDriver {
  private:
   ui::InputScript script_;
   bool ok_ = false;
+  std::size_t logged_ = 0;  // actions whose line has been logged as played
 };
 
 }  // namespace qv::desktop

@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/log/Log.h"
 #include "platform/ui/InputScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every malformed line is logged; on stderr that would be most of the fuzzer's time.
+  static bool quiet = (qv::log::setStderr(false), true);
+  (void)quiet;
   qv::ui::InputScript script;
   script.parse(std::string(reinterpret_cast<const char*>(data), size));
   return 0;

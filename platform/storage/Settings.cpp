@@ -18,8 +18,12 @@ Settings::Settings(std::filesystem::path file)
 }
 
 Settings::~Settings() {
-  // Last chance for changes that failed earlier (the disk may have room again by now).
-  if (failing_) catchUp();
+  // Last chance for changes that failed earlier (the disk may have room again by now, or
+  // another instance may have let go of its lock): worth a longer wait once, at exit.
+  if (failing_) {
+    db_->setPatience(true);
+    catchUp();
+  }
 }
 
 const std::filesystem::path& Settings::movedAside() const { return db_->movedAside(); }

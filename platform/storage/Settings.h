@@ -8,8 +8,10 @@
 // - Each set or delete is committed at once (WAL, synchronous=NORMAL: survives the app being
 //   killed; see SettingsDatabase.cpp).
 // - A corrupt or unreadable file is moved aside, an error is logged and the settings start
-//   empty. A file that cannot be written (read-only or full disk) logs an error once; values
-//   stay in memory and failed changes are written again with the next change or save().
+//   empty. A file that cannot be written (read-only, full disk, or locked by another
+//   instance of the app) logs an error once; values stay in memory and failed changes are
+//   written again with the next change, save() or the destructor. A locked file costs a write
+//   a few milliseconds, never a stalled frame.
 #pragma once
 
 #include <filesystem>

@@ -2,57 +2,36 @@
 
 #include <sqlite3.h>
 
-#include <cerrno>
 #include <cmath>
-#include <ctime>
 #include <system_error>
 
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
+#include "platform/storage/SettingsFiles.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
 
+// How long a write waits for a lock held by another connection. Writes happen on the main
+// thread, mostly in a frame, so a lock held elsewhere costs a few milliseconds and the change
+// is kept and written again later (Settings does that) instead of stalling the frame.
+constexpr int kWriteWaitMs = 5;
+// Opening and the last catch-up at exit happen once per run and may wait longer.
+constexpr int kOpenWaitMs = 500;
+
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS settings("
     "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
-bool pathExists(const fs::path& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-// An SQLite URI for a read-only look at a file that cannot be written: "immutable" tells SQLite
-// not to create or lock the -shm file, which a read-only folder would refuse.
-std::string immutableUri(const fs::path& file) {
-  std::string uri = "file:";
-  for (unsigned char c : file.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
-      static const char* hex = "0123456789ABCDEF";
-      uri += '%';
-      uri += hex[c >> 4];
-      uri += hex[c & 15];
-    } else {
-      uri += static_cast<char>(c);
-    }
-  }
-  return uri + "?immutable=1";
-}
-
-std::string timeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  localtime_r(&now, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
-  return text;
-}
-
 }  // namespace
 
 SettingsDatabase::~SettingsDatabase() { close(); }
+
+void SettingsDatabase::setPatience(bool atExit) {
+  if (db_) sqlite3_busy_timeout(db_, atExit ? kOpenWaitMs : kWriteWaitMs);
+}
 
 void SettingsDatabase::remember(const std::string& what) {
   lastError_ = what;
@@ -106,16 +85,21 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(std::unordered_map<std::stri
   if (readOnly) {
     // A plain read-only open still reads what a crashed writer left in the -wal file; when
     // even that is refused (no -shm can be made in a read-only folder), the immutable open
-    // reads the main file alone.
-    rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK)
-      rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    // reads the main file alone. With nothing in the -wal the immutable open comes first:
+    // the plain one would create -wal and -shm files with the read-only file's permissions.
+    rc = SQLITE_CANTOPEN;
+    if (SettingsFiles(file_).walHoldsData()) {
+      rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+      if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
       close();
       rc =
-          sqlite3_open_v2(immutableUri(file_).c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+          sqlite3_open_v2(SettingsFiles(file_).immutableUri().c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     }
   } else {
+    SettingsFiles(file_).matchSidePermissions();
     rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   }
   if (rc != SQLITE_OK) {
@@ -123,9 +107,10 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(std::unordered_map<std::stri
     return classify(rc);
   }
   sqlite3_extended_result_codes(db_, 1);
-  // A second instance of the app may hold the write lock for a moment; waiting briefly beats
-  // failing the write.
-  sqlite3_busy_timeout(db_, 500);
+  // Opening waits longer for a second instance of the app that holds the lock for a moment:
+  // it happens once, and giving up would leave the whole run without persistence. Writes then
+  // wait only briefly (see setPatience).
+  sqlite3_busy_timeout(db_, kOpenWaitMs);
 
   auto failed = [&](const char* what) {
     remember(what);
@@ -160,6 +145,7 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(std::unordered_map<std::stri
   if (!readOnly && !exec(kCreateTable)) return failed("cannot create the table");
   if (!loadRows(values)) return failed("cannot read the settings");
   if (!readOnly && !prepareWrites()) return failed("cannot prepare the writes");
+  sqlite3_busy_timeout(db_, kWriteWaitMs);
   return Attempt::Ok;
 }
 
@@ -212,30 +198,6 @@ bool SettingsDatabase::prepareWrites() {
          sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &clear_, nullptr) == SQLITE_OK;
 }
 
-void SettingsDatabase::moveAside() {
-  fs::path target = file_;
-  target += ".corrupt-" + timeStamp();
-  for (int n = 2; pathExists(target); ++n) {
-    target = file_;
-    target += ".corrupt-" + timeStamp() + "-" + std::to_string(n);
-  }
-  if (!files::renamePath(file_, target)) return;
-  movedAside_ = target;
-  // The -wal file belongs to the old database; left in place it would be replayed into the new
-  // one. The -shm file is only an index and can go.
-  fs::path wal = file_;
-  wal += "-wal";
-  if (pathExists(wal)) {
-    fs::path walTarget = target;
-    walTarget += "-wal";
-    files::renamePath(wal, walTarget);
-  }
-  fs::path shm = file_;
-  shm += "-shm";
-  std::error_code ec;
-  fs::remove(shm, ec);
-}
-
 SettingsDatabase::State SettingsDatabase::open(const fs::path& file,
                                                std::unordered_map<std::string, SettingValue>& values) {
   close();
@@ -257,7 +219,7 @@ SettingsDatabase::State SettingsDatabase::open(const fs::path& file,
   if (attempt == Attempt::Corrupt) {
     std::string why = lastError_;
     close();
-    moveAside();
+    movedAside_ = SettingsFiles(file_).moveAside();
     if (movedAside_.empty()) {
       log::error("settings: " + file_.string() + " is unusable (" + why +
                  ") and cannot be moved aside; settings are kept in memory only");

@@ -53,6 +53,11 @@ class SettingsDatabase {
   // Copies the WAL into the main file (PRAGMA wal_checkpoint). Cheap when nothing is pending.
   bool checkpoint();
 
+  // How long writes wait for another connection's lock: a few milliseconds during the run (a
+  // write that finds the file locked fails and is kept for later), longer for the last writes
+  // at exit.
+  void setPatience(bool atExit);
+
   const std::string& lastError() const { return lastError_; }
 
   // Where a corrupt file was moved to ("" when none was).
@@ -68,7 +73,6 @@ class SettingsDatabase {
   bool step(sqlite3_stmt* stmt);
   bool bindValue(const std::string& key, const SettingValue& value);
   Attempt classify(int code) const;
-  void moveAside();
   void close();
   void remember(const std::string& what);
 
