@@ -29,7 +29,8 @@ void CsvParser::LoadLocalization(const std::string& lang, bool isDefault) {
   }
   std::vector<std::string> lines = LanguageText::Lines(*text);
   // An empty table has no header, so it has no column for any language either.
-  std::vector<std::string> header = lines.empty() ? std::vector<std::string>{} : LanguageText::Split(lines[0], '\t');
+  std::vector<std::string> header =
+      lines.empty() ? std::vector<std::string>{} : LanguageText::Split(lines[0], '\t');
   long column = columnOf(header, lang);
   long fallback = isDefault ? column : columnOf(header, Localizator::DebugLanguage());
   if (column < 0) {

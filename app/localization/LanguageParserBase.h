@@ -16,7 +16,9 @@ class LanguageParserBase : public ILanguageParser {
   explicit LanguageParserBase(LocalizeSpace::Localizator& owner) : localizator_(owner) {}
 
   void LoadLanguages() override;
-  std::optional<std::vector<std::string>> GetLanguages() override { return LanguageText::ReadLanguages(localizator_); }
+  std::optional<std::vector<std::string>> GetLanguages() override {
+    return LanguageText::ReadLanguages(localizator_);
+  }
 
   void AddWord() override {}
   void SaveWord() override {}

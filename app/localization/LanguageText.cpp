@@ -38,8 +38,8 @@ std::optional<std::vector<std::string>> LanguageText::ReadLanguages(Localizator&
 
 void LanguageText::RemoveDuplicates(std::vector<KeyWord>& words) {
   // Neither index steps back after a removal, so the entry that moves into place j is not
-  // compared in that pass: a key written three times keeps its third entry. The cost is quadratic, which is fine for the few
-  // hundred keys of an interface, loaded only when the language changes.
+  // compared in that pass: a key written three times keeps its third entry. The cost is quadratic, which is
+  // fine for the few hundred keys of an interface, loaded only when the language changes.
   for (size_t i = 0; i < words.size(); ++i) {
     for (size_t j = 0; j < words.size(); ++j) {
       if (j == i || words[j].Key != words[i].Key) continue;

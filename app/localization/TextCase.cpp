@@ -66,8 +66,12 @@ void encode(char32_t cp, std::string& out) {
   }
 }
 
-char32_t upper(char32_t c) { return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), invariantLocale())); }
-char32_t lower(char32_t c) { return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), invariantLocale())); }
+char32_t upper(char32_t c) {
+  return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), invariantLocale()));
+}
+char32_t lower(char32_t c) {
+  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), invariantLocale()));
+}
 bool isLetter(char32_t c) { return iswalpha_l(static_cast<wint_t>(c), invariantLocale()) != 0; }
 
 enum class Mode { Upper, Lower, Title, Sentence };
@@ -85,13 +89,19 @@ std::string convert(std::string_view text, Mode mode) {
     }
     char32_t c = cp.value;
     switch (mode) {
-      case Mode::Upper: c = upper(c); break;
-      case Mode::Lower: c = lower(c); break;
+      case Mode::Upper:
+        c = upper(c);
+        break;
+      case Mode::Lower:
+        c = lower(c);
+        break;
       case Mode::Title:
         c = atWordStart && isLetter(c) ? upper(c) : lower(c);
         atWordStart = !isLetter(c) && !(c >= '0' && c <= '9') && c != '\'';
         break;
-      case Mode::Sentence: c = first ? upper(c) : lower(c); break;
+      case Mode::Sentence:
+        c = first ? upper(c) : lower(c);
+        break;
     }
     first = false;
     encode(c, out);

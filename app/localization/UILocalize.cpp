@@ -113,11 +113,16 @@ void UILocalize::applyFontsByLanguage() {
 
 std::string UILocalize::Capitalized(const std::string& word, Capitalization capitalize) {
   switch (capitalize) {
-    case Capitalization::ToUpperCase: return TextCase::Upper(word);
-    case Capitalization::ToLowerCase: return TextCase::Lower(word);
-    case Capitalization::ToTitleCase: return TextCase::Title(word);
-    case Capitalization::ToSentenceCase: return TextCase::Sentence(word);
-    case Capitalization::None: break;
+    case Capitalization::ToUpperCase:
+      return TextCase::Upper(word);
+    case Capitalization::ToLowerCase:
+      return TextCase::Lower(word);
+    case Capitalization::ToTitleCase:
+      return TextCase::Title(word);
+    case Capitalization::ToSentenceCase:
+      return TextCase::Sentence(word);
+    case Capitalization::None:
+      break;
   }
   return word;
 }
@@ -155,9 +160,11 @@ void UILocalize::LocalizeWord() {
 
   // An empty font entry or a size of 0 means "not set" for that language: the label keeps its
   // own font and size rather than losing its text.
-  bool ownFont = index < checkFont.size() && checkFont[index] && index < langFont.size() && !langFont[index].empty();
+  bool ownFont =
+      index < checkFont.size() && checkFont[index] && index < langFont.size() && !langFont[index].empty();
   TextCanvas->setFont(ownFont ? langFont[index] : DefaultFont);
-  bool ownSize = index < checkSize.size() && checkSize[index] && index < langSize.size() && langSize[index] > 0;
+  bool ownSize =
+      index < checkSize.size() && checkSize[index] && index < langSize.size() && langSize[index] > 0;
   TextCanvas->setFontSize(ownSize ? langSize[index] : DefaultSize);
 }
 

@@ -27,7 +27,13 @@ class ILocalizator;
 
 class UILocalize : public qv::Component {
  public:
-  enum class Capitalization { None = 0, ToUpperCase = 1, ToLowerCase = 2, ToTitleCase = 3, ToSentenceCase = 4 };
+  enum class Capitalization {
+    None = 0,
+    ToUpperCase = 1,
+    ToLowerCase = 2,
+    ToTitleCase = 3,
+    ToSentenceCase = 4
+  };
 
   // While false the event does not reach the labels and GetFont / GetFontSize report nothing.
   static bool isEnabled;

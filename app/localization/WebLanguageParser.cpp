@@ -50,7 +50,8 @@ void WebLanguageParser::LoadLocalization(const std::string& lang, bool isDefault
   for (size_t i = 0; i < lines.size(); ++i) {
     std::optional<KeyWord> entry = ParseLine(lines[i]);
     if (!entry) {
-      qv::log::error("Incorrect file format!\n" + lines[i] + " #" + std::to_string(i) + " (file: " + lang + ".txt)");
+      qv::log::error("Incorrect file format!\n" + lines[i] + " #" + std::to_string(i) + " (file: " + lang +
+                     ".txt)");
       return;
     }
     target.push_back(std::move(*entry));

@@ -9,8 +9,9 @@ using qv::test::LocalizationWorld;
 namespace {
 
 TEST(CsvTable, FindsTheColumnIgnoringCaseAndKeepsCellsExactly) {
-  LocalizationWorld w({{"Languages.txt", "EN\nRU\n"},
-                       {"localization.txt", "KEY\tEN\tRU\nrec\tRec\tЗапись\nq\t\"a, b\"\t \"в, г\" \n\n   \tsp\tпр\n"}});
+  LocalizationWorld w(
+      {{"Languages.txt", "EN\nRU\n"},
+       {"localization.txt", "KEY\tEN\tRU\nrec\tRec\tЗапись\nq\t\"a, b\"\t \"в, г\" \n\n   \tsp\tпр\n"}});
   Localizator* l = w.service(1, "English");
   l->LanguageParser->LoadLocalization("ru", false);
   EXPECT_EQ(qv::test::dump(l->LocalizedWords), "rec=Запись\nq= \"в, г\" \n   =пр\n");
@@ -22,8 +23,9 @@ TEST(CsvTable, AShortRowTakesTheDebugLanguageOrFailsInTheDefaultLoad) {
   {
     LocalizationWorld w({{"Languages.txt", "EN\nRU\n"}, {"localization.txt", table}});
     Localizator* l = w.service(1, "Russian");
-    EXPECT_TRUE(w.world().logged(
-        "warning: Incorrect localization file format!\nstring #2 - can't find language: RU! Try load default!"))
+    EXPECT_TRUE(
+        w.world().logged("warning: Incorrect localization file format!\nstring #2 - can't find language: RU! "
+                         "Try load default!"))
         << "the empty line is not counted";
     EXPECT_TRUE(w.world().logged("info: Load succsess!"));
     EXPECT_EQ(qv::test::dump(l->LocalizedWords), "a=А\nb=B\nc=Ц\n");
@@ -53,8 +55,10 @@ TEST(CsvTable, MissingEmptyAndForeignTablesAreReported) {
   const Case cases[] = {
       {{{"Languages.txt", "EN\n"}}, "error: No localization file EN.txt"},
       {{{"Languages.txt", "EN\n"}, {"localization.txt", ""}}, "error: No language: EN in localization file!"},
-      {{{"Languages.txt", "EN\n"}, {"localization.txt", "\n\n"}}, "error: No language: EN in localization file!"},
-      {{{"Languages.txt", "EN\n"}, {"localization.txt", "KEY\tDE\nx\ty\n"}}, "error: No language: EN in localization file!"},
+      {{{"Languages.txt", "EN\n"}, {"localization.txt", "\n\n"}},
+       "error: No language: EN in localization file!"},
+      {{{"Languages.txt", "EN\n"}, {"localization.txt", "KEY\tDE\nx\ty\n"}},
+       "error: No language: EN in localization file!"},
       // CR LF: the last header cell is "RU\r" and never matches.
       {{{"Languages.txt", "RU\n"}, {"localization.txt", "KEY\tEN\tRU\r\nx\tX\tИкс\r\n"}},
        "error: No language: RU in localization file!"},

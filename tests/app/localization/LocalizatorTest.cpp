@@ -26,16 +26,16 @@ TEST(Localizator, SystemLanguagesMapToTheCodesTheFilesProvide) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Catalan", "EN\nRU\nDE\n", "EN", "EN"},              // "XX", not offered: the default
-      {"Catalan", "EN\nXX\n", "EN", "XX"},                  // every other language shares XX
-      {"Unknown", "EN\nXX\n", "EN", "XX"},                  // so does an undetermined one
+      {"Catalan", "EN\nRU\nDE\n", "EN", "EN"},  // "XX", not offered: the default
+      {"Catalan", "EN\nXX\n", "EN", "XX"},      // every other language shares XX
+      {"Unknown", "EN\nXX\n", "EN", "XX"},      // so does an undetermined one
       {"Chinese (traditional)", "EN\nZH\n", "EN", "ZH"},
       {"Chinese", "EN\nZH\n", "EN", "ZH"},
       {"Japanese", "EN\nJA\n", "EN", "JA"},
       {"Norwegian", "EN\nNB\n", "EN", "NB"},
-      {"English", "en\nRU\n", "RU", "RU"},                  // codes are compared case-sensitively
-      {"Russian", "EN\r\nRU\r\n", "EN", "EN"},              // CR LF: "RU\r" never equals "RU"
-      {"German", "EN\n\n\nDE", "EN", "DE"},                 // empty lines dropped, no final LF
+      {"English", "en\nRU\n", "RU", "RU"},      // codes are compared case-sensitively
+      {"Russian", "EN\r\nRU\r\n", "EN", "EN"},  // CR LF: "RU\r" never equals "RU"
+      {"German", "EN\n\n\nDE", "EN", "DE"},     // empty lines dropped, no final LF
   };
   for (const Case& c : cases) {
     LocalizationWorld w({{"Languages.txt", c.languagesFile}, {"Languages/EN.txt", "a: b\n"}});
@@ -96,7 +96,9 @@ TEST(Localizator, SetDebugLanguageStoresItAndRaisesTheEventTwice) {
   EXPECT_EQ(Localizator::DebugLanguage(), "EN") << "unset: the stored default";
   std::vector<std::string> seen;
   Localizator::OnLanguageChanged.Subscribe(
-      [&](LocalizeSpace::ILocalizator*, const LocalizeSpace::LanguageChangedArgs& a) { seen.push_back(a.Language()); });
+      [&](LocalizeSpace::ILocalizator*, const LocalizeSpace::LanguageChangedArgs& a) {
+        seen.push_back(a.Language());
+      });
   Localizator::SetDebugLanguage("DE");
   EXPECT_EQ(w.world().settings().getString("debugLanguageS"), "DE");
   EXPECT_EQ(l->CurrentLanguage(), "DE");
@@ -124,10 +126,11 @@ TEST(Localizator, MissingFilesInitializeOncePerLookupWithoutEndlessRecursion) {
   EXPECT_TRUE(w.world().logged("warning: No Keys yet!"));
   // A handler that looks a word up, as every label does, while the list stays empty.
   int lookups = 0;
-  Localizator::OnLanguageChanged.Subscribe([&](LocalizeSpace::ILocalizator* s, const LocalizeSpace::LanguageChangedArgs&) {
-    ++lookups;
-    if (s) s->GetWord("rec");
-  });
+  Localizator::OnLanguageChanged.Subscribe(
+      [&](LocalizeSpace::ILocalizator* s, const LocalizeSpace::LanguageChangedArgs&) {
+        ++lookups;
+        if (s) s->GetWord("rec");
+      });
   long raisesBefore = Localizator::OnLanguageChanged.RaiseCount();
   EXPECT_EQ(l->GetWord("rec"), "");
   EXPECT_EQ(Localizator::OnLanguageChanged.RaiseCount() - raisesBefore, 1) << "one initialization per lookup";
@@ -145,7 +148,8 @@ TEST(Localizator, AServiceOfTheSameNameDestroysItselfAndStateEndsWithTheWorld) {
     EXPECT_EQ(Localizator::Undestoyable.size(), 1u);
     EXPECT_EQ(w.world().runtime().find("Localization")->getComponent<Localizator>(), first);
     EXPECT_FALSE(second == first);
-    Localizator::OnLanguageChanged.Subscribe([](LocalizeSpace::ILocalizator*, const LocalizeSpace::LanguageChangedArgs&) {});
+    Localizator::OnLanguageChanged.Subscribe(
+        [](LocalizeSpace::ILocalizator*, const LocalizeSpace::LanguageChangedArgs&) {});
     Localizator::DebugLanguage("DE");
   }
   EXPECT_EQ(Localizator::Instance(), nullptr);

@@ -49,10 +49,11 @@ TEST(ShippedLanguages, EveryLanguageLoadsCompletelyInBothFormatsAndTheyAgree) {
   std::vector<std::string> defaultKeys;
   for (const auto& kw : files.words["EN"]) defaultKeys.push_back(kw.Key);
   // The keys the main screen, the record display and the effects view ask for.
-  for (const char* key : {"rec", "Yes", "preset", "random", "reset", "stop", "keys", "oneshots", "hint",
-                          "group.beat", "group.vox", "key.space", "key.bksp", "key.del", "key.tab", "fx.lowpass",
-                          "fx.highpass", "fx.delay", "fx.reverb", "tempo", "transpose", "effects", "pads", "mixer",
-                          "reverse"}) {
+  for (const char* key :
+       {"rec",      "Yes",        "preset",      "random",    "reset",     "stop",     "keys",
+        "oneshots", "hint",       "group.beat",  "group.vox", "key.space", "key.bksp", "key.del",
+        "key.tab",  "fx.lowpass", "fx.highpass", "fx.delay",  "fx.reverb", "tempo",    "transpose",
+        "effects",  "pads",       "mixer",       "reverse"}) {
     EXPECT_NE(std::find(defaultKeys.begin(), defaultKeys.end(), key), defaultKeys.end()) << key;
   }
   for (const std::string& code : expected) {
@@ -72,7 +73,8 @@ TEST(ShippedLanguages, EveryLanguageLoadsCompletelyInBothFormatsAndTheyAgree) {
   for (const std::string& code : expected) {
     if (code == "EN") continue;
     size_t same = 0;
-    for (size_t i = 0; i < defaultKeys.size(); ++i) same += files.words[code][i].Word == files.words["EN"][i].Word;
+    for (size_t i = 0; i < defaultKeys.size(); ++i)
+      same += files.words[code][i].Word == files.words["EN"][i].Word;
     EXPECT_LT(same * 2, defaultKeys.size()) << code;
   }
 }

@@ -17,9 +17,9 @@ TEST(WordFile, LinesSplitAtColonsAndAreTrimmedAndUnquoted) {
     const char* word;
   };
   const Case cases[] = {
-      {"start: 10:30", "start", "10:30"},              // the word keeps its colon
-      {"a: x::y", "a", "x:y"},                          // a doubled colon becomes one
-      {"::lead::word::", "lead", "word"},               // leading and trailing colons vanish
+      {"start: 10:30", "start", "10:30"},                  // the word keeps its colon
+      {"a: x::y", "a", "x:y"},                             // a doubled colon becomes one
+      {"::lead::word::", "lead", "word"},                  // leading and trailing colons vanish
       {"  k :  ' spaced it's '  ", "k", " spaced it's "},  // outer spaces and apostrophes go
       {"'quoted': ''", "quoted", ""},
       {"fr: 'l'effet'", "fr", "l'effet"},
@@ -74,7 +74,8 @@ TEST(WordFile, MissingKeysAreFilledWithErrorInTheDefaultOrder) {
   EXPECT_EQ(w.count("Mismatch of entries count"), 1);
   EXPECT_TRUE(w.world().logged(
       "warning: Mismatch of entries count:\nDefault language (EN) = 5 / Current language (DE) = 2"));
-  EXPECT_EQ(qv::test::dump(l->LocalizedWords), "four=Vier\ntwo=Zwei\none=ERROR!\nthree=ERROR!\nfive=ERROR!\n");
+  EXPECT_EQ(qv::test::dump(l->LocalizedWords),
+            "four=Vier\ntwo=Zwei\none=ERROR!\nthree=ERROR!\nfive=ERROR!\n");
   EXPECT_EQ(l->GetWord("three"), "ERROR!");
 }
 
