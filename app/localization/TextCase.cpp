@@ -117,20 +117,22 @@ std::string TextCase::Title(std::string_view text) { return convert(text, Mode::
 std::string TextCase::Sentence(std::string_view text) { return convert(text, Mode::Sentence); }
 
 bool TextCase::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  // The ASCII case needs no decoding; it is every key and code the app ships.
-  if (a.size() == b.size()) {
-    bool ascii = true, equal = true;
-    for (size_t i = 0; i < a.size() && ascii; ++i) {
-      auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      if (x >= 0x80 || y >= 0x80) {
-        ascii = false;
-      } else if (x != y && (x | 0x20) != (y | 0x20)) {
-        equal = false;
-      } else if (x != y && !((x | 0x20) >= 'a' && (x | 0x20) <= 'z')) {
-        equal = false;
-      }
+  // Every key and code the app ships is ASCII: those compare without decoding or allocating.
+  auto ascii = [](std::string_view s) {
+    for (char c : s) {
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
-    if (ascii) return equal;
+    return true;
+  };
+  if (ascii(a) && ascii(b)) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + ('a' - 'A'));
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + ('a' - 'A'));
+      if (x != y) return false;
+    }
+    return true;
   }
   std::vector<CodePoint> da = decode(a), db = decode(b);
   if (da.size() != db.size()) return false;

@@ -2,6 +2,7 @@
 // language changes reach it.
 #include <gtest/gtest.h>
 
+#include "app/localization/TextCase.h"
 #include "app/localization/UILocalize.h"
 #include "platform/ui/Label.h"
 #include "tests/app/localization/LocalizationWorld.h"
@@ -58,6 +59,13 @@ TEST(UILocalize, CapitalizationChangesTheWordWithUnicodeCaseRules) {
   for (const auto& [word, cap, expected] : cases) {
     EXPECT_EQ(UILocalize::Capitalized(word, cap), expected) << word << " " << static_cast<int>(cap);
   }
+  // Lookups ignore case with the same rules.
+  using LocalizeSpace::TextCase;
+  EXPECT_TRUE(TextCase::EqualsIgnoreCase("REC", "rec"));
+  EXPECT_TRUE(TextCase::EqualsIgnoreCase("ЗАПИСЬ", "запись"));
+  EXPECT_FALSE(TextCase::EqualsIgnoreCase("rec", "recs"));
+  EXPECT_FALSE(TextCase::EqualsIgnoreCase("a[", "A{"));  // only letters fold
+  EXPECT_FALSE(TextCase::EqualsIgnoreCase("\xff", "\xfe"));
 }
 
 TEST(UILocalize, ShowsTheWordAndFollowsLanguageChanges) {
