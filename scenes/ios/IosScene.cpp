@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/localization/Localizator.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/KeyHelpScr.h"
 #include "app/loops/KeyboardKeySet.h"
@@ -147,7 +148,8 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
 
 // A plain button: a rounded panel with an icon and a caption, acting on press.
 qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
-                        const std::string& icon, const std::string& caption, const KeyBinding& key) {
+                        const std::string& icon, const std::string& caption, const KeyBinding& key,
+                        const std::string& captionKey, const std::string& keyNameKey) {
   using namespace layout;
   auto* base = b.sprite(name, parent, box, "rounded", kButton, kDepthPanel + 1);
   qv::Object* o = &base->object();
@@ -157,9 +159,12 @@ qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string&
   // Without an icon the caption takes the whole width.
   float textX = icon.empty() ? 10 : 74;
   if (!icon.empty()) b.sprite("icon", o, box.sub(18, (box.h - 48) / 2, 48, 48), icon, kText, kDepthText);
-  b.label("caption", o, box.sub(textX, 20, box.w - textX - 10, 36), caption, 28, kText, kDepthText, true);
-  auto* k =
-      b.label("key", o, box.sub(textX, 56, box.w - textX - 10, 26), key.caption, 20, kMuted, kDepthText);
+  b.localized(
+      b.label("caption", o, box.sub(textX, 20, box.w - textX - 10, 36), caption, 28, kText, kDepthText, true),
+      captionKey);
+  auto* k = b.localized(
+      b.label("key", o, box.sub(textX, 56, box.w - textX - 10, 26), key.caption, 20, kMuted, kDepthText),
+      keyNameKey);
   k->object().addComponent<keyLabelScr>();
   return o;
 }
@@ -169,6 +174,9 @@ qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string&
 void buildIos(qv::Runtime& rt) {
   using namespace layout;
   qv::Runtime::BuildScope scope(rt);
+
+  // The localization service first, so every label finds it initialized.
+  rt.createObject("Localization")->addComponent<LocalizeSpace::Localizator>();
 
   qv::Object* camera = rt.createObject("Main Camera");
   auto* controller = camera->addComponent<AllAudioRecorder>();
@@ -196,7 +204,9 @@ void buildIos(qv::Runtime& rt) {
   // Top bar.
   auto* top = b.sprite("TopPanel", uiRoot, kTopBar, "white", kPanel, kDepthPanel);
   controller->TopPanel = top;
-  b.label("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText, true);
+  b.localized(
+      b.label("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText, true),
+      "preset");
   manager->presetName = b.label("PresetName", &top->object(), kPresetName, "", 56, kText, kDepthText, true);
   auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key,
                    std::function<void()> act) {
@@ -212,24 +222,29 @@ void buildIos(qv::Runtime& rt) {
 
   // Transport.
   qv::Object* transport = b.group("Transport", uiRoot, kTransport);
-  buildButton(b, transport, "RandomButton", kRandomButton, "icon-random", "RANDOM", kRandomKey)
+  buildButton(b, transport, "RandomButton", kRandomButton, "icon-random", "RANDOM", kRandomKey, "random",
+              "key.space")
       ->addComponent<PressAction>([controller] { controller->AllRandom(); });
-  buildButton(b, transport, "ResetButton", kResetButton, "icon-reset", "RESET", kResetKey)
+  buildButton(b, transport, "ResetButton", kResetButton, "icon-reset", "RESET", kResetKey, "reset",
+              "key.bksp")
       ->addComponent<PressAction>([controller] { controller->AllReset(); });
-  qv::Object* stop = buildButton(b, transport, "LoopReset", kStopButton, "icon-stop", "STOP", kStopKey);
+  qv::Object* stop =
+      buildButton(b, transport, "LoopReset", kStopButton, "icon-stop", "STOP", kStopKey, "stop", "key.del");
   stop->setTag("TopBtns");
   stop->addComponent<LoopScreen>();
   // The key-label toggle tints its own caption: white while the labels show, grey otherwise.
-  auto* help = b.label("KeyHelp", transport, kHelpButton.sub(0, 20, kHelpButton.w, 36), "KEYS", 28, kText,
-                       kDepthText, true);
+  auto* help = b.localized(b.label("KeyHelp", transport, kHelpButton.sub(0, 20, kHelpButton.w, 36), "KEYS",
+                                   28, kText, kDepthText, true),
+                           "keys");
   qv::Object* helpObject = &help->object();
   helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{kHelpButton.w, kHelpButton.h})
       ->setCenter({0, -(kHelpButton.h / 2 - 38)});
   helpObject->addComponent<KeyHelpScr>();
   helpObject->addComponent<KeyboardKeySet>(kHelpKey.key);
   b.sprite("bg", helpObject, kHelpButton, "rounded", kButton, kDepthPanel + 1);
-  b.label("key", helpObject, kHelpButton.sub(10, 56, kHelpButton.w - 20, 26), kHelpKey.caption, 20, kMuted,
-          kDepthText);
+  b.localized(b.label("key", helpObject, kHelpButton.sub(10, 56, kHelpButton.w - 20, 26), kHelpKey.caption,
+                      20, kMuted, kDepthText),
+              "key.tab");
 
   // The seven pad rows: each group object carries its voice and its pads.
   qv::Object* mainPanel = b.group("MainPanel", uiRoot, {0, kRowsTop, kScreenW, kPadRows * kRowPitch});
@@ -251,7 +266,9 @@ void buildIos(qv::Runtime& rt) {
 
   // One-shot pads, two rows of six.
   qv::Object* shots = b.group("OneShots", uiRoot, {0, kShotsTitleY, kScreenW, kFooter.y - kShotsTitleY});
-  b.label("OneShotsTitle", shots, {kMargin, kShotsTitleY, 400, 30}, "ONE-SHOTS", 22, kMuted, kDepthText, true)
+  b.localized(b.label("OneShotsTitle", shots, {kMargin, kShotsTitleY, 400, 30}, "ONE-SHOTS", 22, kMuted,
+                      kDepthText, true),
+              "oneshots")
       ->setAlignment(qv::ui::TextAlign::Left);
   for (int i = 0; i < kOneShots; ++i) {
     int row = i / kPadsPerRow, col = i % kPadsPerRow;
@@ -273,9 +290,12 @@ void buildIos(qv::Runtime& rt) {
   }
 
   qv::Object* footer = b.group("Footer", uiRoot, kFooter);
-  b.label("Hint", footer, kFooter.inset(20),
+  b.localized(
+      b.label(
+          "Hint", footer, kFooter.inset(20),
           "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
-          24, kMuted, kDepthText);
+          24, kMuted, kDepthText),
+      "hint", false);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {

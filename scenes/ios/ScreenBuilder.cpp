@@ -1,5 +1,7 @@
 #include "scenes/ios/ScreenBuilder.h"
 
+#include "app/localization/LanguageFonts.h"
+#include "app/localization/UILocalize.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
@@ -69,6 +71,14 @@ qv::ui::Label* ScreenBuilder::label(const std::string& name, qv::Object* parent,
   l->setDepth(depth);
   if (bold) l->setFontStyle(qv::ui::FontStyle::Bold);
   return l;
+}
+
+qv::ui::Label* ScreenBuilder::localized(qv::ui::Label* label, const std::string& key, bool capitals) {
+  using LocalizeSpace::UILocalize;
+  auto* l10n = label->object().addComponent<UILocalize>(
+      key, capitals ? UILocalize::Capitalization::ToUpperCase : UILocalize::Capitalization::None);
+  l10n->fontByLanguage = LocalizeSpace::LanguageFonts::Shipped();
+  return label;
 }
 
 void ScreenBuilder::touchable(qv::Object* object) {

@@ -41,6 +41,9 @@ class ScreenBuilder {
                          qv::Color color, int depth, Fill fill = Fill::None);
   qv::ui::Label* label(const std::string& name, qv::Object* parent, Box box, const std::string& text,
                        int size, qv::Color color, int depth, bool bold = false);
+  // Makes `label` show the word of `key` in the current language (LocalizeSpace::UILocalize),
+  // in capitals unless `capitals` is false, with the shipped per-language fonts.
+  qv::ui::Label* localized(qv::ui::Label* label, const std::string& key, bool capitals = true);
   // Makes the object's box a touch area.
   void touchable(qv::Object* object);
 

@@ -1,0 +1,27 @@
+// libFuzzer target: the TAB-separated localization table and the language list. The input is
+// both resources ("Languages" and "localization").
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/localization/Localizator.h"
+#include "platform/log/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool quiet = (qv::log::setStderr(false), true);
+  (void)quiet;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  LocalizeSpace::Localizator service;
+  service.ParserIndex = 1;
+  service.UseSystemLanguage(LocalizeSpace::SystemLanguage("German"));
+  service.UseSources([&](const std::string&) { return std::optional<std::string>(text); }, nullptr);
+  service.Init();
+  const std::vector<std::string> languages = service.Languages();
+  for (const std::string& code : languages) {
+    service.Init();
+    service.SetLanguage(code);
+    for (const auto& kw : service.LocalizedWords) service.HasKey(kw.Key);
+  }
+  service.GetWord("rec");
+  return 0;
+}
