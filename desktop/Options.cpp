@@ -32,6 +32,10 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   cli.add_option("--rate", o.rate, "Audio output rate in Hz")->check(CLI::Range(8000, 192000));
   cli.add_option("--block", o.block, "Audio block size in frames")->check(CLI::Range(16, 8192));
   cli.add_flag("--quiet", o.quiet, "No log on stderr");
+
+  cli.add_flag("--console", o.console, "Show the developer console over the app (grave key hides it)");
+  cli.add_option("--probe-url", o.probeUrl, "Address of the internet reachability probe (probes even headless)");
+  cli.add_flag("--no-probe", o.noProbe, "Never run the internet reachability probe");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

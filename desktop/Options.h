@@ -19,6 +19,11 @@ struct Options {
   int rate = 44100;
   int block = 256;
   bool quiet = false;
+
+  // Developer console and reachability probe.
+  bool console = false;       // the console overlay joins the scene (and the app runs at 30 fps)
+  std::string probeUrl;       // probe this address even headless, scripted or in tests
+  bool noProbe = false;       // never probe
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`
