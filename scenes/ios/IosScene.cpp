@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
+#include "scenes/ios/FollowUsView.h"
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
@@ -274,6 +275,7 @@ void buildIos(qv::Runtime& rt) {
   b.label("Hint", footer, kFooter.inset(20),
           "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
           24, kMuted, kDepthText);
+  buildFollowUs(b, footer, {kScreenW - kMargin - 96, kFooter.y + 12, 96, 96});
 }
 
 void registerAppScenes(qv::Runtime& rt) {
