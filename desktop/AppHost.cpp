@@ -45,7 +45,7 @@ bool AppHost::setUp() {
     script_ = std::make_unique<ScriptDriver>(options_.script, *runtime_);
     if (!script_->ok()) return false;
   }
-  probe_ = probeSettingsFor(options_, display_ && !options_.headless);
+  probe_ = probeSettingsFor(options_, display_ && display_->windowed());
   runtime_->services().set<ProbeSettings>(&probe_);
   addKeptObjects(*runtime_, options_);
   registerScenes(*runtime_);

@@ -77,6 +77,7 @@ class WindowDisplay final : public Display {
     if (overlay_) overlay_->render();
     return window_->saveScreenshot(file);
   }
+  bool windowed() const override { return true; }
 
  private:
   std::unique_ptr<render::Window> window_;
@@ -110,6 +111,7 @@ class OffscreenDisplay final : public Display {
     target_->flush();
     return target_->savePng(file);
   }
+  bool windowed() const override { return false; }
 
  private:
   std::unique_ptr<render::OffscreenTarget> target_;

@@ -34,11 +34,12 @@ void UserInterfaceTemplate::anchorTo(Object* object, Object* parent) {
 }
 
 ui::Label* UserInterfaceTemplate::AddLabel(Object* widget, const std::string& text) {
+  const int depth = depthOf(widget) + 1;  // read before the label becomes one of its widgets
   auto* label = widget->addComponent<ui::Label>(text);
   label->setFont(_Font);
-  label->setDepth(depthOf(widget) + 1);
-  // The label sits on `widget` itself; the parent's rectangle is what it fills.
-  label->setAnchor(widget->parent() ? widget->parent() : widget);
+  label->setDepth(depth);
+  // Anchored to its own object, which the kit skips: the label keeps the object's place.
+  label->setAnchor(widget);
   label->setOverflow(ui::Label::Overflow::ShrinkContent);
   label->setFontSize(100);
   return label;

@@ -74,6 +74,11 @@ TEST_F(InterfaceBuilderTest, LabelsWidgetsAndSpritesAreNamedChildrenAnchoredToTh
   ASSERT_NE(anchor, nullptr);
   EXPECT_EQ(anchor->container(), panel);
   EXPECT_EQ(anchor->updateMode(), ui::AnchorUpdate::OnUpdate);
+  ui::Label* caption = builder->AddLabel(widget, "Caption");
+  EXPECT_EQ(caption->depth(), 8);
+  EXPECT_EQ(caption->text(), "Caption");
+  EXPECT_EQ(widget->getComponent<ui::Widget>(), w) << "no new child, the label joins the object";
+  EXPECT_EQ(widget->childCount(), 0u);
   builder->SetAnchors(widget, 5, -6, 0.25f, 0.5f);
   EXPECT_EQ(anchor->pixelOffset(), (Vec2{5, -6}));
   EXPECT_EQ(anchor->relativeOffset(), (Vec2{0.25f, 0.5f}));
