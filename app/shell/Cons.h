@@ -5,9 +5,10 @@
 // rate to 30.
 //
 // Only the newest kMaxLines lines are kept. The log may be written from any thread: its
-// listener only queues the message in a locked inbox the console owns together with the
-// listener; the main thread moves the queue into `output` once per frame, so a message is
-// never lost to a console that is being destroyed and never touches it after.
+// listener only queues the message in a locked inbox that the console and the listener own
+// together, and the main thread moves the queue into `output` once per frame. The listener
+// is removed when the console is destroyed (the log waits for a delivery in progress), and
+// log text is only ever shown as text, never used as a format.
 //
 // Main thread: hooks, HandleLog, drawing (onOverlay, while the overlay's frame is open).
 #pragma once

@@ -63,6 +63,7 @@ void expectColor(Rgb got, unsigned hex, const char* what) {
 ProgramResult runInWindow(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", quorvelPath()};
   argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back("--no-probe");  // a window run would otherwise check the internet
   // SDL and the X and GL libraries it loads keep a few allocations to the end of the process;
   // leaks of our own code are caught by the unit tests.
   return runProgram(argv, {"SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
@@ -93,7 +94,7 @@ TEST(Window, TheConsoleCoversTheUpperHalfAndTheGraveKeyHidesIt) {
   auto plain = dir.path() / "plain.png", console = dir.path() / "console.png", hidden = dir.path() / "hidden.png";
   auto script = dir.path() / "grave.txt";
   std::ofstream(script) << "1.5 key BackQuote down\n1.6 key BackQuote up\n";
-  const std::vector<std::string> common{"--seconds", "2.2", "--no-probe", "--data-dir", dir.path().string(), "--quiet"};
+  const std::vector<std::string> common{"--seconds", "2.2", "--data-dir", dir.path().string(), "--quiet"};
   auto run = [&](std::vector<std::string> args) {
     args.insert(args.end(), common.begin(), common.end());
     auto r = runInWindow(args);
