@@ -38,7 +38,7 @@ class InternetStatusTest : public ::testing::Test {
     auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (probe->probes() < count && std::chrono::steady_clock::now() < limit) {
       world.frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(300));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return probe->probes() >= count;
   }
