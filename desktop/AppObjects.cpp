@@ -18,15 +18,16 @@ ProbeSettings probeSettingsFor(const Options& options, bool windowed) {
 }
 
 void addKeptObjects(Runtime& runtime, const Options& options) {
-  Object* services = runtime.createObject("Services");
-  services->dontDestroyOnLoad();
-  services->addComponent<InternetStatus>();
-  services->addComponent<PushNotificationsWrapper>();
+  // The console comes first so that it shows the services' own lines too.
   if (options.console) {
     Object* console = runtime.createObject("Console");
     console->dontDestroyOnLoad();
     console->addComponent<Cons>();
   }
+  Object* services = runtime.createObject("Services");
+  services->dontDestroyOnLoad();
+  services->addComponent<InternetStatus>();
+  services->addComponent<PushNotificationsWrapper>();
 }
 
 }  // namespace qv::desktop
