@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "desktop/AppObjects.h"
 #include "desktop/Display.h"
 #include "desktop/FramePacer.h"
 #include "desktop/MixFile.h"
@@ -44,6 +45,9 @@ bool AppHost::setUp() {
     script_ = std::make_unique<ScriptDriver>(options_.script, *runtime_);
     if (!script_->ok()) return false;
   }
+  probe_ = probeSettingsFor(options_, display_ && display_->windowed());
+  runtime_->services().set<ProbeSettings>(&probe_);
+  addKeptObjects(*runtime_, options_);
   registerScenes(*runtime_);
   const std::string first = options_.scene.empty() ? firstSceneName() : options_.scene;
   if (!runtime_->loadSceneNow(first)) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/services/ProbeSettings.h"
 #include "desktop/AppServices.h"
 #include "desktop/Options.h"
 #include "platform/engine/Clock.h"
@@ -36,6 +37,7 @@ class AppHost {
   std::unique_ptr<Display> display_;
   std::unique_ptr<ScriptDriver> script_;
   bool scriptFailed_ = false;
+  ProbeSettings probe_;
 };
 
 }  // namespace qv::desktop

@@ -6,6 +6,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/OffscreenTarget.h"
+#include "platform/render/Overlay.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiRoot.h"
@@ -28,14 +29,23 @@ void offerTextMetrics(Runtime& runtime, render::Renderer& renderer) {
 
 class WindowDisplay final : public Display {
  public:
-  WindowDisplay(std::unique_ptr<render::Window> window, Runtime& runtime, const Resources& resources)
+  WindowDisplay(std::unique_ptr<render::Window> window, Runtime& runtime, const Resources& resources,
+                bool overlay)
       : window_(std::move(window)),
         renderer_(std::make_unique<render::Renderer>(window_->renderer(), resources.folder())),
         runtime_(runtime) {
     runtime_.input().setScreenSize(window_->width(), window_->height());
     offerTextMetrics(runtime_, *renderer_);
+    // The developer overlay (--console) is made only when asked for: it costs a font atlas
+    // and takes pointer events over its panels.
+    if (overlay) {
+      overlay_ = std::make_unique<render::Overlay>(window_->renderer());
+      window_->setEventListener(overlay_.get());
+    }
   }
   ~WindowDisplay() override {
+    window_->setEventListener(nullptr);
+    overlay_.reset();
     renderer_.reset();
     window_.reset();
   }
@@ -52,18 +62,27 @@ class WindowDisplay final : public Display {
     return !quit;
   }
   void present() override {
+    if (overlay_) {
+      overlay_->beginFrame(runtime_.time().unscaledDeltaTime);
+      runtime_.drawOverlay();
+      overlay_->endFrame();
+    }
     drawInterface(runtime_, *renderer_, items_);
+    if (overlay_) overlay_->render();
     window_->present();
   }
   // The window's back buffer is read before it is presented, so draw the frame once more.
   bool saveScreenshot(const std::filesystem::path& file) override {
     drawInterface(runtime_, *renderer_, items_);
+    if (overlay_) overlay_->render();
     return window_->saveScreenshot(file);
   }
+  bool windowed() const override { return true; }
 
  private:
   std::unique_ptr<render::Window> window_;
   std::unique_ptr<render::Renderer> renderer_;
+  std::unique_ptr<render::Overlay> overlay_;
   Runtime& runtime_;
   std::vector<ui::DrawItem> items_;
   bool screenSaverOff_ = false;
@@ -92,6 +111,7 @@ class OffscreenDisplay final : public Display {
     target_->flush();
     return target_->savePng(file);
   }
+  bool windowed() const override { return false; }
 
  private:
   std::unique_ptr<render::OffscreenTarget> target_;
@@ -107,7 +127,7 @@ std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime,
   if (!options.headless) {
     std::string error;
     if (auto window = render::Window::open(w, &error)) {
-      return std::make_unique<WindowDisplay>(std::move(window), runtime, resources);
+      return std::make_unique<WindowDisplay>(std::move(window), runtime, resources, options.console);
     }
     log::info("no display could be opened (" + error + "): running headless");
   }

@@ -23,6 +23,8 @@ class Display {
   // Draws this frame.
   virtual void present() = 0;
   virtual bool saveScreenshot(const std::filesystem::path& file) = 0;
+  // A real window (not an off-screen picture of a headless run).
+  virtual bool windowed() const = 0;
 };
 
 }  // namespace qv::desktop

@@ -36,6 +36,11 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   // Sound packs.
   cli.add_option("--pack", o.pack, "Play the presets of this sound pack folder (art and texts stay the app's own)");
   cli.add_option("--check-pack", o.checkPack, "Check a sound pack folder, print every problem and exit (1 on errors)");
+
+  // Developer console and reachability probe.
+  cli.add_flag("--console", o.console, "Show the developer console over the app (grave key hides it)");
+  cli.add_option("--probe-url", o.probeUrl, "Address of the internet reachability probe (probes even headless)");
+  cli.add_flag("--no-probe", o.noProbe, "Never run the internet reachability probe");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -24,6 +24,10 @@ struct Options {
   // `checkPack` only checks a pack and exits.
   std::filesystem::path pack;
   std::filesystem::path checkPack;
+  // Developer console and reachability probe.
+  bool console = false;       // the console overlay joins the scene (and the app runs at 30 fps)
+  std::string probeUrl;       // probe this address even headless, scripted or in tests
+  bool noProbe = false;       // never probe
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

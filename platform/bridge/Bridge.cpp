@@ -2,13 +2,22 @@
 
 #include <system_error>
 
+#include "platform/bridge/SessionBusPresenter.h"
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
 namespace qv {
 
 Bridge::Bridge(const std::filesystem::path& dataFolder, Notifications::Clock clock)
-    : notifications_(Notifications::fileIn(dataFolder), std::move(clock)) {}
+    : notifications_(Notifications::fileIn(dataFolder), std::move(clock)),
+      presenter_(std::make_unique<SessionBusPresenter>()) {
+  notifications_.setPresenter(presenter_.get());
+}
+
+void Bridge::setNotificationPresenter(std::unique_ptr<NotificationPresenter> presenter) {
+  presenter_ = std::move(presenter);
+  notifications_.setPresenter(presenter_.get());
+}
 
 bool Bridge::shareFile(const std::string& path) {
   std::string plain = path.rfind("file://", 0) == 0 ? path.substr(7) : path;

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/bridge/ExternalOpener.h"
+#include "platform/bridge/NotificationPresenter.h"
 #include "platform/bridge/Notifications.h"
 
 namespace qv {
@@ -42,10 +44,14 @@ class Bridge {
 
   ExternalOpener& opener() { return opener_; }
   Notifications& notifications() { return notifications_; }
+  // Due notifications go to the desktop's notification service on the session bus by
+  // default (SessionBusPresenter); nullptr leaves them in the log only.
+  void setNotificationPresenter(std::unique_ptr<NotificationPresenter> presenter);
 
  private:
   ExternalOpener opener_;
   Notifications notifications_;
+  std::unique_ptr<NotificationPresenter> presenter_;
   ShareTarget shareTarget_ = ShareTarget::Folder;
   std::string lastShared_;
   int vibrations_ = 0;

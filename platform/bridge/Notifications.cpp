@@ -1,6 +1,7 @@
 #include "platform/bridge/Notifications.h"
 
 #include <chrono>
+#include <exception>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -129,8 +130,22 @@ std::int64_t Notifications::update() {
     // after the app was closed for days helps nobody.
     lastText_ = lines[static_cast<std::size_t>((due - 1) % static_cast<std::int64_t>(lines.size()))];
     lastSentAt_ = now;
-    log::info("notification: " + title_ + ": " + lastText_ +
-              (fresh > 1 ? " (" + std::to_string(fresh - 1) + " earlier ones missed)" : ""));
+    std::string why;
+    bool shown = false;
+    if (presenter_) {
+      try {
+        shown = presenter_->show(title_, lastText_, why);
+      } catch (const std::exception& e) {
+        why = std::string("the notification service failed: ") + e.what();
+      } catch (...) {
+        why = "the notification service failed";
+      }
+    }
+    std::string note = fresh > 1 ? " (" + std::to_string(fresh - 1) + " earlier ones missed)" : "";
+    // The reason a notification stayed in the log is told once, not with every notification.
+    if (presenter_ && !shown && !presenterFailed_) note += " [not shown on the desktop: " + why + "]";
+    if (presenter_) presenterFailed_ = !shown;
+    log::info("notification: " + title_ + ": " + lastText_ + note);
   }
   store();
   return fresh;

@@ -5,7 +5,10 @@
 // The desktop has no scheduler that outlives the app, so "sending" happens when the app is
 // running and asks: every `interval` seconds after the texts were handed over, one notification
 // is due; the k-th one shows the k-th non-blank text, cycling through them. A due notification
-// becomes a log line ("notification: <title>: <text>") and the last text is kept. Everything
+// goes to the presenter (the desktop's notification service) when one is set and takes it,
+// and always becomes one log line ("notification: <title>: <text>", with the reason when the
+// presenter could not show it); the last text is kept. A presenter that throws is caught and
+// logged like one that refuses. Everything
 // is kept in a small JSON file in the data folder, so a restart keeps the schedule and the last
 // text.
 //
@@ -17,6 +20,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/bridge/NotificationPresenter.h"
 
 namespace qv {
 
@@ -48,6 +53,9 @@ class Notifications {
   // Sends whatever is due by now; returns how many notifications fell due.
   std::int64_t update();
 
+  // Where due notifications are shown (not owned; nullptr = the log only).
+  void setPresenter(NotificationPresenter* presenter) { presenter_ = presenter; }
+
   // Drops the schedule; the last sent text stays readable.
   void cancel();
 
@@ -72,6 +80,8 @@ class Notifications {
   std::int64_t sent_ = 0;  // notifications of this schedule already sent
   std::string lastText_;
   std::int64_t lastSentAt_ = 0;
+  NotificationPresenter* presenter_ = nullptr;
+  bool presenterFailed_ = false;  // the reason was logged once
 };
 
 }  // namespace qv

@@ -46,6 +46,10 @@ class Component {
   virtual void onAppPause(bool /*paused*/) {}
   virtual void onQuit() {}
   virtual void onDestroy() {}
+  // Immediate-mode overlay drawing (developer panels): once per drawn frame, after the frame's
+  // hooks, while the window's overlay frame is open (Runtime::drawOverlay). Never called in
+  // headless runs, which draw nothing.
+  virtual void onOverlay() {}
 
   // --- Interface events (sent to the components of the widget under the pointer) ---------
   virtual void onPress(bool /*pressed*/) {}

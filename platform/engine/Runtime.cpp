@@ -221,6 +221,8 @@ void Runtime::runFrameHooks() {
   callEachComponent(&Component::onFrame);
 }
 
+void Runtime::drawOverlay() { callEachComponent(&Component::onOverlay); }
+
 void Runtime::setAppPaused(bool paused) {
   std::vector<Component*> order = componentsInOrder();
   for (Component* c : order) {

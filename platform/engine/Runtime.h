@@ -99,6 +99,9 @@ class Runtime {
   // --- Frame loop ------------------------------------------------------------------------
   void step();
   void addStage(Stage stage, std::function<void()> fn);
+  // Runs the overlay hook of every started, enabled component on an active object, in
+  // hierarchy order. The display calls it between its overlay's begin and end of a frame.
+  void drawOverlay();
   // Runs every component's quit hook once (the loop owner calls it when quitting).
   void quit();
   // The window lost or regained the foreground.

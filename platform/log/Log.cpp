@@ -10,6 +10,9 @@ namespace {
 
 struct State {
   std::mutex mutex;
+  // Held while listeners run, so they are called one message at a time from any thread, and
+  // removeListener can wait for a call in progress. Recursive: a listener may remove itself.
+  std::recursive_mutex delivery;
   std::vector<std::pair<int, Listener>> listeners;
   int nextId = 1;
   bool toStderr = true;
@@ -41,16 +44,20 @@ const char* levelName(Level level) {
 void write(Level level, std::string_view message) {
   State& s = state();
   std::string text(message);
-  // Copy the listeners so one may remove itself (or another) while being called.
-  std::vector<std::pair<int, Listener>> listeners;
   bool toStderr;
   {
     std::lock_guard lock(s.mutex);
-    listeners = s.listeners;
     toStderr = s.toStderr;
   }
   if (toStderr) {
     std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
+  }
+  std::lock_guard delivering(s.delivery);
+  // Copy the listeners so one may remove itself (or another) while being called.
+  std::vector<std::pair<int, Listener>> listeners;
+  {
+    std::lock_guard lock(s.mutex);
+    listeners = s.listeners;
   }
   for (auto& [id, listener] : listeners) listener(level, text);
 }
@@ -65,6 +72,9 @@ int addListener(Listener listener) {
 
 void removeListener(int id) {
   State& s = state();
+  // Waits for a delivery in progress on another thread: once this returns, the listener is
+  // not running and will not be called again, so its owner may go.
+  std::lock_guard delivering(s.delivery);
   std::lock_guard lock(s.mutex);
   std::erase_if(s.listeners, [id](const auto& entry) { return entry.first == id; });
 }

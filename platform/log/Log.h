@@ -1,5 +1,7 @@
 // The platform log: five levels, listeners, and a copy on stderr.
-// Any thread except the audio thread may log (listeners run on the logging thread under a lock).
+// Any thread except the audio thread may log. Listeners run on the logging thread, one message
+// at a time (deliveries from different threads never overlap), and removeListener waits for a
+// delivery in progress, so a listener is never called after its removal returns.
 #pragma once
 
 #include <functional>
@@ -21,7 +23,8 @@ inline void error(std::string_view m) { write(Level::Error, m); }
 inline void assertion(std::string_view m) { write(Level::Assert, m); }
 inline void exception(std::string_view m) { write(Level::Exception, m); }
 
-// Returns an id for removeListener. Listeners must not log themselves.
+// Returns an id for removeListener. Listeners must not log themselves, nor wait for another
+// thread that may be logging.
 int addListener(Listener listener);
 void removeListener(int id);
 

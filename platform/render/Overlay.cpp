@@ -65,7 +65,9 @@ Overlay::Overlay(SDL_Renderer* renderer, const std::string& fontFamily, float fo
   const ResolvedFont& resolved = resolver.resolve(fontFamily);
   std::error_code ec;
   if (!resolved.path.empty() && std::filesystem::is_regular_file(resolved.path, ec)) {
-    font_ = io.Fonts->AddFontFromFileTTF(resolved.path.c_str(), fontSize);
+    // Cyrillic as well as Latin: log lines quote words of every shipped language.
+    font_ = io.Fonts->AddFontFromFileTTF(resolved.path.c_str(), fontSize, nullptr,
+                                         io.Fonts->GetGlyphRangesCyrillic());
   }
   if (!font_) {
     log::warning("Overlay: using the built-in font");

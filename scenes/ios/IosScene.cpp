@@ -25,6 +25,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
+#include "scenes/ios/FollowUsView.h"
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
@@ -306,6 +307,7 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
+  buildFollowUs(b, footer, {kScreenW - kMargin - 96, kFooter.y + 12, 96, 96});
 }
 
 void registerAppScenes(qv::Runtime& rt) {

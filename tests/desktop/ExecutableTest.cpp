@@ -8,6 +8,7 @@
 #include "tests/app/loops/PackFixture.h"
 #include "tests/desktop/RunProgram.h"
 #include "tests/harness/TempDir.h"
+#include "tests/platform/net/LoopbackServer.h"
 
 namespace qv::test {
 namespace {
@@ -16,6 +17,23 @@ TEST(Executable, HeadlessRunQuitsAfterTheGivenSeconds) {
   TempDir data;
   auto r = runProgram({quorvelPath(), "--headless", "--seconds", "0.5", "--data-dir", data.path().string()});
   EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+TEST(Executable, AHeadlessRunProbesTheInternetOnlyWhenAskedTo) {
+  TempDir data;
+  LoopbackServer server;
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args{quorvelPath(), "--headless", "--seconds", "1", "--data-dir", data.path().string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto r = runProgram(args);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return r.output;
+  };
+  EXPECT_NE(run({}).find("internet probe: off"), std::string::npos);
+  run({"--probe-url", server.url("/hello"), "--no-probe"});
+  EXPECT_EQ(server.requestsServed(), 0);
+  run({"--probe-url", server.url("/hello")});
+  EXPECT_GE(server.requestsServed(), 1);
 }
 
 TEST(Executable, OfflineRenderWritesTheMixAndReportsItsSpeed) {

@@ -31,6 +31,26 @@ Rgb pixelAt(const std::filesystem::path& png, Vec2 virtualPoint) {
   return out;
 }
 
+// The mean of R, G and B over a box of virtual-screen pixels (x, y, w, h) of a PNG.
+double meanOver(const std::filesystem::path& png, float vx, float vy, float vw, float vh) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  const float kx = static_cast<float>(s->w) / 1080.f, ky = static_cast<float>(s->h) / 1920.f;
+  double sum = 0;
+  long n = 0;
+  for (int y = static_cast<int>(vy * ky); y < static_cast<int>((vy + vh) * ky); ++y) {
+    for (int x = static_cast<int>(vx * kx); x < static_cast<int>((vx + vw) * kx); ++x) {
+      auto* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      sum += p[0] + p[1] + p[2];
+      n += 3;
+    }
+  }
+  SDL_FreeSurface(s);
+  return n ? sum / static_cast<double>(n) : -1;
+}
+
 void expectColor(Rgb got, unsigned hex, const char* what) {
   Rgb want{static_cast<int>((hex >> 16) & 0xff), static_cast<int>((hex >> 8) & 0xff),
            static_cast<int>(hex & 0xff)};
@@ -43,6 +63,7 @@ void expectColor(Rgb got, unsigned hex, const char* what) {
 ProgramResult runInWindow(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", quorvelPath()};
   argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back("--no-probe");  // a window run would otherwise check the internet
   // SDL and the X and GL libraries it loads keep a few allocations to the end of the process;
   // leaks of our own code are caught by the unit tests.
   return runProgram(argv, {"SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
@@ -64,6 +85,29 @@ TEST(Window, TappingTheKitDemoButtonShowsInTheScreenshot) {
               "before the tap");
   expectColor(pixelAt(after, KitDemoLayout::kIndicatorCenter), KitDemoLayout::kIndicatorOn, "after the tap");
   expectColor(pixelAt(after, {540, 15}), KitDemoLayout::kBackground, "sheet background");
+}
+
+// The console is drawn over the upper half of the window only with --console, and the grave
+// key hides its panel again.
+TEST(Window, TheConsoleCoversTheUpperHalfAndTheGraveKeyHidesIt) {
+  TempDir dir;
+  auto plain = dir.path() / "plain.png", console = dir.path() / "console.png", hidden = dir.path() / "hidden.png";
+  auto script = dir.path() / "grave.txt";
+  std::ofstream(script) << "1.5 key BackQuote down\n1.6 key BackQuote up\n";
+  const std::vector<std::string> common{"--seconds", "2.2", "--data-dir", dir.path().string(), "--quiet"};
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.end(), common.begin(), common.end());
+    auto r = runInWindow(args);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+  };
+  run({"--screenshot", plain.string()});
+  run({"--console", "--screenshot", console.string()});
+  run({"--console", "--script", script.string(), "--screenshot", hidden.string()});
+  auto upper = [](const std::filesystem::path& png) { return meanOver(png, 0, 300, 1080, 600); };
+  auto lower = [](const std::filesystem::path& png) { return meanOver(png, 0, 1000, 1080, 800); };
+  EXPECT_LT(upper(console), upper(plain) - 10) << "the panel darkens the upper half";
+  EXPECT_NEAR(lower(console), lower(plain), 1.0) << "and leaves the lower half alone";
+  EXPECT_NEAR(upper(hidden), upper(plain), 1.0) << "hidden by the grave key";
 }
 
 TEST(Window, ScriptNamingAMissingObjectStopsWithTheLine) {
