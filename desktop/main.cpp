@@ -4,6 +4,7 @@
 
 #include "desktop/AppHost.h"
 #include "desktop/Options.h"
+#include "desktop/QuietLibraries.h"
 #include "platform/log/Log.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   auto options = qv::desktop::parseOptions(argc, argv, exeDir, exitCode);
   if (!options) return exitCode;
   qv::log::setStderr(!options->quiet);
+  if (options->quiet) qv::desktop::silenceLibraryChatter();
   qv::desktop::AppHost host(*options);
   return host.run();
 }
