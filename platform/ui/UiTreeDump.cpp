@@ -1,5 +1,6 @@
 #include "platform/ui/UiTreeDump.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -7,12 +8,17 @@
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ObjectPath.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
 
 namespace qv::ui {
 namespace {
+
+// Float noise (0.8999999761581421) helps no reader; a hundredth of a pixel and four places of
+// alpha are finer than anything drawn.
+double rounded(float v, double step) { return std::round(static_cast<double>(v) / step) * step; }
 
 void addObject(const Object& o, const UiRoot* root, nlohmann::json& out) {
   nlohmann::json item;
@@ -25,11 +31,17 @@ void addObject(const Object& o, const UiRoot* root, nlohmann::json& out) {
     if (root) {
       const Rect r = w->worldRect();
       const Vec2 topLeft = root->worldToVirtual({r.left, r.top});
-      item["rect"] = {{"x", topLeft.x}, {"y", topLeft.y}, {"width", r.width()}, {"height", r.height()}};
+      item["rect"] = {{"x", rounded(topLeft.x, 0.01)},
+                      {"y", rounded(topLeft.y, 0.01)},
+                      {"width", rounded(r.width(), 0.01)},
+                      {"height", rounded(r.height(), 0.01)}};
     }
-    item["alpha"] = w->alpha();
+    item["alpha"] = rounded(w->alpha(), 1e-4);
     // The layout pass skips what is not active, so its last final alpha would be stale.
-    item["effectiveAlpha"] = active ? w->finalAlpha() : 0.0f;
+    item["effectiveAlpha"] = active ? rounded(w->finalAlpha(), 1e-4) : 0.0;
+  } else if (const Panel* p = o.getComponent<Panel>()) {
+    item["alpha"] = rounded(p->alpha(), 1e-4);
+    item["effectiveAlpha"] = active ? rounded(p->finalAlpha(), 1e-4) : 0.0;
   }
   if (const Label* l = o.getComponent<Label>()) item["text"] = l->text();
   if (const Sprite* s = o.getComponent<Sprite>()) item["sprite"] = s->spriteName();

@@ -11,7 +11,8 @@
 // "path" names the object for scripts (see ObjectPath). "rect" (virtual-screen pixels of the
 // canvas, origin top left, y down), "alpha" (the widget's own) and "effectiveAlpha" (with
 // every enclosing widget and panel multiplied in; 0 for an object that is not active) come
-// with a widget; "text" with a label, "sprite" with a sprite. The tree is laid out first.
+// with a widget (a panel without a widget gives its two alphas); "text" with a label,
+// "sprite" with a sprite. The tree is laid out first.
 // Main thread.
 #pragma once
 
