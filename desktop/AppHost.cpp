@@ -79,10 +79,8 @@ bool AppHost::setUp() {
   }
   registerScenes(*runtime_);
   const std::string first = options_.scene.empty() ? firstSceneName() : options_.scene;
-  if (!runtime_->loadSceneNow(first)) {
-    log::error("cannot start: no scene named " + first);
-    return false;
-  }
+  // The runtime says which scene it could not find.
+  if (!runtime_->loadSceneNow(first)) return false;
   return true;
 }
 
