@@ -1,6 +1,7 @@
 #include "platform/ui/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
