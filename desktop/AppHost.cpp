@@ -1,7 +1,11 @@
 #include "desktop/AppHost.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "desktop/AppObjects.h"
@@ -12,11 +16,13 @@
 #include "desktop/SceneList.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/log/Log.h"
+#include "platform/ui/UiTreeDump.h"
 
 namespace qv::desktop {
 namespace {
-constexpr double kOfflineFrameSeconds = 1.0 / 60;
-}
+// The offline render's frame rate: frames land on whole multiples of this step.
+constexpr double kOfflineFramesPerSecond = 60;
+}  // namespace
 
 AppHost::AppHost(Options options) : options_(std::move(options)) {}
 
@@ -27,6 +33,32 @@ AppHost::~AppHost() {
   script_.reset();
   display_.reset();
   services_.reset();
+  if (!temporaryDataDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temporaryDataDir_, ec);
+  }
+}
+
+double AppHost::nextOfflineFrameTime(double now, double nextAction) {
+  // Frame k sits at exactly k / 60 s (no sum of steps drifts), unless an action comes first.
+  const double gridStep = std::floor(now * kOfflineFramesPerSecond + 1e-6) + 1;
+  const double onGrid = gridStep / kOfflineFramesPerSecond;
+  return nextAction > now + 1e-9 && nextAction < onGrid ? nextAction : onGrid;
+}
+
+// A render that was not given a data folder must not read or change the user's stored
+// settings (the preset they left would decide what the render plays, and the render would
+// move it on): it gets a folder of its own for the run.
+bool AppHost::makeTemporaryDataDir() {
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "quorvel-render-XXXXXX").string();
+  if (ec || !mkdtemp(pattern.data())) {
+    log::error("cannot make a temporary data folder for the render; give one with --data-dir");
+    return false;
+  }
+  temporaryDataDir_ = pattern;
+  options_.dataDir = temporaryDataDir_;
+  return true;
 }
 
 bool AppHost::setUp() {
@@ -35,6 +67,7 @@ bool AppHost::setUp() {
     log::error("--out needs --seconds: how much of the session to render");
     return false;
   }
+  if (options_.dataDir.empty() && !makeTemporaryDataDir()) return false;
   services_ = std::make_unique<AppServices>(options_, offline);
   runtime_ = std::make_unique<Runtime>(offline ? static_cast<Clock&>(virtualClock_) : realClock_);
   runtime_->app().setPersistentDataPath(options_.dataDir);
@@ -50,10 +83,8 @@ bool AppHost::setUp() {
   addKeptObjects(*runtime_, options_);
   registerScenes(*runtime_);
   const std::string first = options_.scene.empty() ? firstSceneName() : options_.scene;
-  if (!runtime_->loadSceneNow(first)) {
-    log::error("cannot start: no scene named " + first);
-    return false;
-  }
+  // The runtime says which scene it could not find.
+  if (!runtime_->loadSceneNow(first)) return false;
   return true;
 }
 
@@ -67,8 +98,28 @@ int AppHost::run() {
   if (!setUp()) return 1;
   int code = options_.out.empty() ? runRealtime() : runOffline();
   runtime_->quit();
-  if (display_ && !options_.screenshot.empty()) display_->saveScreenshot(options_.screenshot);
+  if (writeOutputsAtQuit() != 0 && code == 0) code = 1;
   if (script_ && script_->failed()) code = 2;
+  return code;
+}
+
+// Files asked for at quit; a file that cannot be written makes the run fail (the reason is
+// logged where it is found).
+int AppHost::writeOutputsAtQuit() {
+  int code = 0;
+  if (!options_.screenshot.empty()) {
+    if (!display_ || !display_->saveScreenshot(options_.screenshot)) {
+      if (!display_) log::error("no screenshot: there is no picture to take it from");
+      code = 1;
+    }
+  }
+  if (!options_.dumpUi.empty()) {
+    std::string error;
+    if (!ui::UiTreeDump::write(*runtime_, options_.dumpUi, &error)) {
+      log::error(error);
+      code = 1;
+    }
+  }
   return code;
 }
 
@@ -94,14 +145,20 @@ int AppHost::runOffline() {
   int64_t rendered = 0;
   auto started = std::chrono::steady_clock::now();
   while (!finished()) {
-    virtualClock_.advance(kOfflineFrameSeconds);
-    runtime_->step();
-    // The device owes the audio of the time that passed, in whole blocks, as a real one would.
-    auto owed = static_cast<int64_t>(runtime_->time().unscaledTime * rate) / block * block;
+    double next = nextOfflineFrameTime(virtualClock_.now(), script_ ? script_->nextActionTime() : HUGE_VAL);
+    if (options_.seconds > 0) next = std::min(next, options_.seconds);
+    virtualClock_.set(next);
+    // A real device plays on while the main thread works: by the time a frame runs, the block
+    // that sounds at the frame's time has been rendered, and what the frame changes starts
+    // with the next block. Rendering after the frame instead put every change a whole frame
+    // (and up to a block more) before its time.
+    const double owedFrames = std::ceil(next * rate - 1e-6);
+    const auto owed = (static_cast<int64_t>(owedFrames) + block - 1) / block * block;
     for (; rendered < owed; rendered += block) {
       device->render(buffer.data(), block);
       if (!file.write(buffer)) return 1;
     }
+    runtime_->step();
   }
   double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   double audioSeconds = static_cast<double>(rendered) / rate;

@@ -1,9 +1,11 @@
 // The executable's main loop: makes the services and the runtime, registers the scenes, loads
 // the first one and runs frames until the app quits or --seconds have passed. Real time with
-// the audio device, or --out: as fast as it can on the offline device with the mix written to
-// a WAV file. Main thread.
+// the audio device, or --out: on the offline device as fast as it can, in fixed frame steps of
+// virtual time, with the mix written to a WAV file. When the app quits it writes the
+// screenshot and the interface tree if they were asked for. Main thread.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "app/services/ProbeSettings.h"
@@ -23,20 +25,26 @@ class AppHost {
   ~AppHost();
   int run();
 
+  // The virtual time the offline render's next frame lands on: one frame step on, or the
+  // next script action when that comes sooner, so every action is seen at its own time.
+  static double nextOfflineFrameTime(double now, double nextAction);
+
  private:
   bool setUp();
+  bool makeTemporaryDataDir();
   int runRealtime();
   int runOffline();
   bool finished() const;
+  int writeOutputsAtQuit();
 
   Options options_;
+  std::filesystem::path temporaryDataDir_;  // removed at exit
   RealClock realClock_;
   VirtualClock virtualClock_;
   std::unique_ptr<AppServices> services_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<ScriptDriver> script_;
-  bool scriptFailed_ = false;
   ProbeSettings probe_;
 };
 

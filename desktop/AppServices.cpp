@@ -1,6 +1,7 @@
 #include "desktop/AppServices.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/audio/AudioSource.h"
@@ -30,6 +31,9 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   audio.device = offlineAudio ? AudioDeviceKind::Offline : AudioDeviceKind::Auto;
   audio_ = std::make_unique<AudioEngine>(audio);
   audio_->start();
+  // A run that was not given a seed says which one it drew, so it can be repeated.
+  random_ = std::make_unique<RandomSource>(options.seed ? *options.seed : RandomSource::freshSeed());
+  if (!options.seed) log::info("random seed " + std::to_string(random_->seed()));
 }
 
 AppServices::~AppServices() {
@@ -47,6 +51,7 @@ void AppServices::attach(Runtime& runtime) {
   runtime.services().set<ui::SpriteCatalog>(sprites_.get());
   runtime.services().set<ui::Localization>(&kitText_);
   runtime.services().set<SoundPack>(soundPack_.get());
+  runtime.services().set<RandomSource>(random_.get());
   runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
 }
 

@@ -1,6 +1,7 @@
 // Everything the runtime offers the app as services, made in the right order and torn down
 // after the runtime: stored settings, resources, web requests, the platform bridge and the
-// audio engine, the sprite sizes of the atlas and the interface kit's text table. Main thread.
+// audio engine, the sprite sizes of the atlas, the interface kit's text table and the source of
+// random choices (seeded from --seed, or a fresh seed that is logged). Main thread.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "desktop/Options.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/bridge/Bridge.h"
+#include "platform/engine/RandomSource.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/WebRequests.h"
 #include "platform/render/AtlasCatalog.h"
@@ -31,6 +33,7 @@ class AppServices {
   AudioEngine& audio() { return *audio_; }
   WebRequests& web() { return *web_; }
   Bridge& bridge() { return *bridge_; }
+  RandomSource& random() { return *random_; }
 
  private:
   std::unique_ptr<Settings> settings_;
@@ -41,6 +44,7 @@ class AppServices {
   std::unique_ptr<render::AtlasCatalog> sprites_;
   ui::Localization kitText_;
   std::unique_ptr<SoundPack> soundPack_;  // only with --pack
+  std::unique_ptr<RandomSource> random_;
 };
 
 }  // namespace qv::desktop

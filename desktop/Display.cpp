@@ -124,6 +124,12 @@ class OffscreenDisplay final : public Display {
 
 std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime, const Resources& resources) {
   render::WindowOptions w;
+  if (options.windowWidth > 0 && options.windowHeight > 0) {
+    // A size asked for is taken as it is.
+    w.width = options.windowWidth;
+    w.height = options.windowHeight;
+    w.fitToDisplay = false;
+  }
   if (!options.headless) {
     std::string error;
     if (auto window = render::Window::open(w, &error)) {

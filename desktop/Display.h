@@ -13,7 +13,8 @@ namespace qv::desktop {
 
 class Display {
  public:
-  // A window unless --headless (or no display can be opened: one log line, then headless);
+  // A window unless --headless (or no display can be opened: one log line, then headless), at
+  // --window's size, or else the largest portrait size up to 540 x 960 that fits the display;
   // headless gives an off-screen display only when a screenshot is asked for, else nullptr.
   static std::unique_ptr<Display> open(const Options& options, Runtime& runtime, const Resources& resources);
   virtual ~Display() = default;

@@ -1,7 +1,10 @@
 #include "desktop/Options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace qv::desktop {
 namespace {
@@ -15,23 +18,104 @@ std::filesystem::path defaultDataDir() {
   return std::filesystem::temp_directory_path() / "quorvel";
 }
 
+// The whole text as a number, or nothing ("12abc", "", "nan" are not numbers).
+template <class T>
+std::optional<T> wholeNumber(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || p != end) return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(value)) return std::nullopt;
+  }
+  return value;
+}
+
+// The checks run on the text before CLI11 converts it, so each mistake gets its own sentence
+// (CLI11 prints it once, after the option's name).
+CLI::Validator secondsCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        auto v = wholeNumber<double>(s);
+        if (!v) return "takes a number of seconds, got \"" + s + "\"";
+        if (*v <= 0) return "must be above 0 seconds, got " + s + " (leave it out to run until the window closes)";
+        return {};
+      },
+      "SECONDS>0");
+}
+
+CLI::Validator intRangeCheck(long lo, long hi, const std::string& unit, const std::string& why) {
+  return CLI::Validator(
+      [=](std::string& s) -> std::string {
+        auto v = wholeNumber<long>(s);
+        if (!v) return "takes a whole number of " + unit + ", got \"" + s + "\"";
+        if (*v < lo || *v > hi) {
+          return "takes " + std::to_string(lo) + " to " + std::to_string(hi) + " " + unit + why + ", got " + s;
+        }
+        return {};
+      },
+      std::to_string(lo) + ".." + std::to_string(hi));
+}
+
+CLI::Validator seedCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        if (!wholeNumber<uint32_t>(s)) return "takes a whole number from 0 to 4294967295, got \"" + s + "\"";
+        return {};
+      },
+      "0..4294967295");
+}
+
+// "WxH" in pixels, each side 1..16384.
+bool parseWindowSize(const std::string& s, int& w, int& h) {
+  size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  auto a = wholeNumber<int>(s.substr(0, x));
+  auto b = wholeNumber<int>(s.substr(x + 1));
+  if (!a || !b || *a < 1 || *b < 1 || *a > 16384 || *b > 16384) return false;
+  w = *a;
+  h = *b;
+  return true;
+}
+
+CLI::Validator windowCheck() {
+  return CLI::Validator(
+      [](std::string& s) -> std::string {
+        int w = 0, h = 0;
+        if (!parseWindowSize(s, w, h)) return "takes WIDTHxHEIGHT in pixels (e.g. 720x1280), got \"" + s + "\"";
+        return {};
+      },
+      "WxH");
+}
+
 }  // namespace
 
 std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem::path& exeDir,
                                     int& exitCode) {
   Options o;
   CLI::App cli{"Quorvel: a loop-pad music app"};
+  std::string window;
+  uint32_t seed = 0;
   cli.add_flag("--headless", o.headless, "Run without a window");
-  cli.add_option("--seconds", o.seconds, "Quit after this many seconds")->check(CLI::NonNegativeNumber);
-  cli.add_option("--data-dir", o.dataDir, "Folder for stored settings and private data");
+  cli.add_option("--seconds", o.seconds, "Quit after this many seconds")->check(secondsCheck());
+  cli.add_option("--data-dir", o.dataDir,
+                 "Folder for stored settings and private data (an --out run without it uses a fresh "
+                 "temporary folder)");
   cli.add_option("--assets", o.assetsDir, "Assets folder (sounds, atlas, texts)");
   cli.add_option("--script", o.script, "Timed input script")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshot, "Write the window's picture (PNG) when the app quits");
   cli.add_option("--out", o.out, "Headless: render the session offline and write the mix to this WAV file");
   cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
-  cli.add_option("--rate", o.rate, "Audio output rate in Hz")->check(CLI::Range(8000, 192000));
-  cli.add_option("--block", o.block, "Audio block size in frames")->check(CLI::Range(16, 8192));
-  cli.add_flag("--quiet", o.quiet, "No log on stderr");
+  cli.add_option("--rate", o.rate, "Audio output rate in Hz")
+      ->check(intRangeCheck(8000, 192000, "Hz", " (the audio engine's range)"));
+  cli.add_option("--block", o.block, "Audio block size in frames")
+      ->check(intRangeCheck(16, 4096, "frames", " (the audio engine's range)"));
+  cli.add_flag("--quiet", o.quiet, "No log on stderr, and the sound libraries' own messages silenced");
+  // Reproducible runs and the window: small blocks of their own.
+  auto* seedOption = cli.add_option("--seed", seed, "Seed of every random choice (default: a fresh one, logged)")
+                         ->check(seedCheck());
+  cli.add_option("--window", window, "Starting window size, WIDTHxHEIGHT in pixels")->check(windowCheck());
+  cli.add_option("--dump-ui", o.dumpUi, "Write the interface tree as JSON to this file when the app quits");
 
   // Sound packs.
   cli.add_option("--pack", o.pack, "Play the presets of this sound pack folder (art and texts stay the app's own)");
@@ -47,9 +131,11 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
     exitCode = cli.exit(e);
     return std::nullopt;
   }
-  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
-  if (o.assetsDir.empty()) o.assetsDir = exeDir / "assets";
+  if (seedOption->count() > 0) o.seed = seed;
+  if (!window.empty()) parseWindowSize(window, o.windowWidth, o.windowHeight);
   if (!o.out.empty()) o.headless = true;
+  if (o.dataDir.empty() && o.out.empty()) o.dataDir = defaultDataDir();
+  if (o.assetsDir.empty()) o.assetsDir = exeDir / "assets";
   return o;
 }
 

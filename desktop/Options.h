@@ -1,6 +1,7 @@
 // The command line of the quorvel executable.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@ namespace qv::desktop {
 struct Options {
   bool headless = false;
   double seconds = 0;  // 0 = run until closed
+  // Empty only for an --out run that was not given one: the render then gets a fresh
+  // temporary folder, so it neither reads nor changes the user's stored settings.
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
   std::filesystem::path script;
@@ -28,6 +31,13 @@ struct Options {
   bool console = false;       // the console overlay joins the scene (and the app runs at 30 fps)
   std::string probeUrl;       // probe this address even headless, scripted or in tests
   bool noProbe = false;       // never probe
+  // Reproducible runs: the seed of every random choice (none: a fresh one, logged).
+  std::optional<uint32_t> seed;
+  // The window's starting size in pixels (0: the largest portrait size that fits the display).
+  int windowWidth = 0;
+  int windowHeight = 0;
+  // Writes the interface tree as JSON when the app quits.
+  std::filesystem::path dumpUi;
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

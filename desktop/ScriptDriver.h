@@ -1,7 +1,7 @@
 // Plays a --script file of timed input into the runtime, one frame at a time. A malformed
-// script stops the start with a message naming the line; an action on an object that is not
-// there stops the run the same way. Each action logs one info line as it plays. Main thread;
-// must outlive the runtime's last frame.
+// script stops the start with one message naming the file and the line; an action on an
+// object that is not there stops the run the same way. Each action logs one info line as it
+// plays. Main thread; must outlive the runtime's last frame.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +17,8 @@ class ScriptDriver {
   ScriptDriver(const std::filesystem::path& file, Runtime& runtime);
   bool ok() const { return ok_; }
   bool failed() const { return script_.failed(); }
+  // When the next action is due (infinity when none is left).
+  double nextActionTime() const { return script_.nextActionTime(); }
 
  private:
   ui::InputScript script_;

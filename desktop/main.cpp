@@ -6,6 +6,7 @@
 #include "app/loops/PackCheck.h"
 #include "desktop/AppHost.h"
 #include "desktop/Options.h"
+#include "desktop/QuietLibraries.h"
 #include "platform/log/Log.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   qv::log::setStderr(!options->quiet);
   if (!options->checkPack.empty()) return checkPack(options->checkPack);
+  if (options->quiet) qv::desktop::silenceLibraryChatter();
   qv::desktop::AppHost host(*options);
   return host.run();
 }

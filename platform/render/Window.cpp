@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/log/Log.h"
@@ -28,7 +30,21 @@ bool glIsEmulated(SDL_Renderer* renderer) {
          gl.find("swrast") != std::string::npos;
 }
 
+// What the window manager's title bar and borders may take beside the usable area.
+constexpr int kFrameRoomX = 16;
+constexpr int kFrameRoomY = 64;
+
 }  // namespace
+
+void Window::fitInto(int& width, int& height, int roomWidth, int roomHeight) {
+  if (width <= 0 || height <= 0 || roomWidth <= 0 || roomHeight <= 0) return;
+  const double scale = std::min({1.0, static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height});
+  if (scale >= 1.0) return;
+  const int w = std::max(1, static_cast<int>(std::floor(width * scale)));
+  const int h = std::max(1, static_cast<int>(std::floor(height * scale)));
+  width = w;
+  height = h;
+}
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* error) {
   const auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
@@ -58,9 +74,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.width > 0 ? options.width : 540,
-                                        options.height > 0 ? options.height : 960, flags);
+  int width = options.width > 0 ? options.width : 540;
+  int height = options.height > 0 ? options.height : 960;
+  // SDL's invisible drivers (asked for by tests) report a made-up display; fit real ones only.
+  const bool realDisplay = driver != "offscreen" && driver != "dummy";
+  SDL_Rect usable{};
+  if (options.fitToDisplay && realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    fitInto(width, height, usable.w - kFrameRoomX, usable.h - kFrameRoomY);
+  }
+  SDL_Window* window =
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!window) {
     const std::string why = std::string("cannot open a window: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

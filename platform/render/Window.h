@@ -6,7 +6,9 @@
 // lost, a held touch and held keys are released so nothing stays stuck down.
 //
 // open() returns null, with the reason, when no display can be opened; the app then runs
-// headless. SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures);
+// headless. Unless told otherwise the window is made smaller, keeping its shape, until it fits
+// the usable area of the display it opens on (a 540 x 960 window is taller than a laptop's
+// 768-pixel screen). SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures);
 // without it, an OpenGL that is only emulated on the processor is replaced by the software
 // renderer too (see WindowOptions).
 // Main thread.
@@ -30,6 +32,9 @@ struct WindowOptions {
   int width = 540;
   int height = 960;
   bool resizable = true;
+  // Shrink width x height, keeping their ratio, to fit the display's usable area (less room
+  // for the window manager's frame); false opens at exactly the size given.
+  bool fitToDisplay = true;
   bool hidden = false;  // for tests that need a renderer but no picture on screen
   bool vsync = false;
   // OpenGL emulated on the processor (Mesa's llvmpipe, as under Xvfb) is slower than SDL's
@@ -54,6 +59,9 @@ struct PollResult {
 class Window {
  public:
   static std::unique_ptr<Window> open(const WindowOptions& options = {}, std::string* error = nullptr);
+  // The largest size of the ratio width : height, no larger than width x height, that fits in
+  // room x roomHeight (each side at least 1).
+  static void fitInto(int& width, int& height, int roomWidth, int roomHeight);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;

@@ -1,15 +1,18 @@
 #include "platform/ui/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Collider.h"
+#include "platform/ui/ObjectPath.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
 
@@ -57,7 +60,57 @@ std::string stripComment(const std::string& line) {
   return line;
 }
 
+std::optional<PointerEvent::Kind> pointerKind(const std::string& word) {
+  if (word == "down") return PointerEvent::Kind::Down;
+  if (word == "move") return PointerEvent::Kind::Move;
+  if (word == "up") return PointerEvent::Kind::Up;
+  return std::nullopt;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+// The name before the last `count` words of `args` (which are numbers or keywords).
+std::string nameBefore(const std::string& args, int count) {
+  std::string name = args;
+  for (int k = 0; k < count; ++k) {
+    size_t cut = name.find_last_of(" \t");
+    name = cut == std::string::npos ? "" : trim(name.substr(0, cut));
+  }
+  return unquote(name);
+}
+
 }  // namespace
+
+const std::vector<std::pair<std::string_view, Key>>& InputScript::keyAliases() {
+  // The names people write for the keys the app uses; README's key table uses these.
+  static const std::vector<std::pair<std::string_view, Key>> aliases = {
+      {"Left", Key::LeftArrow},   {"Right", Key::RightArrow}, {"Up", Key::UpArrow},
+      {"Down", Key::DownArrow},   {"Enter", Key::Return},     {"Esc", Key::Escape},
+      {"Del", Key::Delete},       {"Shift", Key::LeftShift},  {"Ctrl", Key::LeftControl},
+      {"Control", Key::LeftControl}, {"Alt", Key::LeftAlt},   {"PgUp", Key::PageUp},
+      {"PgDn", Key::PageDown},
+  };
+  return aliases;
+}
+
+std::optional<Key> InputScript::keyNamed(std::string_view name) {
+  if (auto k = keyFromName(name)) return k;
+  for (const auto& [alias, key] : keyAliases()) {
+    if (equalsIgnoreCase(alias, name)) return key;
+  }
+  return std::nullopt;
+}
+
+double InputScript::nextActionTime() const {
+  return next_ < actions_.size() ? actions_[next_].at : std::numeric_limits<double>::infinity();
+}
 
 bool InputScript::parse(const std::string& text) {
   actions_.clear();
@@ -65,12 +118,13 @@ bool InputScript::parse(const std::string& text) {
   next_ = 0;
   failed_ = false;
   error_.clear();
-  std::istringstream in(text);
+  // Editors on some systems start UTF-8 files with a byte-order mark.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::istringstream in(text.compare(0, kBom.size(), kBom) == 0 ? text.substr(kBom.size()) : text);
   std::string raw;
   int lineNo = 0;
   auto bad = [&](const std::string& why) {
     error_ = "input script line " + std::to_string(lineNo) + ": " + why;
-    log::error(error_);
     actions_.clear();
     return false;
   };
@@ -105,17 +159,14 @@ bool InputScript::parse(const std::string& text) {
       if (words.size() < 3 || !toNumber(words[words.size() - 2], dx) || !toNumber(words.back(), dy)) {
         return bad("expected 'drag <object> <dx> <dy>'");
       }
-      // The name is everything before the two numbers.
-      std::string name = args;
-      for (int k = 0; k < 2; ++k) name = trim(name.substr(0, name.find_last_of(" \t")));
       a.kind = Action::Kind::Drag;
-      a.object = unquote(name);
+      a.object = nameBefore(args, 2);
       a.xy = {static_cast<float>(dx), static_cast<float>(dy)};
       if (a.object.empty()) return bad("drag needs an object name");
     } else if (action == "key") {
       if (words.size() != 2 || (words[1] != "down" && words[1] != "up"))
         return bad("expected 'key <key-name> down|up'");
-      std::optional<Key> k = keyFromName(words[0]);
+      std::optional<Key> k = keyNamed(words[0]);
       if (!k) return bad("unknown key \"" + words[0] + "\"");
       a.kind = Action::Kind::Key;
       a.key = *k;
@@ -127,17 +178,28 @@ bool InputScript::parse(const std::string& text) {
       }
       a.kind = Action::Kind::Pointer;
       a.xy = {static_cast<float>(x), static_cast<float>(y)};
-      if (words[2] == "down") {
-        a.pointer = PointerEvent::Kind::Down;
-      } else if (words[2] == "move") {
-        a.pointer = PointerEvent::Kind::Move;
-      } else if (words[2] == "up") {
-        a.pointer = PointerEvent::Kind::Up;
-      } else {
-        return bad("pointer event must be down, move or up, got \"" + words[2] + "\"");
+      auto kind = pointerKind(words[2]);
+      if (!kind) return bad("pointer event must be down, move or up, got \"" + words[2] + "\"");
+      a.pointer = *kind;
+    } else if (action == "pointer-on") {
+      double fx = 0, fy = 0;
+      const size_t n = words.size();
+      if (n < 4 || !toNumber(words[n - 3], fx) || !toNumber(words[n - 2], fy)) {
+        return bad("expected 'pointer-on <object> <fx> <fy> down|move|up'");
       }
+      if (fx < -1 || fx > 1 || fy < -1 || fy > 1) {
+        return bad("pointer-on places the point with fx and fy from -1 to 1, got " + words[n - 3] + " " +
+                   words[n - 2]);
+      }
+      auto kind = pointerKind(words[n - 1]);
+      if (!kind) return bad("pointer event must be down, move or up, got \"" + words[n - 1] + "\"");
+      a.kind = Action::Kind::PointerOn;
+      a.object = nameBefore(args, 3);
+      a.xy = {static_cast<float>(fx), static_cast<float>(fy)};
+      a.pointer = *kind;
+      if (a.object.empty()) return bad("pointer-on needs an object name");
     } else {
-      return bad("unknown action \"" + action + "\" (tap, press, release, drag, key, pointer)");
+      return bad("unknown action \"" + action + "\" (tap, press, release, drag, key, pointer, pointer-on)");
     }
     actions_.push_back(std::move(a));
   }
@@ -151,7 +213,6 @@ bool InputScript::loadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error_ = "cannot open input script " + path.string();
-    log::error(error_);
     actions_.clear();
     return false;
   }
@@ -166,11 +227,32 @@ void InputScript::fail(const std::string& message) {
   log::error(message);
 }
 
+std::optional<Vec2> InputScript::pointOn(Runtime& rt, const Object& o, Vec2 f) {
+  const Widget* w = o.getComponent<Widget>();
+  UiRoot* root = UiRoot::find(rt);
+  if (!w || !root) return std::nullopt;
+  // The world rectangle has y up; -1 on y is its top edge.
+  const Rect r = w->worldRect();
+  const Vec2 world{r.left + (f.x + 1) * 0.5f * r.width(), r.top - (f.y + 1) * 0.5f * r.height()};
+  return root->worldToVirtual(world);
+}
+
 bool InputScript::objectPoint(Runtime& rt, const Action& a, Vec2& screen) {
-  Object* o = rt.find(a.object);
+  Object* o = ObjectPath::find(rt, a.object);
   if (!o) {
     fail("input script line " + std::to_string(a.line) + ": no active object named \"" + a.object + "\"");
     return false;
+  }
+  UiRoot* root = UiRoot::find(rt);
+  if (a.kind == Action::Kind::PointerOn) {
+    auto virt = pointOn(rt, *o, a.xy);
+    if (!virt) {
+      fail("input script line " + std::to_string(a.line) + ": \"" + a.object +
+           "\" has no rectangle on the screen for pointer-on");
+      return false;
+    }
+    screen = root->virtualToScreen(*virt);
+    return true;
   }
   // The touch area's centre, else the widget's, else the object's position.
   Vec2 world = o->worldPosition().xy();
@@ -179,7 +261,6 @@ bool InputScript::objectPoint(Runtime& rt, const Action& a, Vec2& screen) {
   } else if (const Widget* w = o->getComponent<Widget>()) {
     world = w->worldRect().center();
   }
-  UiRoot* root = UiRoot::find(rt);
   screen = root ? root->worldToScreen({world.x, world.y, 0}) : world;
   return true;
 }
@@ -231,6 +312,10 @@ void InputScript::update(Runtime& rt) {
         break;
       case Action::Kind::Pointer:
         input.pushPointer({a.pointer, root ? root->virtualToScreen(a.xy) : a.xy});
+        break;
+      case Action::Kind::PointerOn:
+        if (!objectPoint(rt, a, p)) return;
+        input.pushPointer({a.pointer, p});
         break;
     }
   }

@@ -122,17 +122,17 @@ void Label::fit() const {
         }
         effectiveSize_ = lo;
       }
-      printed_ = measure(effectiveSize_, w, nullptr);
+      printed_ = measure(effectiveSize_, w, &lines_);
       break;
     }
     case Overflow::ClampContent:
-      printed_ = measure(fontSize_, w, nullptr);
+      printed_ = measure(fontSize_, w, &lines_);
       break;
     case Overflow::ResizeFreely:
-      printed_ = measure(fontSize_, 0, nullptr);
+      printed_ = measure(fontSize_, 0, &lines_);
       break;
     case Overflow::ResizeHeight:
-      printed_ = measure(fontSize_, w, nullptr);
+      printed_ = measure(fontSize_, w, &lines_);
       break;
   }
 }
@@ -161,10 +161,8 @@ Vec2 Label::printedSize() const {
 }
 
 std::vector<std::string> Label::lines() const {
-  std::vector<std::string> out;
-  float wrap = overflow_ == Overflow::ResizeFreely ? 0 : static_cast<float>(width());
-  measure(effectiveFontSize(), wrap, &out);
-  return out;
+  fit();
+  return lines_;
 }
 
 void Label::emit(std::vector<DrawItem>& out) const {
@@ -178,6 +176,19 @@ void Label::emit(std::vector<DrawItem>& out) const {
   item.align = align_;
   item.multiline = multiLine_;
   item.lineWidth = (overflow_ == Overflow::ResizeFreely || !multiLine_) ? 0 : static_cast<float>(width());
+  if (overflow_ == Overflow::ShrinkContent && multiLine_) {
+    // The fit chose the lines with the layout's metrics; the renderer draws at the window's
+    // scale, where a word can come out a pixel or two wider than its line and would be broken
+    // inside ("RANDO / M"). Handing over the lines themselves, unwrapped, keeps every word whole.
+    fit();
+    std::string text;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (i > 0) text += '\n';
+      text += lines_[i];
+    }
+    item.text = std::move(text);
+    item.lineWidth = 0;
+  }
   out.push_back(std::move(item));
 }
 

@@ -1,7 +1,9 @@
 // A text widget: text, colour, font family, size, style, letter and line spacing, alignment and
 // overflow. With ShrinkContent the size is lowered until the text fits the widget (wrapped at
-// the widget's width when multi-line); ResizeFreely and ResizeHeight size the widget to the
-// text instead. Text is measured with the interface root's text measurer (the renderer's fonts,
+// the widget's width when multi-line, between words only: a word never breaks across lines,
+// the size goes down until the longest word fits), and the label hands the renderer the lines
+// it laid out, so drawing at another scale cannot break a word either; ResizeFreely and
+// ResizeHeight size the widget to the text instead. Text is measured with the interface root's text measurer (the renderer's fonts,
 // or an estimate headless). Main thread.
 #pragma once
 
@@ -68,6 +70,7 @@ class Label : public Widget {
   mutable int measuredWith_ = -1;  // the root's measurer version of the cached fit
   mutable int effectiveSize_ = 32;
   mutable Vec2 printed_;
+  mutable std::vector<std::string> lines_;  // as laid out at the effective size
 };
 
 }  // namespace qv::ui

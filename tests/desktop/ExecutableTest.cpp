@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "tests/app/loops/PackFixture.h"
 #include "tests/desktop/RunProgram.h"
@@ -64,17 +66,36 @@ TEST(Executable, BadCommandLinesStopWithAMessage) {
     int exitCode;
     const char* says;
   };
-  for (const Case& c :
-       {Case{{"--help"}, 0, "--headless"}, Case{{"--no-such-option"}, 109, "no-such-option"},
-        Case{{"--headless", "--out", "/tmp/x.wav"}, 1, "--out needs --seconds"},
-        Case{{"--headless", "--seconds", "1", "--scene", "nowhere"}, 1, "no scene named nowhere"}}) {
-    TempDir data;
+  TempDir data;
+  auto badScript = data.path() / "bad.txt";
+  std::ofstream(badScript) << "0.5 tap Beat1\n1 jump Beat1\n";
+  for (const Case& c : {
+           Case{{"--help"}, 0, "--headless"},
+           Case{{"--no-such-option"}, 109, "no-such-option"},
+           Case{{"--headless", "--out", "/tmp/x.wav"}, 1, "--out needs --seconds"},
+           Case{{"--headless", "--seconds", "1", "--scene", "nowhere"}, 1, "no scene named nowhere"},
+           // What the audio engine takes, and each mistake in its own words.
+           Case{{"--block", "8192"}, 105, "--block: takes 16 to 4096 frames"},
+           Case{{"--block", "8"}, 105, "--block: takes 16 to 4096 frames"},
+           Case{{"--block", "256k"}, 105, "--block: takes a whole number of frames, got \"256k\""},
+           Case{{"--rate", "1000"}, 105, "--rate: takes 8000 to 192000 Hz"},
+           Case{{"--seconds", "0"}, 105, "--seconds: must be above 0 seconds, got 0"},
+           Case{{"--seconds", "-3"}, 105, "--seconds: must be above 0 seconds, got -3"},
+           Case{{"--seconds", "soon"}, 105, "--seconds: takes a number of seconds, got \"soon\""},
+           Case{{"--seed", "-1"}, 105, "--seed: takes a whole number"},
+           Case{{"--window", "720"}, 105, "--window: takes WIDTHxHEIGHT"},
+           Case{{"--headless", "--seconds", "1", "--script", badScript.string()}, 1, "line 2: unknown action"},
+       }) {
     std::vector<std::string> argv{quorvelPath()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     argv.insert(argv.end(), {"--data-dir", data.path().string()});
     auto r = runProgram(argv);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args[0] << ": " << r.output;
-    EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+    const size_t at = r.output.find(c.says);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    if (c.args[0] != "--help") {
+      EXPECT_EQ(r.output.find(c.says, at + 1), std::string::npos) << "printed twice: " << r.output;
+    }
   }
 }
 
@@ -119,6 +140,60 @@ TEST(Executable, PackOptionPlaysAGoodPackAndFallsBackFromABadOne) {
   EXPECT_EQ(bad.exitCode, 0) << bad.output;
   EXPECT_NE(bad.output.find("nowhere: error: no such folder"), std::string::npos) << bad.output;
   EXPECT_NE(bad.output.find("not loaded (1 error); playing the built-in sounds"), std::string::npos) << bad.output;
+
+TEST(Executable, FilesThatCannotBeWrittenAtQuitFailTheRun) {
+  TempDir data;
+  // A folder that cannot be made, whoever runs the test: its parent is a file.
+  const auto blocked = data.path() / "a-file";
+  std::ofstream(blocked) << "not a folder";
+  const std::string target = (blocked / "out").string();
+  for (const char* option : {"--screenshot", "--dump-ui"}) {
+    auto r = runProgram({quorvelPath(), "--headless", "--seconds", "0.3", option, target, "--data-dir",
+                         data.path().string()});
+    EXPECT_EQ(r.exitCode, 1) << option << ": " << r.output;
+    EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
+  }
+}
+
+TEST(Executable, TheInterfaceTreeOfTheMainSceneShowsItsPadsAndCaptionsOnTheCanvas) {
+  TempDir data;
+  auto dump = data.path() / "ui.json";
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "1.5", "--dump-ui", dump.string(), "--data-dir",
+                       data.path().string(), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  std::map<std::string, nlohmann::json> byPath;
+  for (const auto& o : doc["objects"]) byPath[o["path"]] = o;
+  ASSERT_TRUE(byPath.count("UI Root/MainPanel")) << "no MainPanel";
+  EXPECT_EQ(byPath["UI Root/MainPanel"]["active"], true);
+  auto insideCanvas = [](const nlohmann::json& rect) {
+    const double x = rect["x"], y = rect["y"], w = rect["width"], h = rect["height"];
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= 1080 && y + h <= 1920;
+  };
+  // Pads by name wherever the layout puts them; a caption is a text somewhere below the pad.
+  int pads = 0;
+  for (const char* group : {"Beat", "Bass", "Lead", "Pad", "Fx", "Perc", "Vox"}) {
+    for (int i = 1; i <= 6; ++i) {
+      const std::string name = group + std::to_string(i);
+      for (const auto& [path, pad] : byPath) {
+        if (pad["name"] != name || !pad.contains("rect")) continue;
+        ++pads;
+        EXPECT_EQ(pad["active"], true) << path;
+        EXPECT_TRUE(insideCanvas(pad["rect"])) << path << ": " << pad["rect"];
+        std::string caption;
+        for (auto it = byPath.upper_bound(path); it != byPath.end() && it->first.rfind(path + "/", 0) == 0; ++it) {
+          if (it->second["active"] == true && !it->second.value("text", std::string()).empty() &&
+              insideCanvas(it->second["rect"])) {
+            caption = it->second["text"];
+          }
+        }
+        EXPECT_FALSE(caption.empty()) << path << " shows no caption";
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(pads, 42);
 }
 
 }  // namespace

@@ -28,9 +28,18 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-  for (const auto& e : extraEnv) envStrings.push_back(e);
+  // The extra variables replace inherited ones of the same name.
+  std::vector<std::string> envStrings(extraEnv.begin(), extraEnv.end());
+  auto overridden = [&](const std::string& entry) {
+    const std::string name = entry.substr(0, entry.find('='));
+    for (const auto& e : extraEnv) {
+      if (e.substr(0, e.find('=')) == name) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; ++e) {
+    if (!overridden(*e)) envStrings.emplace_back(*e);
+  }
   std::vector<char*> env;
   for (auto& e : envStrings) env.push_back(e.data());
   env.push_back(nullptr);

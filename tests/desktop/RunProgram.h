@@ -12,6 +12,7 @@ struct ProgramResult {
   std::string output;  // stdout and stderr together
 };
 
+// `extraEnv` entries ("NAME=value") replace inherited variables of the same name.
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
 std::string quorvelPath();
 

@@ -60,8 +60,8 @@ void expectColor(Rgb got, unsigned hex, const char* what) {
 }
 
 // The real executable in a real window under Xvfb, with the software renderer for exact pixels.
-ProgramResult runInWindow(const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -noreset", quorvelPath()};
+ProgramResult runInWindow(const std::vector<std::string>& args, const std::string& screen = "1280x1024") {
+  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24 -noreset", quorvelPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("--no-probe");  // a window run would otherwise check the internet
   // SDL and the X and GL libraries it loads keep a few allocations to the end of the process;
@@ -119,6 +119,55 @@ TEST(Window, ScriptNamingAMissingObjectStopsWithTheLine) {
   EXPECT_EQ(r.exitCode, 2) << r.output;
   EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("NoSuchButton"), std::string::npos) << r.output;
+}
+
+struct PictureSize {
+  int w = 0, h = 0;
+};
+PictureSize pictureSize(const std::filesystem::path& png) {
+  SDL_Surface* s = IMG_Load(png.c_str());
+  if (!s) return {};
+  PictureSize out{s->w, s->h};
+  SDL_FreeSurface(s);
+  return out;
+}
+
+TEST(Window, OpensPortraitWithinTheDisplayOrAtTheSizeAskedFor) {
+  TempDir dir;
+  struct Case {
+    std::string screen;
+    std::vector<std::string> args;
+    PictureSize want;  // 0 x 0: portrait 9:16, below the screen's height
+  };
+  for (const Case& c : {Case{"1366x768", {}, {}}, Case{"1280x1024", {}, {540, 960}},
+                        Case{"1366x768", {"--window", "800x450"}, {800, 450}}}) {
+    auto shot = dir.path() / "shot.png";
+    std::vector<std::string> args{"--seconds", "0.5", "--screenshot", shot.string(), "--data-dir",
+                                  dir.path().string(), "--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = runInWindow(args, c.screen);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const PictureSize got = pictureSize(shot);
+    if (c.want.w > 0) {
+      EXPECT_EQ(got.w, c.want.w) << c.screen;
+      EXPECT_EQ(got.h, c.want.h) << c.screen;
+    } else {
+      EXPECT_LE(got.h, 768 - 40) << c.screen << ": room is left for the title bar";
+      EXPECT_GE(got.h, 600) << c.screen;
+      EXPECT_NEAR(static_cast<double>(got.w) / got.h, 9.0 / 16, 0.01) << got.w << " x " << got.h;
+    }
+  }
+}
+
+TEST(Window, TheInterfaceTreeIsWrittenFromAWindowedRunToo) {
+  TempDir dir;
+  auto dump = dir.path() / "ui.json";
+  auto r = runInWindow({"--seconds", "0.8", "--dump-ui", dump.string(), "--data-dir", dir.path().string(),
+                        "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dump);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"path\": \"UI Root/MainPanel\""), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/InputScript.h"
+#include "platform/ui/ObjectPath.h"
+#include "platform/ui/UiRoot.h"
 #include "tests/harness/WorldAudio.h"
 
 namespace qv::test {
@@ -115,7 +118,7 @@ namespace {
 template <class Fn>
 std::function<void()> toObject(Runtime& rt, const std::string& name, Fn fn) {
   return [&rt, name, fn] {
-    Object* o = rt.find(name);
+    Object* o = ui::ObjectPath::find(rt, name);
     if (!o) {
       ADD_FAILURE() << "no active object named " << name;
       return;
@@ -168,6 +171,20 @@ void World::drag(const std::string& name, Vec2 delta) {
 }
 
 void World::key(Key k, bool down) { runtime_->input().pushKey(k, down); }
+
+Object* World::find(const std::string& nameOrPath) const { return ui::ObjectPath::find(*runtime_, nameOrPath); }
+
+void World::pointerOn(const std::string& name, Vec2 fractions, PointerEvent::Kind kind) {
+  Object* o = find(name);
+  ui::UiRoot* root = ui::UiRoot::find(*runtime_);
+  auto point = o ? ui::InputScript::pointOn(*runtime_, *o, fractions) : std::nullopt;
+  if (!point || !root) {
+    ADD_FAILURE() << "no active object with a rectangle named " << name;
+    return;
+  }
+  runtime_->input().pushPointer({kind, root->virtualToScreen(*point)});
+  frame();
+}
 
 void World::deliverQueuedEvents() {
   std::vector<std::function<void()>> events;

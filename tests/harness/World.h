@@ -1,7 +1,8 @@
 // The headless world of the tests: the real runtime on a virtual clock, a temporary data
 // folder with real stored settings, the offline audio device and the assets folder (the
 // runtime's Resources service). It builds scenes, steps frames or seconds, sends interface
-// events to objects by name, pulls the audio rendered for the time that passed and reads the
+// events to objects by name or path ("bpm/plus", as input scripts name them: see
+// platform/ui/ObjectPath.h), pulls the audio rendered for the time that passed and reads the
 // log. Main thread.
 #pragma once
 
@@ -56,7 +57,8 @@ class World {
   // Builds objects now, inside a build scope (creation and enable run when it returns).
   void build(const std::function<void(Runtime&)>& builder);
   bool loadScene(const std::string& name) { return runtime_->loadSceneNow(name); }
-  Object* find(const std::string& name) const { return runtime_->find(name); }
+  // An active object by name or path.
+  Object* find(const std::string& nameOrPath) const;
 
   // Time.
   void frame();
@@ -78,6 +80,9 @@ class World {
   void queuePress(const std::string& name, bool pressed);
   // A hardware key edge, seen by the next frame.
   void key(Key k, bool down);
+  // A raw pointer event at fractions (fx, fy), each -1..1, of the object's rectangle (-1 -1
+  // top left, y down), through the interface kit's hit tests as a touch would go; runs a frame.
+  void pointerOn(const std::string& name, Vec2 fractions, PointerEvent::Kind kind);
 
   // Audio rendered since the last take, interleaved stereo float.
   std::vector<float> takeAudio();

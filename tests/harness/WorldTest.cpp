@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/UiRoot.h"
+#include "platform/ui/Widget.h"
 #include "tests/harness/World.h"
 
 namespace qv::test {
@@ -33,6 +36,35 @@ TEST(World, EventsReachEveryComponentOfTheNamedObjectInTheNextFrame) {
   EXPECT_EQ(a->presses, 2);
   EXPECT_EQ(b->releases, 1);
   EXPECT_EQ(b->clicks, 1);
+}
+
+TEST(World, NamesObjectsByPathAndSendsPointersOntoTheirRectangles) {
+  World w({.audio = false});
+  PressCounter* bpmPlus = nullptr;
+  PressCounter* transposePlus = nullptr;
+  w.build([&](Runtime& rt) {
+    Object* root = rt.createObject("UI Root");
+    root->addComponent<ui::UiRoot>();
+    for (const char* parent : {"bpm", "transpose"}) {
+      Object* p = rt.createObject(parent, root);
+      Object* plus = rt.createObject("plus", p);
+      plus->addComponent<ui::Widget>(200, 100);
+      plus->addComponent<ui::BoxCollider>(Vec2{200, 100});
+      plus->setWorldPosition({parent == std::string("bpm") ? -300.f : 300.f, 0, 0});
+      (parent == std::string("bpm") ? bpmPlus : transposePlus) = plus->addComponent<PressCounter>();
+    }
+  });
+  w.frame();
+  w.tap("transpose/plus");
+  EXPECT_EQ(transposePlus->clicks, 1);
+  EXPECT_EQ(bpmPlus->clicks, 0);
+  EXPECT_EQ(w.find("bpm/plus")->getComponent<PressCounter>(), bpmPlus);
+  // Through the kit's hit test: a corner of bpm's plus, then a point off it.
+  w.pointerOn("bpm/plus", {0.9f, -0.9f}, PointerEvent::Kind::Down);
+  w.pointerOn("bpm/plus", {0.9f, -0.9f}, PointerEvent::Kind::Up);
+  EXPECT_EQ(bpmPlus->presses, 1);
+  EXPECT_EQ(bpmPlus->clicks, 1);
+  EXPECT_EQ(transposePlus->presses, 1);  // only the tap above
 }
 
 TEST(World, RendersTheAudioOfTheTimeThatPassedAndKeepsSettingsInItsDataFolder) {

@@ -23,6 +23,10 @@ TEST(InputScriptParse, MalformedLinesAreRejectedNamingTheLine) {
       {"1 pointer 10 20 hover\n", "line 1: pointer event must be down, move or up"},
       {"1 pointer ten 20 down\n", "line 1: expected 'pointer <x> <y> down|move|up'"},
       {"1\n", "line 1: expected '<seconds> <action> ...'"},
+      {"1 pointer-on Pad 0 down\n", "line 1: expected 'pointer-on <object> <fx> <fy> down|move|up'"},
+      {"1 pointer-on \"\" 0 0 down\n", "line 1: pointer-on needs an object name"},
+      {"1 pointer-on Pad 1.5 0 down\n", "line 1: pointer-on places the point with fx and fy from -1 to 1"},
+      {"1 pointer-on Pad 0 0 hover\n", "line 1: pointer event must be down, move or up"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -51,6 +55,37 @@ TEST(InputScriptParse, ReadsEveryActionWithNamesCommentsAndTimeOrder) {
   EXPECT_EQ(a[3].object, "UI Root");
   EXPECT_EQ(a[3].line, 1);
   EXPECT_EQ(a[4].kind, InputScript::Action::Kind::Release);
+}
+
+TEST(InputScriptParse, ReadsPointerOnPathsKeyAliasesAndAByteOrderMark) {
+  InputScript s;
+  ASSERT_TRUE(s.parse("\xEF\xBB\xBF# saved by an editor that marks UTF-8\n"
+                      "1 pointer-on \"XY pad\" -1 0.5 move\n"
+                      "2 pointer-on bpm/plus 0 0 down\n"
+                      "3 tap bpm/plus\n"))
+      << s.error();
+  const auto& a = s.actions();
+  ASSERT_EQ(a.size(), 3u);
+  EXPECT_EQ(a[0].kind, InputScript::Action::Kind::PointerOn);
+  EXPECT_EQ(a[0].object, "XY pad");
+  EXPECT_EQ(a[0].xy, (Vec2{-1, 0.5f}));
+  EXPECT_EQ(a[0].pointer, PointerEvent::Kind::Move);
+  EXPECT_EQ(a[1].object, "bpm/plus");
+  EXPECT_EQ(a[2].object, "bpm/plus");
+  EXPECT_EQ(s.nextActionTime(), 1.0);
+
+  // Every alias reads, in any case, besides the engine's own names.
+  for (const auto& [alias, key] : InputScript::keyAliases()) {
+    std::string lower(alias);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& name : {std::string(alias), lower}) {
+      ASSERT_TRUE(s.parse("1 key " + name + " down\n")) << s.error();
+      EXPECT_EQ(s.actions()[0].key, key) << name;
+    }
+  }
+  EXPECT_EQ(InputScript::keyNamed("RightArrow"), Key::RightArrow);
+  EXPECT_EQ(InputScript::keyNamed("F12"), Key::F12);
+  EXPECT_EQ(InputScript::keyNamed("Rightish"), std::nullopt);
 }
 
 class ScriptRun : public UiFixture {
@@ -89,6 +124,43 @@ TEST_F(ScriptRun, TapsDragsKeysAndPointersArriveWhenDue) {
   EXPECT_EQ(log, (std::vector<std::string>{"Button.press", "Button.release", "Button.click"}));
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(script.failed());
+}
+
+TEST_F(ScriptRun, PointerOnHitsTheObjectsRectangleAtTheGivenPointAndPathsNameNestedObjects) {
+  // A 400 x 200 pad spanning (340..740, 700..900) with two small targets in it, and two
+  // controls named "plus" under two parents.
+  Object* pad = place("Pad", 540, 800, 400, 200, 1, false);
+  place("TopLeft", 350, 710, 20, 20, 2, true, pad)->addComponent<EventLog>(log);
+  place("BottomRight", 700, 890, 20, 20, 2, true, pad)->addComponent<EventLog>(log);
+  Object* bpm = place("bpm", 540, 1300, 300, 100, 1, false);
+  Object* transpose = place("transpose", 540, 1500, 300, 100, 1, false);
+  std::vector<std::string> bpmLog, transposeLog;
+  place("plus", 600, 1300, 60, 60, 2, true, bpm)->addComponent<EventLog>(bpmLog);
+  Object* deep = rt.createObject("box", transpose);
+  place("plus", 600, 1500, 60, 60, 2, true, deep)->addComponent<EventLog>(transposeLog);
+  ASSERT_TRUE(script.parse("0.1 pointer-on Pad -0.95 -0.9 down\n"
+                           "0.1 pointer-on Pad -0.95 -0.9 up\n"
+                           "0.2 pointer-on Pad 0.8 0.9 down\n"  // (700, 890): y runs down
+                           "0.2 pointer-on Pad 0.8 0.9 up\n"
+                           "0.3 tap transpose/plus\n"  // at any depth below "transpose"
+                           "0.4 tap \"UI Root/bpm/plus\"\n"))
+      << script.error();
+  frames(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"TopLeft.press", "TopLeft.release", "TopLeft.click"}));
+  log.clear();
+  frames(6);
+  EXPECT_EQ(log, (std::vector<std::string>{"BottomRight.press", "BottomRight.release", "BottomRight.click"}));
+  frames(12);
+  EXPECT_EQ(transposeLog, (std::vector<std::string>{"plus.press", "plus.release", "plus.click"}));
+  EXPECT_EQ(bpmLog, (std::vector<std::string>{"plus.press", "plus.release", "plus.click"}));
+  EXPECT_TRUE(script.done());
+  EXPECT_FALSE(script.failed()) << script.error();
+
+  // pointer-on needs a rectangle: an object without a widget stops the script.
+  ASSERT_TRUE(script.parse("0 pointer-on box 0 0 down\n"));
+  frames(1);
+  EXPECT_TRUE(script.failed());
+  EXPECT_NE(script.error().find("has no rectangle"), std::string::npos) << script.error();
 }
 
 TEST_F(ScriptRun, AnUnknownObjectStopsTheScriptWhenItsLineComesDue) {

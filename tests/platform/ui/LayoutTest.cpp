@@ -255,5 +255,39 @@ TEST_F(Layout, LabelsShrinkToFitAndResizeToTheirText) {
   EXPECT_EQ(label->height(), 120);
 }
 
+TEST_F(Layout, ShrinkingLabelsNeverBreakAWordAndHandTheirLinesToTheRenderer) {
+  // Estimated metrics: a glyph is 0.55 em wide, a line 1.2 em high.
+  struct Case {
+    const char* text;
+    int w, h, size;
+    int wantSize;
+    std::vector<std::string> wantLines;
+  };
+  const Case cases[] = {
+      {"RANDOM", 200, 200, 80, 60, {"RANDOM"}},  // 6 glyphs: 3.3 * 60 = 198 fits, 61 does not
+      {"RANDOM START", 200, 200, 80, 60, {"RANDOM", "START"}},
+      {"A VERYLONGWORD", 300, 400, 100, 45, {"A", "VERYLONGWORD"}},  // the longest word decides
+      {"GO", 200, 100, 80, 80, {"GO"}},
+  };
+  Object* o = rt.createObject("Caption", rootObject);
+  auto* label = o->addComponent<Label>();
+  for (const Case& c : cases) {
+    label->setText(c.text);
+    label->setSize(c.w, c.h);
+    label->setFontSize(c.size);
+    frame();
+    EXPECT_EQ(label->effectiveFontSize(), c.wantSize) << c.text;
+    EXPECT_EQ(label->lines(), c.wantLines) << c.text;
+    // The renderer gets the lines as laid out, with no width to wrap them at again.
+    std::vector<DrawItem> items;
+    root->collectDrawList(items);
+    ASSERT_EQ(items.size(), 1u);
+    std::string joined;
+    for (size_t i = 0; i < c.wantLines.size(); ++i) joined += (i ? "\n" : "") + c.wantLines[i];
+    EXPECT_EQ(items[0].text, joined) << c.text;
+    EXPECT_EQ(items[0].lineWidth, 0) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace qv::ui::test
