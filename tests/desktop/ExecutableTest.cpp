@@ -140,6 +140,7 @@ TEST(Executable, PackOptionPlaysAGoodPackAndFallsBackFromABadOne) {
   EXPECT_EQ(bad.exitCode, 0) << bad.output;
   EXPECT_NE(bad.output.find("nowhere: error: no such folder"), std::string::npos) << bad.output;
   EXPECT_NE(bad.output.find("not loaded (1 error); playing the built-in sounds"), std::string::npos) << bad.output;
+}
 
 TEST(Executable, FilesThatCannotBeWrittenAtQuitFailTheRun) {
   TempDir data;
