@@ -71,6 +71,14 @@ qv::ui::Label* ScreenBuilder::label(const std::string& name, qv::Object* parent,
   return l;
 }
 
+qv::ui::Label* ScreenBuilder::caption(const std::string& name, qv::Object* parent, Box box,
+                                      const std::string& text, int size, qv::Color color, int depth) {
+  qv::ui::Label* l = label(name, parent, box, text, size, color, depth, true);
+  // One line that shrinks to fit: a caption never breaks inside a word.
+  l->setMultiLine(false);
+  return l;
+}
+
 void ScreenBuilder::touchable(qv::Object* object) {
   Box box = boxOf(object);
   object->addComponent<qv::ui::BoxCollider>(qv::Vec2{box.w, box.h});

@@ -41,6 +41,10 @@ class ScreenBuilder {
                          qv::Color color, int depth, Fill fill = Fill::None);
   qv::ui::Label* label(const std::string& name, qv::Object* parent, Box box, const std::string& text,
                        int size, qv::Color color, int depth, bool bold = false);
+  // A caption: the text of a control as the user reads it (bold, centred). Every caption of
+  // the main screen is made here, so a component that translates captions joins in one place.
+  qv::ui::Label* caption(const std::string& name, qv::Object* parent, Box box, const std::string& text,
+                         int size, qv::Color color, int depth);
   // Makes the object's box a touch area.
   void touchable(qv::Object* object);
 
