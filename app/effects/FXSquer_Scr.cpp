@@ -148,6 +148,10 @@ void FXSquer_Scr::onDrag(qv::Vec2) {
 }
 
 void FXSquer_Scr::onDisable() {
-  // A pad hidden under the finger never gets its release; it lets the mix go as one would.
-  if (held_) onPress(false);
+  // A pad hidden under the finger never gets its release; it lets the mix go as one would,
+  // unless the scene is going away with the mixer.
+  if (!held_) return;
+  held_ = false;
+  qv::Object* camera = runtime().find("Main Camera");
+  if (auto* m = camera ? camera->getComponent<Mixer>() : nullptr) m->OnOff(0);
 }

@@ -62,8 +62,8 @@ qv::Object* buildLitButton(ScreenBuilder& b, qv::Object* parent, const std::stri
   auto* text = b.caption("caption", o, box.sub(textX, top, box.w - textX - 12, textH), caption, 26,
                          texturer ? look::kUnlitText : look::kText, kDepthText);
   if (key) {
-    b.label("key", o, box.sub(textX, top + textH, box.w - textX - 12, 22), key->caption, 18, look::kMuted,
-            kDepthText)
+    b.label("key", o, box.sub(textX, top + textH, box.w - textX - 12, 24), key->caption, 22, look::kMuted,
+            kDepthText, true)
         ->object()
         .addComponent<keyLabelScr>();
   }

@@ -103,7 +103,7 @@ EffectsView buildEffectsView(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* c
   panel->addComponent<FXMaster>();
   view.panel = panel;
   // An opaque backdrop that takes the touches meant for the pads below.
-  auto* backdrop = b.sprite("Backdrop", panel, kPadArea, "white", look::kBackground, kDepthBackground);
+  auto* backdrop = b.sprite("Backdrop", panel, kViewCover, "white", look::kBackground, kDepthBackground);
   b.touchable(&backdrop->object());
 
   view.pad = buildPad(b, panel, uiRoot, view);

@@ -115,7 +115,7 @@ qv::Object* buildView(ScreenBuilder& b, qv::Object* uiRoot, const char* name, Bo
   qv::Object* view = b.group(name, uiRoot, box);
   view->addComponent<qv::ui::Panel>()->setDepth(kPanelViews);
   view->addComponent<FXMaster>();
-  auto* backdrop = b.sprite("Backdrop", view, box, "white", kBackground, kDepthBackground);
+  auto* backdrop = b.sprite("Backdrop", view, kViewCover, "white", kBackground, kDepthBackground);
   b.touchable(&backdrop->object());
   return view;
 }
@@ -197,8 +197,8 @@ qv::Object* buildOneShots(ScreenBuilder& b, qv::Object* uiRoot) {
   using namespace layout;
   qv::Object* shots = buildView(b, uiRoot, "OneShots", kPadArea);
   for (int i = 0; i < kOneShots; ++i) {
-    const int row = i / 4, col = i % 4;
-    Box box = slot(kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotH, 4, col);
+    const int row = i / kShotColumns, col = i % kShotColumns;
+    Box box = slot(kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotH, kShotColumns, col);
     auto* s = b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
     qv::Object* shot = &s->object();
     shot->setTag("fx");

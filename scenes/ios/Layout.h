@@ -52,9 +52,12 @@ constexpr float kPadW = 160, kPadH = 150, kPadGapX = 14, kPadGapY = 16;
 constexpr float kRowPitch = kPadH + kPadGapY;
 constexpr Box kKnobRows = kPadArea;  // room: the per-pad knob rows ("Volumes"), over the pads
 
-// One-shots view: three rows of four.
+// One-shots view: four rows of three.
+constexpr int kShotColumns = 3;
 constexpr float kShotsTop = kPadArea.y + 24;
-constexpr float kShotW = 249, kShotH = 236, kShotGapY = 16;
+constexpr float kShotH = 262, kShotGapY = 16;
+// The views cover the pad area and the gap above it, where the top row's glow reaches.
+constexpr Box kViewCover{0, kPadArea.y - 14, kScreenW, kPadArea.h + 14};
 
 // Effects view ("FX_panel"): the XY pad, the four effect switches, tempo and transpose.
 constexpr Box kXYPad{180, 396, 720, 720};
