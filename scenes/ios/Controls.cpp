@@ -16,6 +16,13 @@ namespace qv::scenes {
 
 using namespace layout;
 
+void keyCorner(ScreenBuilder& b, qv::Object* o, Box box, const char* caption) {
+  auto* k = b.label("key", o, box.sub(box.w - 66, 6, 58, 22), caption, 16, look::kMuted, kDepthText, true);
+  k->setAlignment(qv::ui::TextAlign::Right);
+  k->setMultiLine(false);
+  k->object().addComponent<keyLabelScr>();
+}
+
 void pressFeedback(qv::Object* o, Color normal) {
   auto* button = o->addComponent<qv::ui::Button>();
   button->setDefaultColor(normal);
@@ -31,11 +38,12 @@ qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string&
   b.touchable(o);
   pressFeedback(o, look::kButton);
   o->addComponent<KeyboardKeySet>(key.key);
-  b.sprite("icon", o, box.sub((box.w - 40) / 2, 8, 40, 40), icon, look::kText, kDepthText);
-  b.caption("caption", o, box.sub(8, 50, box.w - 16, 28), caption, 24, look::kText, kDepthText);
-  b.label("key", o, box.sub(8, 78, box.w - 16, 20), key.caption, 18, look::kMuted, kDepthText)
-      ->object()
-      .addComponent<keyLabelScr>();
+  // Icon and caption are one block centred on the button; the key label sits in the corner,
+  // so showing or hiding it moves nothing.
+  const float top = (box.h - 40 - 4 - 28) / 2 + 4;
+  b.sprite("icon", o, box.sub((box.w - 40) / 2, top, 40, 40), icon, look::kText, kDepthText);
+  b.caption("caption", o, box.sub(8, top + 44, box.w - 16, 28), caption, 24, look::kText, kDepthText);
+  keyCorner(b, o, box, key.caption);
   return o;
 }
 
@@ -52,21 +60,16 @@ qv::Object* buildLitButton(ScreenBuilder& b, qv::Object* parent, const std::stri
   if (key && kind == LitKind::Texturer) o->addComponent<KeyboardKeySet>(key->key);
   if (key && kind == LitKind::StateAndPanels) o->addComponent<KeyClick>(key->key);
 
-  // Icon and caption sit together as one centred line; the key label below the caption.
+  // Icon and caption sit together as one centred line; the key label in the corner.
   const float iconSize = std::min(44.0f, box.h - 40);
   const float textH = 30;
-  const float top = key ? (box.h - textH - 22) / 2 : (box.h - textH) / 2;
+  const float top = (box.h - textH) / 2;
   b.sprite("icon", o, box.sub(16, (box.h - iconSize) / 2, iconSize, iconSize), icon, look::kText, kDepthText);
   const float textX = 16 + iconSize + 6;
   const bool texturer = kind == LitKind::Texturer;
   auto* text = b.caption("caption", o, box.sub(textX, top, box.w - textX - 12, textH), caption, 26,
                          texturer ? look::kUnlitText : look::kText, kDepthText);
-  if (key) {
-    b.label("key", o, box.sub(textX, top + textH, box.w - textX - 12, 24), key->caption, 22, look::kMuted,
-            kDepthText, true)
-        ->object()
-        .addComponent<keyLabelScr>();
-  }
+  if (key) keyCorner(b, o, box, key->caption);
 
   if (texturer) {
     // The caption's colour follows the light (labelColor on the caption, Texturer on its parent).

@@ -31,10 +31,13 @@ inline constexpr Color kUnlitText = Color::hex(0xADABAB);  // labelColor's off c
 inline constexpr const char* kUnlitArt = "button off";
 inline constexpr const char* kLitArt = "button on";
 
+// A key label in a control's top right corner, shown while the key labels are on.
+void keyCorner(ScreenBuilder& b, qv::Object* o, Box box, const char* caption);
+
 // Press feedback: the widget brightens while held (by touch or key) and fades back.
 void pressFeedback(qv::Object* o, Color normal);
 
-// A plain button: a rounded panel with its icon above a centred caption and the key label.
+// A plain button: a rounded panel with its icon above a centred caption, the key label in its corner.
 qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
                         const std::string& icon, const std::string& caption, const KeyBinding& key);
 
@@ -44,7 +47,7 @@ enum class LitKind {
 };
 
 // A button drawn with the unlit art, lit through the given component; its icon sits left of a
-// centred caption (a labelColor follows the light) with the key label below.
+// centred caption (a labelColor follows the light), the key label in its corner.
 qv::Object* buildLitButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
                            const std::string& icon, const std::string& caption, const KeyBinding* key,
                            LitKind kind);

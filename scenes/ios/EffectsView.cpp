@@ -83,10 +83,8 @@ qv::ui::Label* buildStepper(ScreenBuilder& b, qv::Object* panel, const char* nam
     pressFeedback(o, look::kButton);
     o->addComponent<KeyboardKeySet>(key.key);
     o->addComponent<applyMixer>();
-    b.sprite("icon", o, at.sub((s - 56) / 2, 26, 56, 56), icon, look::kText, kDepthText);
-    b.label("key", o, at.sub(6, s - 34, s - 12, 24), key.caption, 18, look::kMuted, kDepthText)
-        ->object()
-        .addComponent<keyLabelScr>();
+    b.sprite("icon", o, at.sub((s - 56) / 2, (s - 56) / 2, 56, 56), icon, look::kText, kDepthText);
+    keyCorner(b, o, at, key.caption);
   };
   button("minus", 0, "icon-minus", down);
   button("plus", box.w - s, "icon-plus", up);

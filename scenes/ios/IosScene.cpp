@@ -161,13 +161,14 @@ void buildTransport(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* cont
   reset = stop->addComponent<LoopScreen>();
   // The key-label toggle tints its own caption: white while the labels show, grey otherwise.
   const Box h = kHelpButton;
-  auto* help = b.caption("KeyHelp", transport, h.sub(8, 30, h.w - 16, 34), "KEYS", 26, kText, kDepthText);
+  auto* help = b.caption("KeyHelp", transport, h.sub(8, 33, h.w - 16, 34), "KEYS", 26, kText, kDepthText);
   qv::Object* helpObject = &help->object();
-  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{h.w, h.h})->setCenter({0, -(h.h / 2 - 47)});
+  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{h.w, h.h})->setCenter({0, -(h.h / 2 - 50)});
   helpObject->addComponent<KeyHelpScr>();
   helpObject->addComponent<KeyboardKeySet>(kHelpKey.key);
   b.sprite("bg", helpObject, h, "rounded", kButton, kDepthPanel + 1);
-  b.label("key", helpObject, h.sub(8, 70, h.w - 16, 22), kHelpKey.caption, 18, kMuted, kDepthText);
+  auto* key = b.label("key", helpObject, h.sub(h.w - 84, 6, 74, 24), kHelpKey.caption, 18, kMuted, kDepthText, true);
+  key->setAlignment(qv::ui::TextAlign::Right);
 }
 
 qv::Object* buildPads(ScreenBuilder& b, qv::Object* uiRoot, PresetScr* manager) {

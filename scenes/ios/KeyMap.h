@@ -85,6 +85,6 @@ inline constexpr std::array<KeyBinding, 4> kSwitchKeys = {{
     {Key::Period, "."},
     {Key::Slash, "/"},
 }};
-inline constexpr KeyBinding kReverseKey{Key::BackQuote, "`"};
+inline constexpr KeyBinding kReverseKey{Key::End, "END"};
 
 }  // namespace qv::scenes

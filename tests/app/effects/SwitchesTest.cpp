@@ -73,9 +73,9 @@ TEST(ViewTabs, TheReverseTabStoresRevOneThenZeroAndAnyOtherTabStoresZero) {
   f.w().click("ReverseTab");
   EXPECT_EQ(f.w().settings().getInt("rev", -1), 1);
   EXPECT_FLOAT_EQ(alpha(f, "MainPanel"), 1);
-  f.w().key(qv::Key::BackQuote, true);  // the reverse key clicks the tab
+  f.w().key(qv::Key::End, true);  // the reverse key clicks the tab
   f.w().frame();
-  f.w().key(qv::Key::BackQuote, false);
+  f.w().key(qv::Key::End, false);
   f.w().frame();
   EXPECT_EQ(f.w().settings().getInt("rev", -1), 0);
   f.w().click("ReverseTab");
