@@ -201,6 +201,7 @@ qv::Object* buildOneShots(ScreenBuilder& b, qv::Object* uiRoot) {
     const int row = i / kShotColumns, col = i % kShotColumns;
     Box box = slot(kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotH, kShotColumns, col);
     auto* s = b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
+    s->setType(qv::ui::SpriteType::Sliced);  // the art's round corners at any size
     qv::Object* shot = &s->object();
     shot->setTag("fx");
     b.touchable(shot);

@@ -143,6 +143,22 @@ TEST(Transpose, AToneMovesByTheSetRatioAndNoRateChanges) {
   }
 }
 
+TEST(MixerRouting, AnUnknownSlotReroutesToTheLastChoiceAndHiOnUsesTheMirrorGroup) {
+  EffectsFixture f;
+  Mixer& m = f.mixer();
+  m.OnOff(3);
+  EXPECT_EQ(f.voice("Perc")->outputGroup(), m.m[3]);
+  f.voice("Perc")->setOutputGroup(m.main);
+  m.OnOff(7);
+  EXPECT_EQ(m.c, m.m[3]);
+  EXPECT_EQ(f.voice("Perc")->outputGroup(), m.m[3]);
+  m.HiOn(true);
+  EXPECT_EQ(f.voice("Shot4")->outputGroup(), m.him[3]);
+  m.HiOn(false);
+  EXPECT_EQ(f.voice("Shot4")->outputGroup(), m.m[3]);
+  EXPECT_FLOAT_EQ(m.parameter("Pitch"), 1) << "routing leaves the transpose alone";
+}
+
 TEST(MixerLayout, EveryVoiceStartsOnTheMainGroupAndAReloadReusesTheGroups) {
   EffectsFixture f;
   qv::Mixer& audio = f.w().audio()->mixer();
