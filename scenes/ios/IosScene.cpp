@@ -93,7 +93,7 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
   look->iconOn = Color{0, 0, 0, 0.75f};
   indicator->setActive(false);
 
-  auto* caption = b.label("name", pad, box.sub(8, 88, box.w - 16, 44), "", 30, kText, kDepthText, true);
+  auto* caption = b.caption("name", pad, box.sub(8, 88, box.w - 16, 44), "", 30, kText, kDepthText);
   caption->object().setTag("Labels");
   auto* marker =
       b.sprite("loaded", pad, box.sub(box.w - 40, box.h - 40, 28, 28), "arrow-left", kText, kDepthText);
@@ -256,6 +256,7 @@ void buildIos(qv::Runtime& rt) {
   master->setVolume(0);
   auto* manager = managerObject->addComponent<PresetScr>();
   manager->AAR = controller;
+  mixer->A = master;  // getSpeed reports the master loop's rate
   qv::Object* presets = rt.createObject("Presets", managerObject);
   manager->Presets = presets;
   PresetManifest::buildFromAssets(rt, *presets);
