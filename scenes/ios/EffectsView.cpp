@@ -30,8 +30,8 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* panel, qv::Object* uiRoot, Ef
   qv::Object* pad = &area->object();
   b.touchable(pad);
   const Color guide{1, 1, 1, 0.08f};
-  b.sprite("GuideX", pad, kXYPad.sub(24, kXYPad.h / 2 - 1, kXYPad.w - 48, 2), "white", guide, kDepthPanel + 2);
-  b.sprite("GuideY", pad, kXYPad.sub(kXYPad.w / 2 - 1, 24, 2, kXYPad.h - 48), "white", guide, kDepthPanel + 2);
+  b.sprite("GuideX", pad, kXYPad.sub(24, kXYPad.h / 2 - 2, kXYPad.w - 48, 3), "white", guide, kDepthPanel + 2);
+  b.sprite("GuideY", pad, kXYPad.sub(kXYPad.w / 2 - 2, 24, 3, kXYPad.h - 48), "white", guide, kDepthPanel + 2);
   auto* glow = b.sprite("Glow", pad, kXYPad.inset(-44), "rounded glow", Color{0.21f, 0.89f, 0.78f, 0.35f},
                         kDepthPanel);
   glow->setType(qv::ui::SpriteType::Sliced);
