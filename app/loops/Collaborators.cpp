@@ -15,7 +15,17 @@ void groupKnobsReset(AllAudioRecorder&) {}
 void groupKnobsApply(AllAudioRecorder&) {}
 void recordingsListRebuild(qv::Object*) {}
 
-void closeToolPanels(qv::Runtime&) {}
-void effectsOff(qv::Runtime&, const std::array<qv::Object*, 4>&) {}
+Hooks& hooks() {
+  static Hooks table;
+  return table;
+}
+
+void closeToolPanels(qv::Runtime& runtime) {
+  if (hooks().closeToolPanels) hooks().closeToolPanels(runtime);
+}
+
+void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) {
+  if (hooks().effectsOff) hooks().effectsOff(runtime, switches);
+}
 
 }  // namespace collab

@@ -1,7 +1,9 @@
 // Calls from the loop engine into components of other subsystems (import pad, microphone
 // pads, progress fills, group knobs, tool panels, effect switches, recordings list), gathered
-// in one place. Those subsystems are not built yet, so each call does nothing for now; when
-// one lands, its calls here are the ones to wire to its component.
+// in one place. Subsystems that are not built yet leave their call doing nothing. A built one
+// is reached through `hooks()`: the loop engine never includes that subsystem; app/wiring
+// fills the table with the calls into it (loops -> hooks <- wiring -> effects), so the
+// libraries never depend on each other in a circle. An empty hook does nothing.
 //
 // Main thread only.
 #pragma once
@@ -31,7 +33,15 @@ void groupKnobsReset(AllAudioRecorder& controller);
 void groupKnobsApply(AllAudioRecorder& controller);
 void recordingsListRebuild(qv::Object* list);
 
+// The reset's calls into the effects: close the open tools panel; close the effects view and
+// switch off the four effect switches (`switches`: delay, high-pass, low-pass, reverb).
 void closeToolPanels(qv::Runtime& runtime);
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches);
+
+struct Hooks {
+  void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
+  void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
+};
+Hooks& hooks();
 
 }  // namespace collab

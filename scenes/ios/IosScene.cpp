@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 
+#include "app/effects/FXButton.h"
+#include "app/effects/FXMaster.h"
+#include "app/effects/Mixer.h"
 #include "app/localization/Localizator.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/KeyHelpScr.h"
@@ -17,64 +20,33 @@
 #include "app/startup/DontGoToSleep.h"
 #include "app/startup/LoadingScript.h"
 #include "app/startup/botMaster.h"
+#include "app/wiring/Wiring.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
+#include "scenes/ios/Controls.h"
+#include "scenes/ios/EffectsView.h"
 #include "scenes/ios/FollowUsView.h"
 #include "scenes/ios/KeyMap.h"
+#include "scenes/ios/Layout.h"
+#include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/ScreenBuilder.h"
+#include "scenes/ios/ShotLook.h"
 #include "scenes/start/StartScene.h"
 
 namespace qv::scenes {
 namespace {
 
-// --- Layout of the main screen (virtual pixels, top left origin) ---------------------------
-namespace layout {
-constexpr float kScreenW = 1080, kScreenH = 1920;
-constexpr float kMargin = 24;
-
-constexpr Box kTopBar{0, 0, kScreenW, 150};
-constexpr Box kPrevArrow{24, 25, 100, 100};
-constexpr Box kNextArrow{956, 25, 100, 100};
-constexpr Box kPresetCaption{140, 22, 800, 30};
-constexpr Box kPresetName{140, 50, 800, 80};
-
-// The transport row; the gap between the stop and keys buttons is kept for the record button.
-constexpr Box kTransport{0, 162, kScreenW, 120};
-constexpr Box kRandomButton{24, 172, 210, 100};
-constexpr Box kResetButton{246, 172, 210, 100};
-constexpr Box kStopButton{468, 172, 210, 100};
-constexpr Box kHelpButton{846, 172, 210, 100};
-
-constexpr float kRowsTop = 300;
-constexpr float kPadW = 160, kPadH = 150, kPadGapX = 14, kPadGapY = 16;
-constexpr float kRowPitch = kPadH + kPadGapY;
-
-constexpr float kShotsTitleY = 1468;
-constexpr float kShotsTop = 1506;
-constexpr float kShotW = 160, kShotH = 118, kShotGapY = 14;
-
-constexpr Box kFooter{0, 1800, kScreenW, 120};
-// Shown over the footer when the sounds did not load as asked.
-constexpr Box kPackBanner{0, 1800, kScreenW, 120};
-
-constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;
-}  // namespace layout
-
-// --- Colours -------------------------------------------------------------------------------
-constexpr Color kBackground = Color::hex(0x0B0D12);
-constexpr Color kPanel = Color::hex(0x141821);
-constexpr Color kButton = Color::hex(0x1D222E);
-constexpr Color kText = Color::hex(0xF2F4F8);
-constexpr Color kMuted = Color::hex(0x8A93A6);
-constexpr Color kPadBase = Color::hex(0x1A1E28);
+using namespace look;
 
 struct GroupLook {
   const char* object;   // the group object's name ("E" is the hold group)
@@ -93,15 +65,6 @@ constexpr std::array<GroupLook, kPadRows> kGroups = {{
 }};
 
 Color mix(Color a, Color b, float t) { return lerp(a, b, t); }
-
-// Press feedback: the widget brightens while held (by touch or key) and fades back.
-void pressFeedback(qv::Object* o, Color normal) {
-  auto* button = o->addComponent<qv::ui::Button>();
-  button->setDefaultColor(normal);
-  button->setHoverColor(mix(normal, Color::white(), 0.06f));
-  button->setPressedColor(mix(normal, Color::white(), 0.3f));
-  button->setDuration(0.12f);
-}
 
 // A pad with the layout the loop engine reads: child 0 playing indicator (radial fill), child
 // 1 the name label, then "loaded" (reverse marker), "Filler" (progress bar), "icon" and "key".
@@ -132,7 +95,7 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
   look->iconOn = Color{0, 0, 0, 0.75f};
   indicator->setActive(false);
 
-  auto* caption = b.label("name", pad, box.sub(8, 88, box.w - 16, 44), "", 30, kText, kDepthText, true);
+  auto* caption = b.caption("name", pad, box.sub(8, 88, box.w - 16, 44), "", 30, kText, kDepthText);
   caption->object().setTag("Labels");
   auto* marker =
       b.sprite("loaded", pad, box.sub(box.w - 40, box.h - 40, 28, 28), "arrow-left", kText, kDepthText);
@@ -147,33 +110,134 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
   return pad;
 }
 
-// A plain button: a rounded panel with an icon and a caption, acting on press.
-qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
-                        const std::string& icon, const std::string& caption, const KeyBinding& key,
-                        const std::string& captionKey, const std::string& keyNameKey) {
+// A view of the pad area that shows over the pads: a panel drawn (and hit) above them, with
+// an opaque backdrop that takes the touches meant for what lies below.
+qv::Object* buildView(ScreenBuilder& b, qv::Object* uiRoot, const char* name, Box box) {
   using namespace layout;
-  auto* base = b.sprite(name, parent, box, "rounded", kButton, kDepthPanel + 1);
-  qv::Object* o = &base->object();
-  b.touchable(o);
-  pressFeedback(o, kButton);
-  o->addComponent<KeyboardKeySet>(key.key);
-  // Without an icon the caption takes the whole width.
-  float textX = icon.empty() ? 10 : 74;
-  if (!icon.empty()) b.sprite("icon", o, box.sub(18, (box.h - 48) / 2, 48, 48), icon, kText, kDepthText);
-  b.localized(
-      b.label("caption", o, box.sub(textX, 20, box.w - textX - 10, 36), caption, 28, kText, kDepthText, true),
-      captionKey);
-  auto* k = b.localized(
-      b.label("key", o, box.sub(textX, 56, box.w - textX - 10, 26), key.caption, 20, kMuted, kDepthText),
-      keyNameKey);
-  k->object().addComponent<keyLabelScr>();
-  return o;
+  qv::Object* view = b.group(name, uiRoot, box);
+  view->addComponent<qv::ui::Panel>()->setDepth(kPanelViews);
+  view->addComponent<FXMaster>();
+  auto* backdrop = b.sprite("Backdrop", view, kViewCover, "white", kBackground, kDepthBackground);
+  b.touchable(&backdrop->object());
+  return view;
+}
+
+// A view tab (tag "b"): its click toggles its panel through the panel's FXMaster.
+void buildTab(ScreenBuilder& b, qv::Object* parent, const char* name, Box box, const char* icon,
+              const char* caption, const KeyBinding* key, qv::Object* panel) {
+  qv::Object* tab = buildLitButton(b, parent, name, box, icon, caption, key, LitKind::StateAndPanels);
+  tab->setTag("b");
+  tab->getComponent<qv::ui::Button>()->onClickCallbacks.add([tab, panel] {
+    if (auto* toggle = panel->getComponent<FXMaster>()) toggle->OnOff(tab);
+  });
+}
+
+void buildTopBar(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controller, PresetScr* manager) {
+  using namespace layout;
+  auto* top = b.sprite("TopPanel", uiRoot, kTopBar, "white", kPanel, kDepthPanel);
+  controller->TopPanel = top;
+  b.caption("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText);
+  manager->presetName = b.caption("PresetName", &top->object(), kPresetName, "", 56, kText, kDepthText);
+  auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key,
+                   std::function<void()> act) {
+    auto* s = b.sprite(name, &top->object(), box, "rounded", kButton, kDepthPanel + 1);
+    b.touchable(&s->object());
+    pressFeedback(&s->object(), kButton);
+    s->object().addComponent<PressAction>(std::move(act));
+    s->object().addComponent<KeyboardKeySet>(key.key);
+    b.sprite("icon", &s->object(), box.inset(26), sprite, kText, kDepthText);
+  };
+  arrow("PrevPreset", kPrevArrow, "arrow-left", kPrevPresetKey, [manager] { manager->Prev(); });
+  arrow("NextPreset", kNextArrow, "arrow-right", kNextPresetKey, [manager] { manager->Next(); });
+}
+
+void buildTransport(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controller, LoopScreen*& reset) {
+  using namespace layout;
+  qv::Object* transport = b.group("Transport", uiRoot, kTransport);
+  buildButton(b, transport, "RandomButton", kRandomButton, "icon-random", "RANDOM", kRandomKey)
+      ->addComponent<PressAction>([controller] { controller->AllRandom(); });
+  buildButton(b, transport, "ResetButton", kResetButton, "icon-reset", "RESET", kResetKey)
+      ->addComponent<PressAction>([controller] { controller->AllReset(); });
+  qv::Object* stop = buildButton(b, transport, "LoopReset", kStopButton, "icon-stop", "STOP", kStopKey);
+  stop->setTag("TopBtns");
+  reset = stop->addComponent<LoopScreen>();
+  // The key-label toggle tints its own caption: white while the labels show, grey otherwise.
+  const Box h = kHelpButton;
+  auto* help = b.caption("KeyHelp", transport, h.sub(8, 33, h.w - 16, 34), "KEYS", 26, kText, kDepthText);
+  qv::Object* helpObject = &help->object();
+  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{h.w, h.h})->setCenter({0, -(h.h / 2 - 50)});
+  helpObject->addComponent<KeyHelpScr>();
+  helpObject->addComponent<KeyboardKeySet>(kHelpKey.key);
+  b.sprite("bg", helpObject, h, "rounded", kButton, kDepthPanel + 1);
+  auto* key = b.label("key", helpObject, h.sub(h.w - 84, 6, 74, 24), kHelpKey.caption, 18, kMuted, kDepthText, true);
+  key->setAlignment(qv::ui::TextAlign::Right);
+  key->setMultiLine(false);
+  b.translated(key);
+}
+
+qv::Object* buildPads(ScreenBuilder& b, qv::Object* uiRoot, PresetScr* manager) {
+  using namespace layout;
+  qv::Object* mainPanel = b.group("MainPanel", uiRoot, {0, kRowsTop, kScreenW, kPadRows * kRowPitch});
+  mainPanel->addComponent<qv::ui::Panel>()->setDepth(kPanelPads);
+  mainPanel->addComponent<FXMaster>();
+  for (size_t g = 0; g < kGroups.size(); ++g) {
+    const GroupLook& look = kGroups[g];
+    Color colour = Color::hex(look.colour);
+    float y = kRowsTop + static_cast<float>(g) * kRowPitch;
+    qv::Object* groupObject = b.group(look.object, mainPanel, {0, y, kScreenW, kPadH});
+    groupObject->setTag("ABC");
+    groupObject->addComponent<qv::AudioSource>()->setLoop(true);
+    manager->Obj_loops[g] = groupObject->addComponent<Player>();
+    manager->icons[g] = look.icon;
+    for (int i = 0; i < kPadsPerRow; ++i) {
+      Box box{kMargin + static_cast<float>(i) * (kPadW + kPadGapX), y, kPadW, kPadH};
+      buildPad(b, groupObject, look.padName + std::to_string(i + 1), box, colour,
+               kPadKeys[g][static_cast<size_t>(i)]);
+    }
+  }
+  return mainPanel;
+}
+
+qv::Object* buildOneShots(ScreenBuilder& b, qv::Object* uiRoot) {
+  using namespace layout;
+  qv::Object* shots = buildView(b, uiRoot, "OneShots", kPadArea);
+  for (int i = 0; i < kOneShots; ++i) {
+    const int row = i / kShotColumns, col = i % kShotColumns;
+    Box box = slot(kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotH, kShotColumns, col);
+    auto* s = b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
+    s->setType(qv::ui::SpriteType::Sliced);  // the art's round corners at any size
+    qv::Object* shot = &s->object();
+    shot->setTag("fx");
+    b.touchable(shot);
+    shot->addComponent<qv::AudioSource>();
+    shot->addComponent<fxB>();
+    shot->addComponent<KeyboardKeySet>(kShotKeys[static_cast<size_t>(i)].key);
+    b.caption("number", shot, box.sub(0, box.h / 2 - 40, box.w, 64), std::to_string(i + 1), 56, kText,
+              kDepthText);
+    b.label("key", shot, box.sub(0, box.h - 64, box.w, 30), kShotKeys[static_cast<size_t>(i)].caption, 24,
+            kMuted, kDepthText, true)
+        ->object()
+        .addComponent<keyLabelScr>();
+    auto* looks = shot->addComponent<ShotLook>();
+    looks->text = kText;
+    looks->key = kMuted;
+    looks->litText = kBackground;
+  }
+  return shots;
+}
+
+// The main camera's mixer over the scene's mixer layout (none in a run without audio).
+::Mixer* buildMixer(qv::Runtime& rt, qv::Object* camera) {
+  auto* mixer = camera->addComponent<::Mixer>();
+  if (auto* engine = rt.service<qv::AudioEngine>()) wireMixer(*mixer, buildMixerLayout(engine->mixer()));
+  return mixer;
 }
 
 }  // namespace
 
 void buildIos(qv::Runtime& rt) {
   using namespace layout;
+  wiring::installWiring();
   qv::Runtime::BuildScope scope(rt);
 
   // The localization service first, so every label finds it initialized.
@@ -181,6 +245,7 @@ void buildIos(qv::Runtime& rt) {
 
   qv::Object* camera = rt.createObject("Main Camera");
   auto* controller = camera->addComponent<AllAudioRecorder>();
+  ::Mixer* mixer = buildMixer(rt, camera);
 
   qv::Object* uiRoot = rt.createObject("UI Root");
   uiRoot->addComponent<qv::ui::UiRoot>();
@@ -198,105 +263,46 @@ void buildIos(qv::Runtime& rt) {
   master->setVolume(0);
   auto* manager = managerObject->addComponent<PresetScr>();
   manager->AAR = controller;
+  mixer->A = master;  // getSpeed reports the master loop's rate
   qv::Object* presets = rt.createObject("Presets", managerObject);
   manager->Presets = presets;
   const SoundPack::Outcome sounds = SoundPack::buildPresets(rt, *presets);
 
-  // Top bar.
-  auto* top = b.sprite("TopPanel", uiRoot, kTopBar, "white", kPanel, kDepthPanel);
-  controller->TopPanel = top;
-  b.localized(
-      b.label("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText, true),
-      "preset");
-  manager->presetName = b.label("PresetName", &top->object(), kPresetName, "", 56, kText, kDepthText, true);
-  auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key,
-                   std::function<void()> act) {
-    auto* s = b.sprite(name, &top->object(), box, "rounded", kButton, kDepthPanel + 1);
-    b.touchable(&s->object());
-    pressFeedback(&s->object(), kButton);
-    s->object().addComponent<PressAction>(std::move(act));
-    s->object().addComponent<KeyboardKeySet>(key.key);
-    b.sprite("icon", &s->object(), box.inset(26), sprite, kText, kDepthText);
-  };
-  arrow("PrevPreset", kPrevArrow, "arrow-left", kPrevPresetKey, [manager] { manager->Prev(); });
-  arrow("NextPreset", kNextArrow, "arrow-right", kNextPresetKey, [manager] { manager->Next(); });
+  buildTopBar(b, uiRoot, controller, manager);
+  LoopScreen* fullReset = nullptr;
+  buildTransport(b, uiRoot, controller, fullReset);
 
-  // Transport.
-  qv::Object* transport = b.group("Transport", uiRoot, kTransport);
-  buildButton(b, transport, "RandomButton", kRandomButton, "icon-random", "RANDOM", kRandomKey, "random",
-              "key.space")
-      ->addComponent<PressAction>([controller] { controller->AllRandom(); });
-  buildButton(b, transport, "ResetButton", kResetButton, "icon-reset", "RESET", kResetKey, "reset",
-              "key.bksp")
-      ->addComponent<PressAction>([controller] { controller->AllReset(); });
-  qv::Object* stop =
-      buildButton(b, transport, "LoopReset", kStopButton, "icon-stop", "STOP", kStopKey, "stop", "key.del");
-  stop->setTag("TopBtns");
-  stop->addComponent<LoopScreen>();
-  // The key-label toggle tints its own caption: white while the labels show, grey otherwise.
-  auto* help = b.localized(b.label("KeyHelp", transport, kHelpButton.sub(0, 20, kHelpButton.w, 36), "KEYS",
-                                   28, kText, kDepthText, true),
-                           "keys");
-  qv::Object* helpObject = &help->object();
-  helpObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{kHelpButton.w, kHelpButton.h})
-      ->setCenter({0, -(kHelpButton.h / 2 - 38)});
-  helpObject->addComponent<KeyHelpScr>();
-  helpObject->addComponent<KeyboardKeySet>(kHelpKey.key);
-  b.sprite("bg", helpObject, kHelpButton, "rounded", kButton, kDepthPanel + 1);
-  b.localized(b.label("key", helpObject, kHelpButton.sub(10, 56, kHelpButton.w - 20, 26), kHelpKey.caption,
-                      20, kMuted, kDepthText),
-              "key.tab");
+  // The pad area's four views, in draw order: the pads, then the views that cover them.
+  qv::Object* mainPanel = buildPads(b, uiRoot, manager);
+  EffectsView effects = buildEffectsView(b, uiRoot, camera, *mixer);
+  fullReset->fxbtns = effects.resetOrder;
+  qv::Object* shots = buildOneShots(b, uiRoot);
+  buildView(b, uiRoot, "SlidersPanel", kSlidersArea);
 
-  // The seven pad rows: each group object carries its voice and its pads.
-  qv::Object* mainPanel = b.group("MainPanel", uiRoot, {0, kRowsTop, kScreenW, kPadRows * kRowPitch});
-  for (size_t g = 0; g < kGroups.size(); ++g) {
-    const GroupLook& look = kGroups[g];
-    Color colour = Color::hex(look.colour);
-    float y = kRowsTop + static_cast<float>(g) * kRowPitch;
-    qv::Object* groupObject = b.group(look.object, mainPanel, {0, y, kScreenW, kPadH});
-    groupObject->setTag("ABC");
-    groupObject->addComponent<qv::AudioSource>()->setLoop(true);
-    manager->Obj_loops[g] = groupObject->addComponent<Player>();
-    manager->icons[g] = look.icon;
-    for (int i = 0; i < kPadsPerRow; ++i) {
-      Box box{kMargin + static_cast<float>(i) * (kPadW + kPadGapX), y, kPadW, kPadH};
-      buildPad(b, groupObject, look.padName + std::to_string(i + 1), box, colour,
-               kPadKeys[g][static_cast<size_t>(i)]);
-    }
-  }
+  qv::Object* tabs = b.group("ViewTabs", uiRoot, {0, kTabsY, kScreenW, kTabsH});
+  buildTab(b, tabs, "ReverseTab", kTabReverse, "icon-reverse", "REVERSE", &kReverseKey, mainPanel);
+  buildTab(b, tabs, "EffectsTab", kTabEffects, "icon-xy", "XY PAD", nullptr, effects.panel);
+  buildTab(b, tabs, "ShotsTab", kTabShots, "icon-shots", "ONE-SHOTS", nullptr, shots);
 
-  // One-shot pads, two rows of six.
-  qv::Object* shots = b.group("OneShots", uiRoot, {0, kShotsTitleY, kScreenW, kFooter.y - kShotsTitleY});
-  b.localized(b.label("OneShotsTitle", shots, {kMargin, kShotsTitleY, 400, 30}, "ONE-SHOTS", 22, kMuted,
-                      kDepthText, true),
-              "oneshots")
-      ->setAlignment(qv::ui::TextAlign::Left);
-  for (int i = 0; i < kOneShots; ++i) {
-    int row = i / kPadsPerRow, col = i % kPadsPerRow;
-    Box box{kMargin + static_cast<float>(col) * (kShotW + kPadGapX),
-            kShotsTop + static_cast<float>(row) * (kShotH + kShotGapY), kShotW, kShotH};
-    auto* s =
-        b.sprite("Shot" + std::to_string(i + 1), shots, box, fxB::kOffSprite, Color::white(), kDepthPad);
-    qv::Object* shot = &s->object();
-    shot->setTag("fx");
-    b.touchable(shot);
-    shot->addComponent<qv::AudioSource>();
-    shot->addComponent<fxB>();
-    shot->addComponent<KeyboardKeySet>(kShotKeys[static_cast<size_t>(i)].key);
-    b.label("number", shot, box.sub(0, 30, box.w, 44), std::to_string(i + 1), 34, kText, kDepthText, true);
-    b.label("key", shot, box.sub(0, box.h - 38, box.w, 28), kShotKeys[static_cast<size_t>(i)].caption, 20,
-            kMuted, kDepthText)
-        ->object()
-        .addComponent<keyLabelScr>();
-  }
+  // The tools bar: the effects-view button now; the other tools buttons fill their boxes later.
+  qv::Object* tools = b.group("ToolsBar", uiRoot, kToolsBar);
+  qv::Object* fxView =
+      buildLitButton(b, tools, "FXbtnsprt", kToolEffects, "icon-fx", "EFFECTS", &kEffectsViewKey, LitKind::Texturer);
+  auto* view = fxView->addComponent<FXButton>();
+  view->fxbg = effects.glow;
+  view->fxall = effects.panel;
+  view->mainall = mainPanel;
+  view->trigger = effects.hint;
+  auto* strip = b.sprite("ButtonsAnchorFX", tools, kToolEffects.sub(36, kToolEffects.h + 2, kToolEffects.w - 72, 4),
+                         "white", kAccent, kDepthText);
+  strip->setAlpha(0);
 
   qv::Object* footer = b.group("Footer", uiRoot, kFooter);
-  b.localized(
-      b.label(
-          "Hint", footer, kFooter.inset(20),
-          "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
-          24, kMuted, kDepthText),
-      "hint", false);
+  b.localized(b.label("Hint", footer, kFooter.inset(12),
+                      "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
+                      22, kMuted, kDepthText),
+              "hint", false);
+  buildFollowUs(b, uiRoot, kFollowUs);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {
@@ -307,7 +313,6 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
-  buildFollowUs(b, footer, {kScreenW - kMargin - 96, kFooter.y + 12, 96, 96});
 }
 
 void registerAppScenes(qv::Runtime& rt) {

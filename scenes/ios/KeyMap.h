@@ -1,6 +1,6 @@
 // The default keyboard map of the main screen: the number row and the letter rows of the left
 // half play the first four pad rows, the right half the last three, the function keys the
-// one-shots. Main thread (read while the scene is built).
+// one-shots; arrows, page keys and the bottom row's right end drive the effects. Main thread (read while the scene is built).
 #pragma once
 
 #include <array>
@@ -71,5 +71,20 @@ inline constexpr KeyBinding kRandomKey{Key::Space, "SPACE"};
 inline constexpr KeyBinding kResetKey{Key::Backspace, "BKSP"};
 inline constexpr KeyBinding kStopKey{Key::Delete, "DEL"};
 inline constexpr KeyBinding kHelpKey{Key::Tab, "TAB"};
+
+// The effects: tempo and transpose steppers (held keys repeat like held buttons), the effects
+// view, the four effect switches of the XY pad and reverse mode.
+inline constexpr KeyBinding kTempoUpKey{Key::UpArrow, "\xE2\x86\x91"};
+inline constexpr KeyBinding kTempoDownKey{Key::DownArrow, "\xE2\x86\x93"};
+inline constexpr KeyBinding kTransposeUpKey{Key::PageUp, "PGUP"};
+inline constexpr KeyBinding kTransposeDownKey{Key::PageDown, "PGDN"};
+inline constexpr KeyBinding kEffectsViewKey{Key::Return, "ENTER"};
+inline constexpr std::array<KeyBinding, 4> kSwitchKeys = {{
+    {Key::M, "M"},
+    {Key::Comma, ","},
+    {Key::Period, "."},
+    {Key::Slash, "/"},
+}};
+inline constexpr KeyBinding kReverseKey{Key::End, "END"};
 
 }  // namespace qv::scenes

@@ -81,6 +81,39 @@ qv::ui::Label* ScreenBuilder::localized(qv::ui::Label* label, const std::string&
   return label;
 }
 
+namespace {
+// The captions of the main screen that are words of the interface, by their English text, and
+// the localization key of each (tools/l10n/words.json holds the words).
+struct CaptionKey {
+  const char* text;
+  const char* key;
+};
+constexpr CaptionKey kCaptionKeys[] = {
+    {"PRESET", "preset"},         {"RANDOM", "random"},        {"RESET", "reset"},
+    {"STOP", "stop"},             {"KEYS", "keys"},            {"REVERSE", "reverse"},
+    {"XY PAD", "xypad"},          {"ONE-SHOTS", "oneshots"},   {"EFFECTS", "effects"},
+    {"LOW-PASS", "fx.lowpass"},   {"HIGH-PASS", "fx.highpass"}, {"DELAY", "fx.delay"},
+    {"REVERB", "fx.reverb"},      {"TEMPO", "tempo"},          {"TRANSPOSE", "transpose"},
+    {"TOUCH AND DRAG", "hint.drag"}, {"SPACE", "key.space"},   {"BKSP", "key.bksp"},
+    {"DEL", "key.del"},           {"TAB", "key.tab"},          {"PGUP", "key.pgup"},
+    {"PGDN", "key.pgdn"},         {"ENTER", "key.enter"},      {"END", "key.end"},
+};
+}  // namespace
+
+qv::ui::Label* ScreenBuilder::translated(qv::ui::Label* label) {
+  for (const CaptionKey& c : kCaptionKeys)
+    if (label->text() == c.text) return localized(label, c.key);
+  return label;
+}
+
+qv::ui::Label* ScreenBuilder::caption(const std::string& name, qv::Object* parent, Box box,
+                                      const std::string& text, int size, qv::Color color, int depth) {
+  qv::ui::Label* l = label(name, parent, box, text, size, color, depth, true);
+  // One line that shrinks to fit: a caption never breaks inside a word.
+  l->setMultiLine(false);
+  return translated(l);
+}
+
 void ScreenBuilder::touchable(qv::Object* object) {
   Box box = boxOf(object);
   object->addComponent<qv::ui::BoxCollider>(qv::Vec2{box.w, box.h});

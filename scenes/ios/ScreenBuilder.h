@@ -44,6 +44,13 @@ class ScreenBuilder {
   // Makes `label` show the word of `key` in the current language (LocalizeSpace::UILocalize),
   // in capitals unless `capitals` is false, with the shipped per-language fonts.
   qv::ui::Label* localized(qv::ui::Label* label, const std::string& key, bool capitals = true);
+  // When the label shows a word of the interface (its English text is in the caption table of
+  // ScreenBuilder.cpp), makes it follow the language: localized() with that word's key.
+  qv::ui::Label* translated(qv::ui::Label* label);
+  // A caption: the text of a control as the user reads it (bold, centred). Every caption of
+  // the main screen is made here, and a caption that is a word of the interface is translated.
+  qv::ui::Label* caption(const std::string& name, qv::Object* parent, Box box, const std::string& text,
+                         int size, qv::Color color, int depth);
   // Makes the object's box a touch area.
   void touchable(qv::Object* object);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "app/effects/Mixer.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Player.h"
 #include "app/loops/Preset.h"
@@ -41,7 +42,14 @@ class MainScene : public ::testing::Test {
     w().frame();
     ASSERT_NE(manager(), nullptr);
     ASSERT_GT(manager()->maxPresets, 1) << "the sound library's manifest is missing from " << w().assets();
+    // The mix's room adds a faint tail (-50 dB) to everything; without it the rendered mix is
+    // the clips sample for sample, which the phase tests compare exactly.
+    ASSERT_NE(mixer(), nullptr);
+    mixer()->Room(-10000);
+    w().frame();
   }
+
+  Mixer* mixer() { return w().find("Main Camera")->getComponent<Mixer>(); }
 
   qv::test::World& w() { return *world_; }
   PresetScr* manager() { return w().runtime().findComponent<PresetScr>(); }

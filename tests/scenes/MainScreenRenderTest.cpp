@@ -8,6 +8,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
 #include "scenes/ios/IosScene.h"
@@ -67,6 +68,57 @@ TEST(MainScreen, DrawsLitPadsInTheirGroupColourAndOffPadsDark) {
   auto [ox, oy] = centreOf(w.find("Beat2"), *root, scale);
   qv::render::Rgba off = shot.target->pixel(ox - 40, oy - 30);
   EXPECT_LT(off.r + off.g + off.b, 200);
+}
+
+// Every view of the pad area drawn at the default window size, a small window and a
+// landscape one (letterboxed): no sprite is missing and no caption of the screen breaks into
+// a second line. The pictures land in the build folder (main-<view>-<size>.png).
+TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
+  struct View {
+    const char* name;
+    const char* tab;  // nullptr: the pads
+  };
+  struct Size {
+    const char* name;
+    int width, height;
+  };
+  for (View view : {View{"pads", nullptr}, View{"effects", "EffectsTab"}, View{"oneshots", "ShotsTab"}}) {
+    for (Size size : {Size{"default", 540, 960}, Size{"small", 360, 640}, Size{"landscape", 1280, 720}}) {
+      qv::test::WorldOptions o;
+      o.registerScenes = qv::scenes::registerAppScenes;
+      qv::test::World w(o);
+      w.settings().setInt("Help", 1);
+      ASSERT_TRUE(w.loadScene("ios"));
+      w.frame();
+      for (const char* pad : {"Beat1", "Bass2", "Pad3"}) w.press(pad);
+      if (view.tab) w.click(view.tab);
+      w.press("Shot3");
+      w.seconds(0.8);
+
+      Shot shot;
+      shot.target = qv::render::OffscreenTarget::create(size.width, size.height);
+      ASSERT_NE(shot.target, nullptr);
+      shot.renderer = std::make_unique<qv::render::Renderer>(shot.target->renderer(), w.assets());
+      auto* root = w.runtime().service<qv::ui::UiRoot>();
+      w.runtime().input().setScreenSize(size.width, size.height);
+      root->setTextMeasurer(&shot.renderer->textMeasurer());
+      w.frame();
+      std::vector<qv::ui::DrawItem> items;
+      root->collectDrawList(items);
+      shot.renderer->render(items);
+      shot.target->flush();
+      const char* build = std::getenv("QUORVEL_BUILD_DIR");
+      const std::string file = std::string("main-") + view.name + "-" + size.name + ".png";
+      EXPECT_TRUE(shot.target->savePng(std::filesystem::path(build ? build : ".") / file));
+      EXPECT_EQ(shot.renderer->lastFrame().missing, 0) << file;
+      for (const char* name : {"RandomButton", "ResetButton", "LoopReset", "ButtonLowPass", "ButtonHiPass",
+                               "ButtonDelay", "ButtonReverb", "ReverseTab", "EffectsTab", "ShotsTab",
+                               "FXbtnsprt"}) {
+        auto* label = w.find(name)->findChild("caption")->getComponent<qv::ui::Label>();
+        EXPECT_EQ(label->lines().size(), 1u) << name << " in " << file;
+      }
+    }
+  }
 }
 
 }  // namespace

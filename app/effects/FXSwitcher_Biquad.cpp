@@ -1,0 +1,3 @@
+#include "app/effects/FXSwitcher_Biquad.h"
+
+bool FXSwitcher_Biquad::FXBiquad = false;

@@ -1,0 +1,3 @@
+#include "app/effects/FXSwitcher_Delay.h"
+
+bool FXSwitcher_Delay::FXDelay = false;

@@ -1,0 +1,3 @@
+#include "app/effects/FXSwitcher_FX.h"
+
+bool FXSwitcher_FX::FXFX = false;

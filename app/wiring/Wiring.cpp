@@ -1,0 +1,36 @@
+#include "app/wiring/Wiring.h"
+
+#include <array>
+
+#include "app/effects/EffectSwitch.h"
+#include "app/effects/FXButton.h"
+#include "app/effects/Mixer.h"
+#include "app/loops/Collaborators.h"
+#include "app/loops/PresetScr.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+
+namespace wiring {
+namespace {
+
+qv::AudioSource* masterLoop() { return PresetScr::loop; }
+
+void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) {
+  if (FXButton::stateFX) {
+    qv::Object* view = runtime.find("FXbtnsprt");
+    if (auto* button = view ? view->getComponent<FXButton>() : nullptr) button->ChangeStateToFalse();
+  }
+  if (!EffectSwitch::anyOn()) return;
+  for (qv::Object* o : switches) {
+    if (EffectSwitch* s = effectSwitchOn(o)) s->SetFXFalse();
+  }
+}
+
+}  // namespace
+
+void installWiring() {
+  collab::hooks().effectsOff = effectsOff;
+  Mixer::masterLoop = masterLoop;
+}
+
+}  // namespace wiring

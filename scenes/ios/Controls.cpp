@@ -1,0 +1,87 @@
+#include "scenes/ios/Controls.h"
+
+#include "app/loops/KeyboardKeySet.h"
+#include "app/loops/keyLabelScr.h"
+#include "app/shell/StateAndPanels.h"
+#include "app/shell/Texturer.h"
+#include "app/shell/labelColor.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "scenes/ios/KeyClick.h"
+#include "scenes/ios/Layout.h"
+
+namespace qv::scenes {
+
+using namespace layout;
+
+void keyCorner(ScreenBuilder& b, qv::Object* o, Box box, const char* caption) {
+  auto* k = b.label("key", o, box.sub(box.w - 66, 6, 58, 22), caption, 16, look::kMuted, kDepthText, true);
+  k->setAlignment(qv::ui::TextAlign::Right);
+  k->setMultiLine(false);
+  b.translated(k);
+  k->object().addComponent<keyLabelScr>();
+}
+
+void pressFeedback(qv::Object* o, Color normal) {
+  auto* button = o->addComponent<qv::ui::Button>();
+  button->setDefaultColor(normal);
+  button->setHoverColor(lerp(normal, Color::white(), 0.06f));
+  button->setPressedColor(lerp(normal, Color::white(), 0.3f));
+  button->setDuration(0.12f);
+}
+
+qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
+                        const std::string& icon, const std::string& caption, const KeyBinding& key) {
+  auto* base = b.sprite(name, parent, box, "rounded", look::kButton, kDepthPanel + 1);
+  qv::Object* o = &base->object();
+  b.touchable(o);
+  pressFeedback(o, look::kButton);
+  o->addComponent<KeyboardKeySet>(key.key);
+  // Icon and caption are one block centred on the button; the key label sits in the corner,
+  // so showing or hiding it moves nothing.
+  const float top = (box.h - 40 - 4 - 28) / 2 + 4;
+  b.sprite("icon", o, box.sub((box.w - 40) / 2, top, 40, 40), icon, look::kText, kDepthText);
+  b.caption("caption", o, box.sub(8, top + 44, box.w - 16, 28), caption, 24, look::kText, kDepthText);
+  keyCorner(b, o, box, key.caption);
+  return o;
+}
+
+qv::Object* buildLitButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
+                           const std::string& icon, const std::string& caption, const KeyBinding* key,
+                           LitKind kind) {
+  // White tint: the art carries its own colours, lit and unlit.
+  auto* base = b.sprite(name, parent, box, kUnlitArt, Color::white(), kDepthPanel + 1);
+  base->setType(qv::ui::SpriteType::Sliced);
+  qv::Object* o = &base->object();
+  b.touchable(o);
+  pressFeedback(o, Color::white());
+  // Switches act on press, tabs on click: a key does what a touch does.
+  if (key && kind == LitKind::Texturer) o->addComponent<KeyboardKeySet>(key->key);
+  if (key && kind == LitKind::StateAndPanels) o->addComponent<KeyClick>(key->key);
+
+  // Icon and caption sit together as one centred line; the key label in the corner.
+  const float iconSize = std::min(44.0f, box.h - 40);
+  const float textH = 30;
+  const float top = (box.h - textH) / 2;
+  b.sprite("icon", o, box.sub(16, (box.h - iconSize) / 2, iconSize, iconSize), icon, look::kText, kDepthText);
+  const float textX = 16 + iconSize + 6;
+  const bool texturer = kind == LitKind::Texturer;
+  auto* text = b.caption("caption", o, box.sub(textX, top, box.w - textX - 12, textH), caption, 26,
+                         texturer ? look::kUnlitText : look::kText, kDepthText);
+  if (key) keyCorner(b, o, box, key->caption);
+
+  if (texturer) {
+    // The caption's colour follows the light (labelColor on the caption, Texturer on its parent).
+    auto* tint = text->object().addComponent<labelColor>();
+    tint->on = look::kLitText;
+    auto* image = o->addComponent<Texturer>(kUnlitArt, kLitArt, false);
+    image->changed.add([tint](bool on) { on ? tint->On() : tint->Off(); });
+  } else {
+    o->addComponent<StateAndPanels>(kLitArt);
+  }
+  return o;
+}
+
+}  // namespace qv::scenes

@@ -1,0 +1,69 @@
+#include "scenes/ios/MixerLayout.h"
+
+#include "app/effects/Mixer.h"
+#include "platform/audio/EffectKind.h"
+#include "platform/audio/Mixer.h"
+
+namespace qv::scenes {
+namespace {
+
+int groupNamed(qv::Mixer& mixer, const char* name, int parent) {
+  int g = mixer.findGroup(name);
+  return g != qv::Mixer::kNoGroup ? g : mixer.addGroup(name, parent);
+}
+
+// A group's unit of the kind, appended when the group has none yet (a reload keeps the first).
+int unitOf(qv::Mixer& mixer, int group, qv::EffectKind kind, const char* kindName) {
+  for (int i = 0; i < mixer.unitCount(group); ++i) {
+    if (std::string_view(mixer.unit(group, i)->kind()) == kindName) return i;
+  }
+  return mixer.addEffect(group, kind) ? mixer.unitCount(group) - 1 : -1;
+}
+
+void expose(qv::Mixer& mixer, const char* name, int group, int unit, const char* parameter) {
+  if (unit < 0 || mixer.parameter(name)) return;
+  mixer.exposeParameter(name, group, unit, parameter);
+}
+
+}  // namespace
+
+MixerGroups buildMixerLayout(qv::Mixer& mixer) {
+  MixerGroups g;
+  g.main = groupNamed(mixer, "Main", qv::Mixer::kMaster);
+  if (g.main == qv::Mixer::kNoGroup) return g;
+  const int pitch = unitOf(mixer, g.main, qv::EffectKind::PitchShift, "pitchshift");
+  const int room = unitOf(mixer, g.main, qv::EffectKind::Reverb, "reverb");
+  expose(mixer, "Pitch", g.main, pitch, "pitch");
+  expose(mixer, "RoomLevel", g.main, room, "room");
+
+  const char* names[5] = {"Plain", "LowPass", "HiPass", "Delay", "Reverb"};
+  for (int i = 0; i < 5; ++i) g.slots[i] = groupNamed(mixer, names[i], g.main);
+
+  const int lp = unitOf(mixer, g.slots[1], qv::EffectKind::LowPass, "lowpass");
+  expose(mixer, "Cut", g.slots[1], lp, "cutoff");
+  expose(mixer, "Res", g.slots[1], lp, "resonance");
+  const int hp = unitOf(mixer, g.slots[2], qv::EffectKind::HighPass, "highpass");
+  expose(mixer, "HiCut", g.slots[2], hp, "cutoff");
+  expose(mixer, "HiRes", g.slots[2], hp, "resonance");
+  const int echo = unitOf(mixer, g.slots[3], qv::EffectKind::Echo, "echo");
+  expose(mixer, "Delay", g.slots[3], echo, "delay");
+  expose(mixer, "Decay", g.slots[3], echo, "decay");
+  const int rev = unitOf(mixer, g.slots[4], qv::EffectKind::Reverb, "reverb");
+  expose(mixer, "Rev", g.slots[4], rev, "reverb");
+  expose(mixer, "Refl", g.slots[4], rev, "reflections");
+  if (rev >= 0) {
+    mixer.setUnitParameter(g.slots[4], rev, "room", kReverbGroupRoomMb);
+    mixer.setUnitParameter(g.slots[4], rev, "dry", kReverbGroupDryMb);
+  }
+  return g;
+}
+
+void wireMixer(::Mixer& component, const MixerGroups& groups) {
+  component.main = groups.main;
+  for (size_t i = 0; i < 5; ++i) {
+    component.m[i] = groups.slots[i];
+    component.him[i] = groups.slots[i];
+  }
+}
+
+}  // namespace qv::scenes
