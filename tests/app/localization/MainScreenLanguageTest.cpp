@@ -37,7 +37,7 @@ TEST(MainScreenLanguage, CaptionsFollowTheSystemLanguageAndEveryLaterChange) {
   EXPECT_EQ(textOf(w, "RandomButton/key"), "ПРОБЕЛ");
   EXPECT_EQ(textOf(w, "LoopReset/caption"), "СТОП");
   EXPECT_EQ(textOf(w, "KeyHelp"), "КЛАВИШИ");
-  EXPECT_EQ(textOf(w, "OneShotsTitle"), "ВАНШОТЫ");
+  EXPECT_EQ(textOf(w, "ShotsTab/caption"), "ВАНШОТЫ");
 
   Localizator::Instance()->SetLanguage(std::string("DE"));
   EXPECT_EQ(textOf(w, "ResetButton/caption"), "ZURÜCKSETZEN");
@@ -46,16 +46,16 @@ TEST(MainScreenLanguage, CaptionsFollowTheSystemLanguageAndEveryLaterChange) {
   EXPECT_EQ(textOf(w, "Hint").rfind("Tippe auf ein Pad", 0), 0u) << textOf(w, "Hint");
 
   // A label that is off during a change keeps its word until the next one.
-  auto* title = w.find("OneShotsTitle")->getComponent<UILocalize>();
+  auto* title = w.find("ShotsTab")->findChild("caption")->getComponent<UILocalize>();
   title->setEnabled(false);
   Localizator::Instance()->SetLanguage(std::string("JA"));
   EXPECT_EQ(textOf(w, "KeyHelp"), "キー");
-  EXPECT_EQ(textOf(w, "OneShotsTitle"), "ONE-SHOTS");
+  EXPECT_EQ(textOf(w, "ShotsTab/caption"), "ONE-SHOTS");
   title->setEnabled(true);
   w.frame();
-  EXPECT_EQ(textOf(w, "OneShotsTitle"), "ONE-SHOTS");
+  EXPECT_EQ(textOf(w, "ShotsTab/caption"), "ONE-SHOTS");
   Localizator::Instance()->SetLanguage(std::string("FR"));
-  EXPECT_EQ(textOf(w, "OneShotsTitle"), "SONS UNIQUES");
+  EXPECT_EQ(textOf(w, "ShotsTab/caption"), "SONS UNIQUES");
 }
 
 TEST(MainScreenLanguage, EveryLocalizedLabelHasAWordInEveryShippedLanguage) {

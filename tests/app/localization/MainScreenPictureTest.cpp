@@ -68,7 +68,9 @@ void drawMainScreenIn(const char* systemLanguage, const char* pictureName) {
     EXPECT_LE(printed.x, static_cast<float>(label->width()) + 0.5f) << where;
     EXPECT_LE(printed.y, static_cast<float>(label->height()) + 0.5f) << where;
 
-    // Ink: the label's box holds pixels brighter than the dark panels behind it.
+    // Ink: the label's box holds pixels brighter than the dark panels behind it (for the
+    // labels on screen now; the views that are closed draw nothing).
+    if (!label->object().activeInHierarchy() || label->finalAlpha() < 0.5f) continue;
     qv::ui::Rect r = label->worldRect();
     qv::Vec2 a = root->worldToVirtual({r.left, r.bottom}), b = root->worldToVirtual({r.right, r.top});
     int lit = 0;
