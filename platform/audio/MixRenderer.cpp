@@ -23,6 +23,16 @@ bool silenceNonFinite_rt(float* samples, int count) {
 
 constexpr double kFadeSeconds = 0.005;
 
+// A clip whose first frame is this close to silence starts without a click.
+constexpr float kQuietStart = 1.0f / 32.0f;
+
+bool quietStart(const VoicePlayhead& h) {
+  for (int c = 0; c < h.channels; ++c) {
+    if (std::fabs(h.data[c]) > kQuietStart) return false;
+  }
+  return true;
+}
+
 void panGains(float volume, float pan, float& left, float& right) {
   // A balance law: the centre leaves both channels untouched (so a voice at volume 1 and pan
   // 0 passes its samples through unchanged) and a side turns the other channel down.
@@ -188,7 +198,19 @@ void MixRenderer::applyCommands_rt() {
   for (size_t i = 0; i < n; ++i) apply_rt(ring_.at_rt(i));
   ring_.consume_rt(n);
   for (int i = 0; i < touchedCount_; ++i) {
-    resolvePosition_rt(voices_[touched_[i]]);
+    Voice& v = voices_[touched_[i]];
+    resolvePosition_rt(v);
+    // A voice that starts on the very first frame of its clip keeps its attack: the clip's
+    // own beginning is the sound (a kick, a click a few frames in), and a fade-in there would
+    // take most of it away. Starts that join a clip in mid-course fade in, and so does a clip
+    // that begins in mid-wave, where the jump from silence would click. The voice then takes
+    // its volume at once, as a faded start does.
+    if (v.playing && v.main.env == 0.0f && v.main.envStep > 0.0f && v.main.pos == 0 && quietStart(v.main)) {
+      v.main.env = 1.0f;
+      v.main.envStep = 0.0f;
+      v.gainL = v.targetL;
+      v.gainR = v.targetR;
+    }
     isTouched_[touched_[i]] = false;
   }
   touchedCount_ = 0;

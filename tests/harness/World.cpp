@@ -37,6 +37,8 @@ World::World(WorldOptions options) : options_(std::move(options)) {
   rt.app().setDataPath(options_.assets);
   rt.services().set<Settings>(settings_.get());
   rt.services().set<Resources>(resources_.get());
+  random_ = std::make_unique<RandomSource>(options_.seed);
+  rt.services().set<RandomSource>(random_.get());
   if (audio_) bindAudioEngine(rt, *audio_);
   rt.addStage(Runtime::Stage::Input, [this] {
     deliverQueuedEvents();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/RandomSource.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -34,6 +35,8 @@ struct WorldOptions {
   // frame's changes are flushed, as a real device does while the main thread works (0: all of
   // a frame's audio is rendered after its flush).
   int blocksInsideFrame = 0;
+  // The seed of the random source the world offers as a service (random starts repeat).
+  uint32_t seed = 1;
   // Registers scenes on the runtime (e.g. the app's "start" and "ios").
   std::function<void(Runtime&)> registerScenes;
 };
@@ -49,6 +52,7 @@ class World {
   Settings& settings() { return *settings_; }
   Resources& resources() { return *resources_; }
   AudioEngine* audio() { return audio_.get(); }
+  RandomSource& random() { return *random_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& assets() const { return options_.assets; }
   const WorldOptions& options() const { return options_; }
@@ -57,6 +61,9 @@ class World {
   void build(const std::function<void(Runtime&)>& builder);
   bool loadScene(const std::string& name) { return runtime_->loadSceneNow(name); }
   Object* find(const std::string& name) const { return runtime_->find(name); }
+
+  // Blocks the device renders inside each following frame (see WorldOptions).
+  void setBlocksInsideFrame(int blocks) { options_.blocksInsideFrame = blocks; }
 
   // Time.
   void frame();
@@ -97,6 +104,7 @@ class World {
   VirtualClock clock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<Resources> resources_;
+  std::unique_ptr<RandomSource> random_;
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::vector<std::function<void()>> queuedEvents_;

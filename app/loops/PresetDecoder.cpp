@@ -1,0 +1,84 @@
+#include "app/loops/PresetDecoder.h"
+
+#include <algorithm>
+#include <utility>
+
+PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers) : decodeFile_(std::move(decodeFile)) {
+  if (workers <= 0) {
+    // One core stays for the main and audio threads; more than four workers gain little on
+    // a preset of a few dozen files and would crowd the machine while the mix plays.
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    workers = std::clamp(cores - 1, 1, 4);
+  }
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { run(); });
+}
+
+PresetDecoder::~PresetDecoder() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+uint64_t PresetDecoder::submit(std::vector<std::string> files) {
+  uint64_t ticket = 0;
+  {
+    std::lock_guard lock(mutex_);
+    ticket = nextTicket_++;
+    Work w;
+    w.job.ticket = ticket;
+    w.job.results.resize(files.size());
+    w.job.files = std::move(files);
+    w.remaining = w.job.files.size();
+    if (w.remaining == 0) {
+      done_.push_back(std::move(w.job));
+    } else {
+      queue_.push_back(std::move(w));
+    }
+  }
+  ++pending_;
+  wake_.notify_all();
+  return ticket;
+}
+
+std::vector<PresetDecoder::Job> PresetDecoder::poll() {
+  std::vector<Job> out;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (!lock.owns_lock()) return out;
+  out.swap(done_);
+  lock.unlock();
+  pending_ -= static_cast<int>(out.size());
+  return out;
+}
+
+void PresetDecoder::waitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty(); });
+}
+
+void PresetDecoder::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // The oldest job that still has a file no worker took.
+    auto it = std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
+    if (stopping_) return;
+    if (it == queue_.end()) {
+      wake_.wait(lock);
+      continue;
+    }
+    Work& work = *it;
+    const size_t index = work.next++;
+    const std::string file = work.job.files[index];
+    lock.unlock();
+    qv::DecodeResult result = decodeFile_(file);
+    lock.lock();
+    work.job.results[index] = std::move(result);
+    if (--work.remaining == 0) {
+      done_.push_back(std::move(work.job));
+      queue_.erase(it);
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+}

@@ -1,0 +1,69 @@
+// Decodes the clip files of presets on worker threads, so that a preset change never stalls
+// a frame: the main thread hands over a list of files (one job), the workers decode them with
+// one call of the per-file decoder each, and the main thread collects finished jobs with
+// poll() once a frame, which never waits. Jobs are decoded in the order they were handed
+// over; the files of one job are spread over the workers.
+//
+// Threads: submit, poll, pending, waitIdle and the destructor on the main thread (the owner);
+// the per-file decoder runs on the worker threads and must be safe there.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioDecoder.h"
+
+class PresetDecoder {
+ public:
+  using FileDecoder = std::function<qv::DecodeResult(const std::string& path)>;
+
+  struct Job {
+    uint64_t ticket = 0;
+    std::vector<std::string> files;
+    std::vector<qv::DecodeResult> results;  // one per file, in order
+  };
+
+  // workers = 0: a few, fitting the machine's cores.
+  explicit PresetDecoder(FileDecoder decodeFile, int workers = 0);
+  // Stops after the files in progress; jobs not finished are dropped.
+  ~PresetDecoder();
+  PresetDecoder(const PresetDecoder&) = delete;
+  PresetDecoder& operator=(const PresetDecoder&) = delete;
+
+  // Hands a list of files over; returns the job's ticket (never 0).
+  uint64_t submit(std::vector<std::string> files);
+  // The jobs finished since the last call, oldest first. Never blocks: when a worker holds
+  // the lock this very moment, the jobs come with the next call.
+  std::vector<Job> poll();
+  // Jobs handed over and not yet returned by poll().
+  int pending() const { return pending_; }
+  // Blocks until every job handed over is finished (poll() then returns them). Only for runs
+  // whose audio clock stands still while the main thread works: offline renders and tests.
+  void waitIdle();
+
+ private:
+  struct Work {
+    Job job;
+    size_t next = 0;       // first file no worker took yet
+    size_t remaining = 0;  // files not decoded yet
+  };
+
+  void run();
+
+  FileDecoder decodeFile_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::list<Work> queue_;  // a list: workers keep pointers into jobs they decode
+  std::vector<Job> done_;
+  bool stopping_ = false;
+  uint64_t nextTicket_ = 1;
+  int pending_ = 0;  // main thread only
+  std::vector<std::thread> threads_;
+};
