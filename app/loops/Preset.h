@@ -45,6 +45,11 @@ class Preset : public qv::Component {
   // the one already in flight, or 0 when there is nothing to decode.
   uint64_t requestLoad(PresetDecoder& decoder);
   uint64_t pendingTicket() const { return ticket_; }
+  // The job in flight will not come back (its decoder is gone).
+  void forgetRequest() {
+    ticket_ = 0;
+    requested_.clear();
+  }
   // Takes the clips of its finished job (logs the files that failed). Returns whether every
   // file of the job gave a clip; false also for a job that is not this preset's.
   bool takeLoad(PresetDecoder::Job& job);

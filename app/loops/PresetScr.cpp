@@ -49,9 +49,28 @@ void PresetScr::onStart() {
 
 void PresetScr::onDestroy() {
   if (loop == object().getComponent<qv::AudioSource>()) loop = nullptr;
-  // Jobs still in flight finish on the workers and are dropped with the decoder.
+  // Jobs still in flight finish on the workers and are dropped with the decoder; the presets
+  // go with the scene.
   tickets_.clear();
   pendingPreset_ = -1;
+}
+
+void PresetScr::forgetJobs() {
+  for (const auto& [ticket, index] : tickets_) {
+    if (Preset* p = presetAt(index)) p->forgetRequest();
+  }
+  tickets_.clear();
+}
+
+void PresetScr::setDecoder(std::unique_ptr<PresetDecoder> decoder) {
+  forgetJobs();
+  decoder_ = std::move(decoder);
+  if (pendingPreset_ >= 0) {
+    if (Preset* p = presetAt(pendingPreset_)) {
+      if (uint64_t ticket = p->requestLoad(*decoder_)) tickets_[ticket] = pendingPreset_;
+    }
+  }
+  decodeAhead();
 }
 
 Preset* PresetScr::presetAt(int index) const {

@@ -90,6 +90,9 @@ class PresetScr : public qv::Component {
   // A change asked for and still decoding: its preset index, or -1.
   int pendingPreset() const { return pendingPreset_; }
   PresetDecoder& decoder() { return *decoder_; }
+  // Puts another decoder in place (tests hold its files back to follow a change over frames).
+  // Jobs in flight are dropped and the presets ready next to the current one asked for again.
+  void setDecoder(std::unique_ptr<PresetDecoder> decoder);
 
   // Starts the master loop over from its first frame, as of the frame numbered `frame`. The
   // start is not stamped with the frame's audio clock, so the master and every loop started
@@ -104,6 +107,7 @@ class PresetScr : public qv::Component {
   void collectDecodes();
   void decodeAhead();
   void dropUnneeded();
+  void forgetJobs();
   bool wanted(int index) const;
   int neighbour(int step) const;
 
