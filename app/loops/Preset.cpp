@@ -28,9 +28,11 @@ std::unordered_map<std::string, std::weak_ptr<qv::Clip>>& decodedClips() {
 }
 
 // What a decoded file becomes on the main thread: named after its file without the
-// extension (which pad captions and the folder preset's numbering read), shared through the
-// cache and kept by the engine's registry. A file that gave no clip is logged.
-qv::ClipPtr adoptDecoded(const qv::Runtime& rt, const std::filesystem::path& file, qv::DecodeResult& r) {
+// extension (which pad captions and the folder preset's numbering read) and shared through
+// the cache. A file that gave no clip is logged. The presets own their clips (they are not
+// left to the engine's registry), so the preset manager can have them freed off the main
+// thread when it lets a preset go.
+qv::ClipPtr adoptDecoded(const std::filesystem::path& file, qv::DecodeResult& r) {
   if (!r.clip) {
     qv::log::error("cannot load clip " + file.string() + ": " + r.error);
     return nullptr;
@@ -38,15 +40,13 @@ qv::ClipPtr adoptDecoded(const qv::Runtime& rt, const std::filesystem::path& fil
   if (!r.error.empty()) qv::log::warning(file.string() + ": " + r.error);
   r.clip->setName(file.stem().string());
   decodedClips()[file.string()] = r.clip;
-  if (auto* engine = rt.service<qv::AudioEngine>()) engine->clips().adopt(r.clip);
   return r.clip;
 }
 
 // Decodes files below the assets folder, in the order given (nullptr for a file that cannot
 // be decoded, logged), on a few threads at once while the caller waits. The cache, the
 // registry and the log stay on the calling (main) thread.
-std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
-                                      const std::vector<std::filesystem::path>& files) {
+std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& files) {
   auto& cache = decodedClips();
   std::vector<qv::ClipPtr> out(files.size());
   std::vector<size_t> missing;
@@ -69,7 +69,7 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt,
   work();
   for (auto& t : pool) t.join();
 
-  for (size_t k = 0; k < missing.size(); ++k) out[missing[k]] = adoptDecoded(rt, files[missing[k]], results[k]);
+  for (size_t k = 0; k < missing.size(); ++k) out[missing[k]] = adoptDecoded(files[missing[k]], results[k]);
   return out;
 }
 
@@ -186,7 +186,7 @@ bool Preset::load() {
   std::vector<Slot> slots = missingClips(complete);
   std::vector<std::filesystem::path> paths;
   for (const Slot& s : slots) paths.push_back(s.file);
-  std::vector<qv::ClipPtr> decoded = decodeAssets(runtime(), paths);
+  std::vector<qv::ClipPtr> decoded = decodeAssets(paths);
   for (size_t i = 0; i < slots.size(); ++i) {
     slotClip(slots[i]) = decoded[i];
     if (!decoded[i]) {
@@ -217,7 +217,7 @@ bool Preset::takeLoad(PresetDecoder::Job& job) {
     const Slot& slot = requested_[i];
     qv::ClipPtr& into = slotClip(slot);
     // The slot may have been filled meanwhile (a waiting load of the same preset).
-    qv::ClipPtr clip = adoptDecoded(runtime(), slot.file, job.results[i]);
+    qv::ClipPtr clip = adoptDecoded(slot.file, job.results[i]);
     if (!into) into = clip;
     if (!clip) {
       failed_.insert(slot.file);
@@ -247,15 +247,18 @@ size_t Preset::decodedBytes() const {
   return bytes;
 }
 
-void Preset::unload() {
+void Preset::unload(std::vector<qv::ClipPtr>* letGo) {
   if (!fileBacked()) return;
   // A file that failed may be mended by the next load (a pack copied in full meanwhile).
   failed_.clear();
-  for (int g = 0; g < kGroups; ++g) {
-    auto& c = clips(g);
-    std::fill(c.begin(), c.end(), nullptr);
-  }
-  std::fill(shots.begin(), shots.end(), nullptr);
+  auto drop = [&](std::vector<qv::ClipPtr>& list) {
+    for (auto& c : list) {
+      if (c && letGo) letGo->push_back(std::move(c));
+      c = nullptr;
+    }
+  };
+  for (int g = 0; g < kGroups; ++g) drop(clips(g));
+  drop(shots);
 }
 
 void Preset::Starter() {
@@ -266,7 +269,7 @@ void Preset::Starter() {
   std::vector<std::string> files;
   if (auto* res = runtime().service<qv::Resources>()) files = res->clipFolder(folder);
   std::vector<qv::ClipPtr> loaded =
-      decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()));
+      decodeAssets(std::vector<std::filesystem::path>(files.begin(), files.end()));
   object().setName("Preset" + std::to_string(ind));
 
   auto drop = [this, &loaded] {

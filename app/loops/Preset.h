@@ -59,8 +59,9 @@ class Preset : public qv::Component {
   size_t decodedBytes() const;
   // One clip file, decoded on any thread: the call the decoding workers make per file.
   static qv::DecodeResult decodeFile(const std::string& path);
-  // Drops the decoded clips of a file-backed preset (voices that still hold one keep it).
-  void unload();
+  // Drops the decoded clips of a file-backed preset (voices that still hold one keep it);
+  // with `letGo`, moves them there instead, for the caller to have them freed elsewhere.
+  void unload(std::vector<qv::ClipPtr>* letGo = nullptr);
   bool fileBacked() const;
 
   // Fills a preset numbered 78 or more from the asset folder "Audio/" + ind + "Preset":

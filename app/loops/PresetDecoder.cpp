@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers) : decodeFile_(std::move(decodeFile)) {
   if (workers <= 0) {
     // One core stays for the main and audio threads; more than four workers gain little on
@@ -58,9 +64,31 @@ void PresetDecoder::waitIdle() {
   idle_.wait(lock, [this] { return queue_.empty(); });
 }
 
+void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
+  if (clips.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& c : clips) discarded_.push_back(std::move(c));
+  }
+  wake_.notify_one();
+}
+
 void PresetDecoder::run() {
+#ifdef __linux__
+  // A decode may take a core for a while; the frame and the audio come first (on Linux the
+  // nice value is per thread).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
   std::unique_lock lock(mutex_);
   for (;;) {
+    if (!discarded_.empty()) {
+      std::vector<qv::ClipPtr> letGo;
+      letGo.swap(discarded_);
+      lock.unlock();
+      letGo.clear();
+      lock.lock();
+      continue;
+    }
     // The oldest job that still has a file no worker took.
     auto it = std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
     if (stopping_) return;

@@ -2,9 +2,10 @@
 // a frame: the main thread hands over a list of files (one job), the workers decode them with
 // one call of the per-file decoder each, and the main thread collects finished jobs with
 // poll() once a frame, which never waits. Jobs are decoded in the order they were handed
-// over; the files of one job are spread over the workers.
+// over; the files of one job are spread over the workers, which run at a lower priority than
+// the main and audio threads. The workers also free the clips the main thread lets go of.
 //
-// Threads: submit, poll, pending, waitIdle and the destructor on the main thread (the owner);
+// Threads: submit, poll, pending, discard, waitIdle and the destructor on the main thread;
 // the per-file decoder runs on the worker threads and must be safe there.
 #pragma once
 
@@ -43,6 +44,9 @@ class PresetDecoder {
   std::vector<Job> poll();
   // Jobs handed over and not yet returned by poll().
   int pending() const { return pending_; }
+  // Hands clips over whose last references a worker drops, so that freeing their samples
+  // (many megabytes) does not cost a frame.
+  void discard(std::vector<qv::ClipPtr> clips);
   // Blocks until every job handed over is finished (poll() then returns them). Only for runs
   // whose audio clock stands still while the main thread works: offline renders and tests.
   void waitIdle();
@@ -62,6 +66,7 @@ class PresetDecoder {
   std::condition_variable idle_;
   std::list<Work> queue_;  // a list: workers keep pointers into jobs they decode
   std::vector<Job> done_;
+  std::vector<qv::ClipPtr> discarded_;
   bool stopping_ = false;
   uint64_t nextTicket_ = 1;
   int pending_ = 0;  // main thread only

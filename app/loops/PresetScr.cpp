@@ -151,7 +151,7 @@ void PresetScr::dropUnneeded() {
   // Presets that are neither playing, asked for, nor next to the current one give their
   // audio back; so does a neighbour that does not fit the budget beside the others.
   size_t ahead = 0;
-  bool released = false;
+  std::vector<qv::ClipPtr> letGo;
   for (int k = 0; k < maxPresets; ++k) {
     Preset* p = presetAt(k);
     if (!p || p == currentPreset || !p->fileBacked() || p->pendingTicket() != 0) continue;
@@ -162,12 +162,10 @@ void PresetScr::dropUnneeded() {
       continue;
     }
     if (wanted(k)) qv::log::info("preset " + std::to_string(k) + " is not kept ready: over the memory budget");
-    p->unload();
-    released = true;
+    p->unload(&letGo);
   }
-  if (released) {
-    if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
-  }
+  // Freeing a preset's samples takes milliseconds: a worker does it.
+  decoder_->discard(std::move(letGo));
 }
 
 void PresetScr::decodeAhead() {
