@@ -75,9 +75,9 @@ void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
 
 void PresetDecoder::run() {
 #ifdef __linux__
-  // A decode may take a core for a while; the frame and the audio come first (on Linux the
-  // nice value is per thread).
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  // A decode may take a core for a while; the frame and the audio come first, so the workers
+  // run at the lowest priority (on Linux the nice value is per thread).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -1,5 +1,9 @@
 #include "app/loops/PresetScr.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Player.h"
 #include "app/loops/Preset.h"
@@ -19,7 +23,22 @@ float PresetScr::tau = 0;
 bool PresetScr::pause = false;
 int64_t PresetScr::restartFrame_ = -1;
 
-PresetScr::PresetScr() : decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
+namespace {
+
+size_t defaultAheadBudget() {
+  size_t budget = size_t(512) << 20;
+#ifdef _SC_PHYS_PAGES
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) budget = std::min(budget, static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 8);
+#endif
+  return budget;
+}
+
+}  // namespace
+
+PresetScr::PresetScr()
+    : aheadBudgetBytes(defaultAheadBudget()), decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
 
 PresetScr::~PresetScr() = default;
 

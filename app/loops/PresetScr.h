@@ -63,8 +63,9 @@ class PresetScr : public qv::Component {
   static float tau;
   static bool pause;
 
-  // Decoded audio, in bytes, that presets held ready next to the current one may take.
-  size_t aheadBudgetBytes = size_t(384) << 20;
+  // Decoded audio, in bytes, that presets held ready next to the current one may take: an
+  // eighth of the machine's memory, at most 512 MiB (a built-in preset decodes to ~120 MiB).
+  size_t aheadBudgetBytes = 0;
   // Whether a preset change waits in its frame for the decode. Set on start when the audio
   // is pulled by the caller (offline renders, the test world): there no audio plays while a
   // frame runs, so the wait costs nothing audible, and the switch lands on the same frame

@@ -96,6 +96,7 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
     ++changes;
   }
   state.counters["longest_frame_ms"] = longest;
+  state.counters["preset_MiB"] = static_cast<double>(manager->currentPreset->decodedBytes()) / (1 << 20);
   state.counters["frames_per_change"] = frames / std::max(1.0, changes);
   state.counters["main_ms_per_change"] = total / std::max(1.0, changes);
   std::filesystem::remove_all(data);

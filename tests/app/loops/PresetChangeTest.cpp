@@ -238,6 +238,30 @@ TEST_F(MainScenePresets, TheWindowStaysLiveThroughAChangeAndTheNeighboursSwitchA
   EXPECT_FALSE(gate.decodedOn(std::this_thread::get_id()));
 }
 
+// With no memory to spare nothing is held ahead: the change then decodes over frames, and
+// the presets beside the new one are let go.
+TEST_F(MainScenePresets, WithoutMemoryBudgetNoPresetIsDecodedAhead) {
+  open(1);
+  manager()->aheadBudgetBytes = 0;
+  manager()->waitForDecodes = false;
+  gate.open();
+  manager()->decoder().waitIdle();
+  w().frame();
+  EXPECT_EQ(manager()->presetAt(1)->decodedBytes(), 0u);
+  EXPECT_TRUE(w().logged("not kept ready: over the memory budget"));
+  Preset* first = manager()->currentPreset;
+  manager()->Next();
+  EXPECT_EQ(manager()->currentPreset, first);
+  manager()->decoder().waitIdle();
+  w().frame();
+  EXPECT_EQ(manager()->currentPreset, manager()->presetAt(1));
+  w().frame();
+  EXPECT_EQ(manager()->decoder().pending(), 0);
+  EXPECT_EQ(first->decodedBytes(), 0u);
+  EXPECT_EQ(manager()->presetAt(2)->decodedBytes(), 0u);
+  EXPECT_GT(manager()->currentPreset->decodedBytes(), 0u);
+}
+
 TEST_F(MainScenePresets, TheSameSeedGivesTheSameRandomStarts) {
   auto run = [&](uint32_t seed) {
     open(seed);
