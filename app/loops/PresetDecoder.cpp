@@ -51,10 +51,13 @@ uint64_t PresetDecoder::submit(std::vector<std::string> files) {
 
 std::vector<PresetDecoder::Job> PresetDecoder::poll() {
   std::vector<Job> out;
-  std::unique_lock lock(mutex_, std::try_to_lock);
-  if (!lock.owns_lock()) return out;
-  out.swap(done_);
-  lock.unlock();
+  if (pending_ == 0) return out;
+  {
+    // The workers hold the lock only to take a file or hand a result over, never while they
+    // decode or free, so this returns at once.
+    std::lock_guard lock(mutex_);
+    out.swap(done_);
+  }
   pending_ -= static_cast<int>(out.size());
   return out;
 }

@@ -39,8 +39,7 @@ class PresetDecoder {
 
   // Hands a list of files over; returns the job's ticket (never 0).
   uint64_t submit(std::vector<std::string> files);
-  // The jobs finished since the last call, oldest first. Never blocks: when a worker holds
-  // the lock this very moment, the jobs come with the next call.
+  // The jobs finished since the last call, oldest first. Never waits for a decode.
   std::vector<Job> poll();
   // Jobs handed over and not yet returned by poll().
   int pending() const { return pending_; }

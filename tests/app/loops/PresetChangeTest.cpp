@@ -1,7 +1,8 @@
 // Preset changes while loops play: the decode runs on worker threads over several frames while
 // the old mix plays on, the new mix starts on the first frame of its loops with its attack even
 // when the device renders during the switching frame, the neighbours are decoded ahead so the
-// arrows switch at once, and a seed repeats the random start.
+// arrows switch at once, and a seed repeats the random start. On the real main scene also:
+// STOP then one press plays, and the hold pads' handover on their keys.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Preset.h"
 #include "app/loops/PresetDecoder.h"
+#include "platform/engine/Key.h"
 #include "platform/engine/Object.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/app/loops/LoopFixture.h"
@@ -163,7 +165,7 @@ TEST(PresetChange, DecodesOverFramesWhileTheMixPlaysThenStartsTheNewMixOnItsFirs
   EXPECT_NEAR(newMix(start + kAttack), count * kick, 1e-3f);  // the attack, whole
 }
 
-class MainScenePresets : public ::testing::Test {
+class MainSceneLoops : public ::testing::Test {
  protected:
   void open(uint32_t seed) {
     qv::test::WorldOptions o;
@@ -192,7 +194,7 @@ class MainScenePresets : public ::testing::Test {
   std::unique_ptr<qv::test::World> world_;
 };
 
-TEST_F(MainScenePresets, TheWindowStaysLiveThroughAChangeAndTheNeighboursSwitchAtOnce) {
+TEST_F(MainSceneLoops, TheWindowStaysLiveThroughAChangeAndTheNeighboursSwitchAtOnce) {
   open(1);
   manager()->waitForDecodes = false;
   manager()->setDecoder(gate.decoder());
@@ -240,7 +242,7 @@ TEST_F(MainScenePresets, TheWindowStaysLiveThroughAChangeAndTheNeighboursSwitchA
 
 // With no memory to spare nothing is held ahead: the change then decodes over frames, and
 // the presets beside the new one are let go.
-TEST_F(MainScenePresets, WithoutMemoryBudgetNoPresetIsDecodedAhead) {
+TEST_F(MainSceneLoops, WithoutMemoryBudgetNoPresetIsDecodedAhead) {
   open(1);
   manager()->aheadBudgetBytes = 0;
   manager()->waitForDecodes = false;
@@ -262,7 +264,7 @@ TEST_F(MainScenePresets, WithoutMemoryBudgetNoPresetIsDecodedAhead) {
   EXPECT_GT(manager()->currentPreset->decodedBytes(), 0u);
 }
 
-TEST_F(MainScenePresets, TheSameSeedGivesTheSameRandomStarts) {
+TEST_F(MainSceneLoops, TheSameSeedGivesTheSameRandomStarts) {
   auto run = [&](uint32_t seed) {
     open(seed);
     w().seconds(0.5);
@@ -281,6 +283,63 @@ TEST_F(MainScenePresets, TheSameSeedGivesTheSameRandomStarts) {
   size_t played = 0;
   for (const auto& m : once) played += m.size();
   EXPECT_GT(played, 0u);
+}
+
+float peakOf(const std::vector<float>& audio) {
+  float peak = 0;
+  for (float x : audio) peak = std::max(peak, std::fabs(x));
+  return peak;
+}
+
+TEST_F(MainSceneLoops, AfterStopOnePressOnThePadThatPlayedStartsItAgain) {
+  open(1);
+  w().press("Lead2");
+  w().seconds(0.3);
+  w().tap("LoopReset");
+  w().frame();
+  ASSERT_FALSE(voice("Lead")->isPlaying());
+  w().takeAudio();
+  w().seconds(0.2);
+  EXPECT_EQ(peakOf(w().takeAudio()), 0.f);
+  w().press("Lead2");
+  EXPECT_TRUE(voice("Lead")->isPlaying());
+  w().seconds(0.3);
+  EXPECT_GT(peakOf(w().takeAudio()), 0.01f);
+}
+
+// Keys 7 and 8 are the first two hold pads (group "E"): holding 7, pressing 8 and letting 7
+// go leaves 8 sounding, also when the release and the press fall in one frame.
+TEST_F(MainSceneLoops, HoldPadKeysHandTheRowOver) {
+  for (bool oneFrame : {false, true}) {
+    SCOPED_TRACE(oneFrame ? "release and press in one frame" : "press, then release");
+    open(1);
+    const qv::Clip* fx2 = w().find("E")->getComponent<Player>()->ac[1].get();
+    w().key(qv::Key::Alpha7, true);
+    w().frames(3);
+    ASSERT_TRUE(voice("E")->isPlaying());
+    if (oneFrame) {
+      w().key(qv::Key::Alpha7, false);
+      w().key(qv::Key::Alpha8, true);
+      w().frames(3);
+    } else {
+      w().key(qv::Key::Alpha8, true);
+      w().frames(3);
+      w().key(qv::Key::Alpha7, false);
+      w().frames(3);
+    }
+    EXPECT_TRUE(voice("E")->isPlaying());
+    EXPECT_EQ(voice("E")->clip().get(), fx2);
+    w().takeAudio();
+    w().seconds(0.3);
+    EXPECT_GT(peakOf(w().takeAudio()), 0.01f);
+    w().key(qv::Key::Alpha8, false);
+    w().frames(3);
+    EXPECT_FALSE(voice("E")->isPlaying());
+    w().seconds(0.05);
+    w().takeAudio();
+    w().seconds(0.2);
+    EXPECT_EQ(peakOf(w().takeAudio()), 0.f);
+  }
 }
 
 }  // namespace
