@@ -1,8 +1,8 @@
 // A pad group: one voice (the audio source on the same object) and the pads that are its
 // children. Pressing a pad switches the group to that pad's loop or stops it; every loop
 // starts at the master loop's play position so all groups stay in time. The group named "E"
-// is the hold group (its loop sounds only while a pad is held), "I" is the import group, and
-// names beginning with "M" are microphone groups.
+// is the hold group (its loop sounds only while a pad is held; with several down, the last one
+// pressed), "I" is the import group, and names beginning with "M" are microphone groups.
 //
 // Main thread only: pad press events, fixed ticks and calls from the preset manager and the
 // transport.

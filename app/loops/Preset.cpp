@@ -44,8 +44,8 @@ qv::ClipPtr adoptDecoded(const std::filesystem::path& file, qv::DecodeResult& r)
 }
 
 // Decodes files below the assets folder, in the order given (nullptr for a file that cannot
-// be decoded, logged), on a few threads at once while the caller waits. The cache, the
-// registry and the log stay on the calling (main) thread.
+// be decoded, logged), on a few threads at once while the caller waits. The cache and the
+// log stay on the calling (main) thread.
 std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& files) {
   auto& cache = decodedClips();
   std::vector<qv::ClipPtr> out(files.size());
