@@ -93,7 +93,8 @@ void PresetDecoder::run() {
       continue;
     }
     // The oldest job that still has a file no worker took.
-    auto it = std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
+    auto it =
+        std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
     if (stopping_) return;
     if (it == queue_.end()) {
       wake_.wait(lock);

@@ -30,7 +30,8 @@ size_t defaultAheadBudget() {
 #ifdef _SC_PHYS_PAGES
   long pages = sysconf(_SC_PHYS_PAGES);
   long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && pageSize > 0) budget = std::min(budget, static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 8);
+  if (pages > 0 && pageSize > 0)
+    budget = std::min(budget, static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 8);
 #endif
   return budget;
 }
@@ -38,7 +39,8 @@ size_t defaultAheadBudget() {
 }  // namespace
 
 PresetScr::PresetScr()
-    : aheadBudgetBytes(defaultAheadBudget()), decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
+    : aheadBudgetBytes(defaultAheadBudget()),
+      decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
 
 PresetScr::~PresetScr() = default;
 
@@ -180,7 +182,8 @@ void PresetScr::dropUnneeded() {
       ahead += bytes;
       continue;
     }
-    if (wanted(k)) qv::log::info("preset " + std::to_string(k) + " is not kept ready: over the memory budget");
+    if (wanted(k))
+      qv::log::info("preset " + std::to_string(k) + " is not kept ready: over the memory budget");
     p->unload(&letGo);
   }
   // Freeing a preset's samples takes milliseconds: a worker does it.

@@ -170,7 +170,7 @@ TEST(HoldGroup, PressAndReleaseInsideOneFixedTickLeavesNoSound) {
 TEST(HoldGroup, TheRowFollowsTheLastPadPressedUntilTheLastIsReleased) {
   struct Step {
     std::vector<std::pair<const char*, bool>> events;  // one frame's presses and releases
-    const char* sounding;                             // nullptr: silent
+    const char* sounding;                              // nullptr: silent
   };
   struct Case {
     const char* name;
@@ -178,11 +178,20 @@ TEST(HoldGroup, TheRowFollowsTheLastPadPressedUntilTheLastIsReleased) {
   };
   const std::vector<Case> cases = {
       {"1 down, 2 down, 1 up, 2 up",
-       {{{{"Fx1", true}}, "fx1"}, {{{"Fx2", true}}, "fx2"}, {{{"Fx1", false}}, "fx2"}, {{{"Fx2", false}}, nullptr}}},
+       {{{{"Fx1", true}}, "fx1"},
+        {{{"Fx2", true}}, "fx2"},
+        {{{"Fx1", false}}, "fx2"},
+        {{{"Fx2", false}}, nullptr}}},
       {"1 down, 2 down, 2 up, 1 up",
-       {{{{"Fx1", true}}, "fx1"}, {{{"Fx2", true}}, "fx2"}, {{{"Fx2", false}}, "fx1"}, {{{"Fx1", false}}, nullptr}}},
+       {{{{"Fx1", true}}, "fx1"},
+        {{{"Fx2", true}}, "fx2"},
+        {{{"Fx2", false}}, "fx1"},
+        {{{"Fx1", false}}, nullptr}}},
       {"2 down, 1 down, 2 up, 1 up",
-       {{{{"Fx2", true}}, "fx2"}, {{{"Fx1", true}}, "fx1"}, {{{"Fx2", false}}, "fx1"}, {{{"Fx1", false}}, nullptr}}},
+       {{{{"Fx2", true}}, "fx2"},
+        {{{"Fx1", true}}, "fx1"},
+        {{{"Fx2", false}}, "fx1"},
+        {{{"Fx1", false}}, nullptr}}},
       {"1 down, then 1 up and 2 down in one frame",
        {{{{"Fx1", true}}, "fx1"}, {{{"Fx1", false}, {"Fx2", true}}, "fx2"}, {{{"Fx2", false}}, nullptr}}},
       {"1 down, then 2 down and 1 up in one frame",

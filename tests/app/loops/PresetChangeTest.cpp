@@ -157,7 +157,8 @@ TEST(PresetChange, DecodesOverFramesWhileTheMixPlaysThenStartsTheNewMixOnItsFirs
   auto newMix = [&](int64_t n) {
     return out[static_cast<size_t>(2 * n)] - out[static_cast<size_t>(2 * n + 1)];
   };
-  for (int64_t n = 0; n < start; ++n) ASSERT_NEAR(newMix(n), 0.f, 1e-6f) << "frame " << n << " before the switch";
+  for (int64_t n = 0; n < start; ++n)
+    ASSERT_NEAR(newMix(n), 0.f, 1e-6f) << "frame " << n << " before the switch";
   const float kick = 28000.f / 32768.f;
   const float count = static_cast<float>(playing.size());
   for (int64_t n = 0; n < 4000; ++n) {
