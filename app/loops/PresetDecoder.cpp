@@ -29,34 +29,48 @@ PresetDecoder::~PresetDecoder() {
 }
 
 uint64_t PresetDecoder::submit(std::vector<std::string> files) {
-  uint64_t ticket = 0;
-  {
-    std::lock_guard lock(mutex_);
-    ticket = nextTicket_++;
-    Work w;
-    w.job.ticket = ticket;
-    w.job.results.resize(files.size());
-    w.job.files = std::move(files);
-    w.remaining = w.job.files.size();
-    if (w.remaining == 0) {
-      done_.push_back(std::move(w.job));
-    } else {
-      queue_.push_back(std::move(w));
-    }
+  const uint64_t ticket = nextTicket_++;
+  Work w;
+  w.job.ticket = ticket;
+  w.job.results.resize(files.size());
+  w.job.files = std::move(files);
+  w.remaining = w.job.files.size();
+  if (w.remaining == 0) {
+    collected_.push_back(std::move(w.job));
+  } else {
+    outbox_.push_back(std::move(w));
   }
   ++pending_;
-  wake_.notify_all();
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
   return ticket;
+}
+
+void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
+  for (auto& c : clips) outDiscards_.push_back(std::move(c));
+  if (outDiscards_.empty()) return;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+}
+
+void PresetDecoder::handOver() {
+  if (outbox_.empty() && outDiscards_.empty()) return;
+  queue_.splice(queue_.end(), outbox_);
+  for (auto& c : outDiscards_) discarded_.push_back(std::move(c));
+  outDiscards_.clear();
+  wake_.notify_all();
 }
 
 std::vector<PresetDecoder::Job> PresetDecoder::poll() {
   std::vector<Job> out;
-  if (pending_ == 0) return out;
-  {
-    // The workers hold the lock only to take a file or hand a result over, never while they
-    // decode or free, so this returns at once.
-    std::lock_guard lock(mutex_);
-    out.swap(done_);
+  out.swap(collected_);
+  if (pending_ > static_cast<int>(out.size()) || !outbox_.empty() || !outDiscards_.empty()) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock()) {
+      handOver();
+      for (auto& job : done_) out.push_back(std::move(job));
+      done_.clear();
+    }
   }
   pending_ -= static_cast<int>(out.size());
   return out;
@@ -64,16 +78,10 @@ std::vector<PresetDecoder::Job> PresetDecoder::poll() {
 
 void PresetDecoder::waitIdle() {
   std::unique_lock lock(mutex_);
+  handOver();
   idle_.wait(lock, [this] { return queue_.empty(); });
-}
-
-void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
-  if (clips.empty()) return;
-  {
-    std::lock_guard lock(mutex_);
-    for (auto& c : clips) discarded_.push_back(std::move(c));
-  }
-  wake_.notify_one();
+  for (auto& job : done_) collected_.push_back(std::move(job));
+  done_.clear();
 }
 
 void PresetDecoder::run() {

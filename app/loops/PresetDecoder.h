@@ -1,11 +1,15 @@
 // Decodes the clip files of presets on worker threads, so that a preset change never stalls
 // a frame: the main thread hands over a list of files (one job), the workers decode them with
 // one call of the per-file decoder each, and the main thread collects finished jobs with
-// poll() once a frame, which never waits. Jobs are decoded in the order they were handed
-// over; the files of one job are spread over the workers, which run at a lower priority than
-// the main and audio threads. The workers also free the clips the main thread lets go of.
+// poll() once a frame. Jobs are decoded in the order they were handed over; the files of one
+// job are spread over the workers, which run at the lowest priority. The workers also free
+// the clips the main thread lets go of.
 //
-// Threads: submit, poll, pending, discard, waitIdle and the destructor on the main thread;
+// The main thread never waits for a worker, not even for the lock they share: a worker at
+// the lowest priority may be off the processor while it holds it. What the main thread hands
+// over waits on its side until the lock is free, and finished jobs come with the next poll.
+//
+// Threads: submit, discard, poll, pending, waitIdle and the destructor on the main thread;
 // the per-file decoder runs on the worker threads and must be safe there.
 #pragma once
 
@@ -39,15 +43,16 @@ class PresetDecoder {
 
   // Hands a list of files over; returns the job's ticket (never 0).
   uint64_t submit(std::vector<std::string> files);
-  // The jobs finished since the last call, oldest first. Never waits for a decode.
-  std::vector<Job> poll();
-  // Jobs handed over and not yet returned by poll().
-  int pending() const { return pending_; }
   // Hands clips over whose last references a worker drops, so that freeing their samples
   // (many megabytes) does not cost a frame.
   void discard(std::vector<qv::ClipPtr> clips);
-  // Blocks until every job handed over is finished (poll() then returns them). Only for runs
-  // whose audio clock stands still while the main thread works: offline renders and tests.
+  // The jobs finished since the last call, oldest first (also passes on what submit and
+  // discard left waiting for the lock).
+  std::vector<Job> poll();
+  // Jobs handed over and not yet returned by poll().
+  int pending() const { return pending_; }
+  // Blocks until every job handed over is finished; the next poll() returns them. Only for
+  // runs whose audio clock stands still while the main thread works: offline renders, tests.
   void waitIdle();
 
  private:
@@ -58,8 +63,17 @@ class PresetDecoder {
   };
 
   void run();
+  // With the lock held: moves what waits on the main thread's side to the workers.
+  void handOver();
 
   FileDecoder decodeFile_;
+  // Main thread only.
+  std::list<Work> outbox_;
+  std::vector<qv::ClipPtr> outDiscards_;
+  std::vector<Job> collected_;
+  uint64_t nextTicket_ = 1;
+  int pending_ = 0;
+  // Shared under the lock.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
@@ -67,7 +81,5 @@ class PresetDecoder {
   std::vector<Job> done_;
   std::vector<qv::ClipPtr> discarded_;
   bool stopping_ = false;
-  uint64_t nextTicket_ = 1;
-  int pending_ = 0;  // main thread only
   std::vector<std::thread> threads_;
 };

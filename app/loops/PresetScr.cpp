@@ -134,8 +134,10 @@ void PresetScr::LoadPreset(int pr) {
 void PresetScr::onFrame() { collectDecodes(); }
 
 void PresetScr::collectDecodes() {
-  if (decoder_->pending() > 0) {
-    for (PresetDecoder::Job& job : decoder_->poll()) {
+  // Polled every frame: it also passes on what waited for the workers' lock.
+  std::vector<PresetDecoder::Job> finished = decoder_->poll();
+  if (!finished.empty()) {
+    for (PresetDecoder::Job& job : finished) {
       auto it = tickets_.find(job.ticket);
       if (it == tickets_.end()) continue;
       const int index = it->second;
