@@ -15,13 +15,6 @@
 
 AllAudioRecorder* AllAudioRecorder::instance = nullptr;
 
-LoopRandom::LoopRandom() : engine_(std::random_device{}()) {}
-
-int LoopRandom::below(int count) {
-  if (count <= 1) return 0;
-  return std::uniform_int_distribution<int>(0, count - 1)(engine_);
-}
-
 namespace {
 
 qv::AudioSource* sourceOf(qv::Object* o) { return o ? o->getComponent<qv::AudioSource>() : nullptr; }
@@ -119,7 +112,13 @@ void AllAudioRecorder::JustReset(bool clear) {
   }
 }
 
+qv::RandomSource& AllAudioRecorder::randomSource() {
+  if (auto* shared = runtime().services().get<qv::RandomSource>()) return *shared;
+  return random;
+}
+
 void AllAudioRecorder::AllRandom() {
+  qv::RandomSource& dice = randomSource();
   if (PresetScr::loop) PresetScr::loop->stop();
   PresetScr::pause = false;
   JustReset(false);
@@ -127,9 +126,9 @@ void AllAudioRecorder::AllRandom() {
     if (o->childCount() == 0) continue;
     auto* player = o->getComponent<Player>();
     if (!player) continue;
-    if (random.below(3) == 0) continue;
+    if (dice.below(3) == 0) continue;
     if (o->name() == "E") continue;
-    int index = random.below(static_cast<int>(o->childCount()));
+    int index = dice.below(static_cast<int>(o->childCount()));
     if (!player->clipAt(index)) continue;
     qv::Object* child = o->child(static_cast<size_t>(index));
     auto* pad = child->getComponent<ScrButton>();

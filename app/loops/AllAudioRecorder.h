@@ -8,11 +8,10 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <random>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/RandomSource.h"
 
 namespace qv {
 class Object;
@@ -24,18 +23,6 @@ class Widget;
 
 class AudioListenerRecorder;
 class PanVolume;
-
-// The random source of AllRandom; seedable so a run can be repeated.
-class LoopRandom {
- public:
-  LoopRandom();
-  void seed(uint32_t s) { engine_.seed(s); }
-  // A uniform integer in [0, count), count >= 1.
-  int below(int count);
-
- private:
-  std::mt19937 engine_;
-};
 
 class AllAudioRecorder : public qv::Component {
  public:
@@ -68,7 +55,11 @@ class AllAudioRecorder : public qv::Component {
   qv::Object* logo = nullptr;
   bool isOpenInfoPanel = false;
 
-  LoopRandom random;
+  // The component's own source of random choices, used when the runtime offers none (a run
+  // given a seed offers one, so the run repeats).
+  qv::RandomSource random{qv::RandomSource::freshSeed()};
+  // The source AllRandom draws from: the runtime's, else the component's own.
+  qv::RandomSource& randomSource();
 
   void onCreate() override;
   void onDestroy() override;

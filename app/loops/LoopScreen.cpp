@@ -2,6 +2,7 @@
 
 #include "app/loops/Collaborators.h"
 #include "app/loops/Player.h"
+#include "app/loops/ScrButton.h"
 #include "app/loops/fxB.h"
 #include "app/startup/LoadingScript.h"
 #include "platform/audio/AudioSource.h"
@@ -38,7 +39,14 @@ void LoopScreen::toReset() {
   if (settings) settings->setInt(s, 0);
   collab::closeToolPanels(runtime());
   for (qv::Object* o : runtime().findWithTag("ABC")) {
-    if (auto* player = o->getComponent<Player>()) player->stopp();
+    auto* player = o->getComponent<Player>();
+    if (!player) continue;
+    player->stopp();
+    // The pads go off too: a pad that kept its state would need two presses to start again,
+    // the first only switching it off.
+    for (qv::Object* child : o->children()) {
+      if (auto* pad = child->getComponent<ScrButton>()) pad->fi = 0;
+    }
   }
   for (qv::Object* o : runtime().findWithTag("fx")) {
     auto* src = o->getComponent<qv::AudioSource>();

@@ -282,7 +282,7 @@ class Checker {
         ClipFacts& f = jobs[k]->second;
         if (decode) {
           qv::DecodeBudget unlimited(Preset::kClipSamples);
-          qv::DecodeResult r = Preset::decodeClip(file, unlimited);
+          qv::DecodeResult r = Preset::decodeFile(file, unlimited);
           f.error = r.error;
           if (r.clip) {
             f.frames = r.clip->frames();

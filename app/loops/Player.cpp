@@ -56,14 +56,7 @@ void Player::toPlay() {
   if (playing == 0) {
     // Nothing in time is playing, so the mix starts over: the master loop goes back to its
     // beginning and the new loop starts from its own beginning with it.
-    if (master) {
-      master->stop();
-      master->play();
-      // Written, not only restarted: a written position carries the frame's audio clock, so
-      // the master and every loop copied from it land on the same output frame however much
-      // audio the device renders before this frame's changes reach it.
-      master->setTime(0);
-    }
+    PresetScr::restartMaster(time().frameCount);
     PresetScr::tau = 0;
     PresetScr::pause = false;
   }
@@ -77,6 +70,12 @@ void Player::toPlay() {
     collab::importPlay(object(), asource->clip()->name());
     asource->play();
     if (pad) pad->toOn();
+  } else if (PresetScr::masterRestartedIn(time().frameCount)) {
+    // The master starts over in this frame from its first frame, unstamped: a loop started
+    // the same way lands on that same output frame with its own first frame, whatever the
+    // device rendered while this frame ran.
+    asource->stop();
+    asource->play();
   } else {
     asource->play();
     // In seconds: a clip of a sound pack may have another sample rate than the master's.
@@ -127,6 +126,17 @@ void Player::stopp() {
   }
 }
 
+void Player::takeClips() {
+  if (csound && csound->parent() != &object()) csound = nullptr;
+  if (!csound && !G.empty()) csound = G.front();
+  auto* pad = csound ? csound->getComponent<ScrButton>() : nullptr;
+  if (asource) asource->setClip(pad ? clipAt(pad->number) : nullptr);
+  isPlaying = false;
+  // A hold pad kept down through the change sounds again, with the new clip, on the next tick.
+  sounding_ = nullptr;
+  toPressed = false;
+}
+
 void Player::PlayAgain() {
   if (!asource) return;
   asource->setTime(0);
@@ -137,28 +147,36 @@ void Player::onFixedTick() {
   if (isHoldGroup()) holdTick();
 }
 
+void Player::holdPad(qv::Object* pad, bool pressed) {
+  std::erase(held_, pad);
+  if (pressed) held_.push_back(pad);
+  isPressed = !held_.empty();
+}
+
 void Player::holdTick() {
-  if (toPressed == isPressed) {
-    // A press and release inside one tick never sounded, but the release lit the pad; show
-    // it off again so the display matches the silence.
+  // The row follows the last pad pressed among those still down, so a second finger takes
+  // the row over and lifting the first one leaves the second sounding.
+  qv::Object* want = held_.empty() ? nullptr : held_.back();
+  if (toPressed == isPressed && want == sounding_) {
+    // A press and release inside one tick never sounded; keep the display off to match.
     if (!isPressed) clearHoldDisplay();
     return;
   }
   toPressed = isPressed;
-  for (qv::Object* o : G) {
-    auto* pad = o ? o->getComponent<ScrButton>() : nullptr;
-    if (!pad || pad->fi != 1) continue;
-    csound = o;
-    if (asource) asource->setClip(clipAt(pad->number));
-  }
-  if (isPressed) {
+  if (want) {
+    if (sounding_ && sounding_ != want) clearHoldDisplay();
+    csound = sounding_ = want;
+    auto* pad = want->getComponent<ScrButton>();
     AudioStarter();
     if (asource) {
+      // A new clip is stopped at its first frame, so the hold loop starts from its beginning
+      // on the frame the change reaches the device, with its attack.
+      asource->setClip(pad ? clipAt(pad->number) : nullptr);
       asource->play();
-      asource->setTime(0);
     }
-    if (auto* pad = csound ? csound->getComponent<ScrButton>() : nullptr) pad->toOn();
+    if (pad) pad->toOn();
   } else {
+    sounding_ = nullptr;
     if (asource) {
       asource->pause();
       asource->setTime(0);

@@ -1,8 +1,8 @@
 // A pad group: one voice (the audio source on the same object) and the pads that are its
 // children. Pressing a pad switches the group to that pad's loop or stops it; every loop
 // starts at the master loop's play position so all groups stay in time. The group named "E"
-// is the hold group (its loop sounds only while a pad is held), "I" is the import group, and
-// names beginning with "M" are microphone groups.
+// is the hold group (its loop sounds only while a pad is held; with several down, the last one
+// pressed), "I" is the import group, and names beginning with "M" are microphone groups.
 //
 // Main thread only: pad press events, fixed ticks and calls from the preset manager and the
 // transport.
@@ -47,6 +47,11 @@ class Player : public qv::Component {
   void stopp();
   // Puts the voice back to 0 and plays it.
   void PlayAgain();
+  // A preset change: makes sure the group has a current pad among its pads and puts that
+  // pad's clip on the voice, which stays silent.
+  void takeClips();
+  // Hold group only: a hold pad went down or up. The sound follows on the next fixed tick.
+  void holdPad(qv::Object* pad, bool pressed);
 
   bool isHoldGroup() const;
   bool isImportGroup() const;
@@ -56,4 +61,9 @@ class Player : public qv::Component {
  private:
   void holdTick();
   void clearHoldDisplay();
+
+  // Hold group only: the hold pads that are down, in the order they went down, and the pad
+  // the last fixed tick made sound.
+  std::vector<qv::Object*> held_;
+  qv::Object* sounding_ = nullptr;
 };

@@ -28,16 +28,27 @@ std::unordered_map<std::string, std::weak_ptr<qv::Clip>>& decodedClips() {
   return cache;
 }
 
+// What a decoded file becomes on the main thread: named after its file without the
+// extension (which pad captions and the folder preset's numbering read) and shared through
+// the cache. A file that gave no clip is logged. The presets own their clips (they are not
+// left to the engine's registry), so the preset manager can have them freed off the main
+// thread when it lets a preset go.
+qv::ClipPtr adoptDecoded(const std::filesystem::path& file, qv::DecodeResult& r) {
+  if (!r.clip) {
+    qv::log::error("cannot load clip " + file.string() + ": " + r.error);
+    return nullptr;
+  }
+  if (!r.error.empty()) qv::log::warning(file.string() + ": " + r.error);
+  r.clip->setName(file.stem().string());
+  decodedClips()[file.string()] = r.clip;
+  return r.clip;
+}
+
 // Decodes files below the assets folder, in the order given (nullptr for a file that cannot
-// be decoded, logged). Each clip is named after its file without the extension, which is what
-// pad captions and the folder preset's numbering read. The decoder is safe on any thread, so
-// the files are decoded on a few worker threads: a preset change then costs the main thread
-// the time of its longest file, not of all of them. The cache, the registry and the log stay
-// on the main thread.
-std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<std::filesystem::path>& files,
-                                      qv::DecodeBudget& budget) {
+// be decoded, logged), on a few threads at once while the caller waits, within `budget`. The
+// cache and the log stay on the calling (main) thread.
+std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& files, qv::DecodeBudget& budget) {
   auto& cache = decodedClips();
-  auto* engine = rt.service<qv::AudioEngine>();
   std::vector<qv::ClipPtr> out(files.size());
   std::vector<size_t> missing;
   for (size_t i = 0; i < files.size(); ++i) {
@@ -52,7 +63,7 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<s
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t k = next++; k < missing.size(); k = next++) {
-      results[k] = Preset::decodeClip(files[missing[k]].string(), budget);
+      results[k] = Preset::decodeFile(files[missing[k]].string(), budget);
     }
   };
   size_t threads = std::min<size_t>({missing.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
@@ -61,33 +72,28 @@ std::vector<qv::ClipPtr> decodeAssets(const qv::Runtime& rt, const std::vector<s
   work();
   for (auto& t : pool) t.join();
 
-  for (size_t k = 0; k < missing.size(); ++k) {
-    const std::filesystem::path& file = files[missing[k]];
-    qv::DecodeResult& r = results[k];
-    if (!r.clip) {
-      qv::log::error("cannot load clip " + file.string() + ": " + r.error);
-      continue;
-    }
-    if (!r.error.empty()) qv::log::warning(file.string() + ": " + r.error);
-    r.clip->setName(file.stem().string());
-    cache[file.string()] = r.clip;
-    out[missing[k]] = r.clip;
-  }
-  if (engine) {
-    for (const auto& clip : out) {
-      if (clip) engine->clips().adopt(clip);
-    }
-  }
+  for (size_t k = 0; k < missing.size(); ++k) out[missing[k]] = adoptDecoded(files[missing[k]], results[k]);
   return out;
 }
 
 }  // namespace
 
-qv::DecodeResult Preset::decodeClip(const std::string& file, qv::DecodeBudget& budget) {
+qv::DecodeResult Preset::decodeFile(const std::string& path, qv::DecodeBudget& budget) {
   qv::DecodeLimits limits;
   limits.maxSamples = kClipSamples;
   limits.budget = &budget;
-  return qv::AudioDecoder::decodeFile(file, qv::AudioFileType::Unknown, false, limits);
+  return qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Unknown, false, limits);
+}
+
+int64_t Preset::budgetLeft() {
+  int64_t held = 0;
+  auto charge = [&](const std::vector<qv::ClipPtr>& list) {
+    for (const qv::ClipPtr& c : list)
+      if (c) held += c->sampleCount();
+  };
+  for (int g = 0; g < kGroups; ++g) charge(clips(g));
+  charge(shots);
+  return std::max<int64_t>(kPresetSamples - held, 0);
 }
 
 std::vector<qv::ClipPtr>& Preset::clips(int index) {
@@ -144,59 +150,136 @@ bool Preset::fileBacked() const {
   return false;
 }
 
-bool Preset::load() {
-  if (!fileBacked()) return true;
+
+std::vector<Preset::Slot> Preset::missingClips(bool& complete) {
+  std::vector<Slot> slots;
+  complete = true;
   // Manifest paths stay inside the assets folder: Resources refuses ".." and reads a leading
   // "/" as the folder's top, since a sound pack is outside input.
   const qv::Resources* res = source ? source.get() : runtime().service<qv::Resources>();
   if (!res) {
     qv::log::error("no assets folder: the preset's clips cannot be loaded");
-    return false;
+    complete = false;
+    return slots;
   }
-  // Every listed file whose entry is still empty, decoded in one batch.
-  std::vector<qv::ClipPtr*> slots;
-  std::vector<std::filesystem::path> paths;
-  bool complete = true;
-  auto collect = [&](std::vector<qv::ClipPtr>& into, const std::vector<std::string>& files) {
+  auto& cache = decodedClips();
+  auto collect = [&](int group, std::vector<qv::ClipPtr>& into, const std::vector<std::string>& files) {
     into.resize(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
       if (into[i] || files[i].empty()) continue;
-      std::string file = res->resolve(files[i]);
-      if (file.empty()) {
-        qv::log::error("cannot load clip " + files[i] + ": no such file in the assets folder");
+      if (failed_.contains(files[i])) {
         complete = false;
         continue;
       }
-      slots.push_back(&into[i]);
-      paths.push_back(file);
+      std::string file = res->resolve(files[i]);
+      if (file.empty()) {
+        qv::log::error("cannot load clip " + files[i] + ": no such file in the assets folder");
+        failed_.insert(files[i]);
+        complete = false;
+        continue;
+      }
+      if (failed_.contains(file)) {
+        complete = false;
+        continue;
+      }
+      // A clip another preset or a voice still holds is shared, not decoded again.
+      if (auto it = cache.find(file); it != cache.end()) {
+        if ((into[i] = it->second.lock())) continue;
+      }
+      slots.push_back({group, i, file});
     }
   };
-  for (int g = 0; g < kGroups; ++g) collect(clips(g), clipFiles[static_cast<size_t>(g)]);
-  collect(shots, shotFiles);
-  // The clips this preset still holds count against its allowance too.
-  qv::DecodeBudget budget(kPresetSamples);
-  auto charge = [&](const std::vector<qv::ClipPtr>& held) {
-    for (const qv::ClipPtr& c : held) {
-      if (c) budget.take(std::min(c->sampleCount(), budget.left()));
-    }
-  };
-  for (int g = 0; g < kGroups; ++g) charge(clips(g));
-  charge(shots);
-  std::vector<qv::ClipPtr> decoded = decodeAssets(runtime(), paths, budget);
+  for (int g = 0; g < kGroups; ++g) collect(g, clips(g), clipFiles[static_cast<size_t>(g)]);
+  collect(kGroups, shots, shotFiles);
+  return slots;
+}
+
+qv::ClipPtr& Preset::slotClip(const Slot& slot) {
+  std::vector<qv::ClipPtr>& list = slot.group == kGroups ? shots : clips(slot.group);
+  if (slot.index >= list.size()) list.resize(slot.index + 1);
+  return list[slot.index];
+}
+
+bool Preset::load() {
+  if (!fileBacked()) return true;
+  bool complete = true;
+  std::vector<Slot> slots = missingClips(complete);
+  std::vector<std::filesystem::path> paths;
+  for (const Slot& s : slots) paths.push_back(s.file);
+  qv::DecodeBudget budget(budgetLeft());
+  std::vector<qv::ClipPtr> decoded = decodeAssets(paths, budget);
   for (size_t i = 0; i < slots.size(); ++i) {
-    *slots[i] = decoded[i];
-    complete = complete && decoded[i] != nullptr;
+    slotClip(slots[i]) = decoded[i];
+    if (!decoded[i]) {
+      failed_.insert(slots[i].file);
+      complete = false;
+    }
   }
   return complete;
 }
 
-void Preset::unload() {
-  if (!fileBacked()) return;
-  for (int g = 0; g < kGroups; ++g) {
-    auto& c = clips(g);
-    std::fill(c.begin(), c.end(), nullptr);
+uint64_t Preset::requestLoad(PresetDecoder& decoder) {
+  if (!fileBacked()) return 0;
+  if (ticket_ != 0) return ticket_;
+  bool complete = true;
+  requested_ = missingClips(complete);
+  if (requested_.empty()) return 0;
+  std::vector<std::string> files;
+  for (const Slot& s : requested_) files.push_back(s.file);
+  ticket_ = decoder.submit(std::move(files), budgetLeft());
+  return ticket_;
+}
+
+bool Preset::takeLoad(PresetDecoder::Job& job) {
+  if (job.ticket != ticket_ || job.results.size() != requested_.size()) return false;
+  ticket_ = 0;
+  bool complete = true;
+  for (size_t i = 0; i < requested_.size(); ++i) {
+    const Slot& slot = requested_[i];
+    qv::ClipPtr& into = slotClip(slot);
+    // The slot may have been filled meanwhile (a waiting load of the same preset).
+    qv::ClipPtr clip = adoptDecoded(slot.file, job.results[i]);
+    if (!into) into = clip;
+    if (!clip) {
+      failed_.insert(slot.file);
+      complete = false;
+    }
   }
-  std::fill(shots.begin(), shots.end(), nullptr);
+  requested_.clear();
+  return complete;
+}
+
+bool Preset::ready() {
+  if (!fileBacked()) return true;
+  if (ticket_ != 0) return false;
+  bool complete = true;
+  return missingClips(complete).empty();
+}
+
+size_t Preset::decodedBytes() const {
+  size_t bytes = 0;
+  auto add = [&](const std::vector<qv::ClipPtr>& list) {
+    for (const auto& c : list) {
+      if (c) bytes += static_cast<size_t>(c->frames()) * static_cast<size_t>(c->channels()) * sizeof(float);
+    }
+  };
+  for (int g = 0; g < kGroups; ++g) add(const_cast<Preset*>(this)->clips(g));
+  add(shots);
+  return bytes;
+}
+
+void Preset::unload(std::vector<qv::ClipPtr>* letGo) {
+  if (!fileBacked()) return;
+  // A file that failed may be mended by the next load (a pack copied in full meanwhile).
+  failed_.clear();
+  auto drop = [&](std::vector<qv::ClipPtr>& list) {
+    for (auto& c : list) {
+      if (c && letGo) letGo->push_back(std::move(c));
+      c = nullptr;
+    }
+  };
+  for (int g = 0; g < kGroups; ++g) drop(clips(g));
+  drop(shots);
 }
 
 void Preset::Starter() {
@@ -208,7 +291,7 @@ void Preset::Starter() {
   if (auto* res = runtime().service<qv::Resources>()) files = res->clipFolder(folder);
   qv::DecodeBudget budget(kPresetSamples);
   std::vector<qv::ClipPtr> loaded =
-      decodeAssets(runtime(), std::vector<std::filesystem::path>(files.begin(), files.end()), budget);
+      decodeAssets(std::vector<std::filesystem::path>(files.begin(), files.end()), budget);
   object().setName("Preset" + std::to_string(ind));
 
   auto drop = [this, &loaded] {

@@ -1,17 +1,21 @@
 // One sound preset: for each of the seven groups (beat, bass, lead, pad, fx, perc, vox) its
 // loop clips and the names of the pad objects that play them, plus the one-shot clips. A
 // preset loaded from the manifest knows the files of its clips and decodes them only when the
-// preset manager loads it (load()), so only the presets in use hold audio in memory.
+// preset manager loads it, so only the presets in use (and the ones held ready next to them)
+// hold audio in memory. The files are decoded either at once (load()) or by the preset
+// manager's worker threads (requestLoad(), then takeLoad() with the finished job).
 //
-// Main thread only.
+// Main thread only, except decodeFile(), which the decoding workers call.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/loops/PresetDecoder.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/Clip.h"
 #include "platform/engine/Component.h"
@@ -44,23 +48,57 @@ class Preset : public qv::Component {
   // The folder the files are found in: a sound pack's; nullptr for the app's own assets.
   std::shared_ptr<const qv::Resources> source;
 
-  // Decodes one clip file within kClipSamples, taking its samples from `budget` (the preset's
-  // allowance, kPresetSamples). Any thread.
-  static qv::DecodeResult decodeClip(const std::string& file, qv::DecodeBudget& budget);
-
   // Group `index` (0..6) in the fixed order of the table above.
   std::vector<qv::ClipPtr>& clips(int index);
   std::vector<std::string>& pads(int index);
 
-  // Decodes the clip files that are not loaded yet. A file that cannot be decoded leaves its
-  // entry empty (and logs why). Returns whether every listed file gave a clip.
+  // Decodes the clip files that are not loaded yet, while the caller waits. A file that
+  // cannot be decoded leaves its entry empty (and logs why). Returns whether every listed
+  // file gave a clip.
   bool load();
-  // Drops the decoded clips of a file-backed preset (voices that still hold one keep it).
-  void unload();
+  // Hands the clip files that are not loaded yet to the decoder; returns the job's ticket,
+  // the one already in flight, or 0 when there is nothing to decode.
+  uint64_t requestLoad(PresetDecoder& decoder);
+  uint64_t pendingTicket() const { return ticket_; }
+  // The job in flight will not come back (its decoder is gone).
+  void forgetRequest() {
+    ticket_ = 0;
+    requested_.clear();
+  }
+  // Takes the clips of its finished job (logs the files that failed). Returns whether every
+  // file of the job gave a clip; false also for a job that is not this preset's.
+  bool takeLoad(PresetDecoder::Job& job);
+  // Nothing in flight and nothing left to decode: the preset can be switched to at once.
+  bool ready();
+  // The decoded audio it holds, in bytes.
+  size_t decodedBytes() const;
+  // One clip file, decoded on any thread within kClipSamples, its samples taken from `budget`
+  // (the preset's allowance of kPresetSamples): the call the decoding workers make per file.
+  static qv::DecodeResult decodeFile(const std::string& path, qv::DecodeBudget& budget);
+  // Drops the decoded clips of a file-backed preset (voices that still hold one keep it);
+  // with `letGo`, moves them there instead, for the caller to have them freed elsewhere.
+  void unload(std::vector<qv::ClipPtr>* letGo = nullptr);
   bool fileBacked() const;
 
   // Fills a preset numbered 78 or more from the asset folder "Audio/" + ind + "Preset":
   // 24 loops named "<word>_<n>" and 12 one-shots named "xx<n>". An incomplete folder removes
   // the preset's object.
   void Starter();
+
+ private:
+  // A clip entry to fill: group 0..6, or kGroups for the one-shots; the resolved file.
+  struct Slot {
+    int group;
+    size_t index;
+    std::string file;
+  };
+  std::vector<Slot> missingClips(bool& complete);
+  // The preset's allowance less the clips it holds now.
+  int64_t budgetLeft();
+  qv::ClipPtr& slotClip(const Slot& slot);
+
+  uint64_t ticket_ = 0;
+  std::vector<Slot> requested_;
+  // Files that failed since the last unload: not tried again on every switch or poll.
+  std::set<std::string> failed_;
 };

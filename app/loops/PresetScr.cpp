@@ -1,8 +1,13 @@
 #include "app/loops/PresetScr.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Player.h"
 #include "app/loops/Preset.h"
+#include "app/loops/PresetDecoder.h"
 #include "app/loops/ScrButton.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
@@ -16,11 +21,46 @@
 qv::AudioSource* PresetScr::loop = nullptr;
 float PresetScr::tau = 0;
 bool PresetScr::pause = false;
+int64_t PresetScr::restartFrame_ = -1;
+
+namespace {
+
+size_t defaultAheadBudget() {
+  size_t budget = size_t(512) << 20;
+#ifdef _SC_PHYS_PAGES
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0)
+    budget = std::min(budget, static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 8);
+#endif
+  return budget;
+}
+
+}  // namespace
+
+PresetScr::PresetScr()
+    : aheadBudgetBytes(defaultAheadBudget()),
+      decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
+
+PresetScr::~PresetScr() = default;
+
+void PresetScr::restartMaster(int64_t frame) {
+  restartFrame_ = frame;
+  if (!loop) return;
+  // Stopped, then played: the voice starts at its first frame when the change reaches the
+  // device. A written position would instead be advanced by what the device rendered since
+  // the frame began, and the mix would start that far into its loops.
+  loop->stop();
+  loop->play();
+}
+
+bool PresetScr::masterRestartedIn(int64_t frame) { return restartFrame_ == frame; }
 
 void PresetScr::onStart() {
   gos = runtime().findWithTag("ABC");
   fxs = runtime().findWithTag("fx");
   loop = object().getComponent<qv::AudioSource>();
+  if (auto* engine = runtime().service<qv::AudioEngine>()) waitForDecodes = engine->offline() != nullptr;
   maxPresets = Presets ? static_cast<int>(Presets->childCount()) : 0;
   auto* settings = runtime().service<qv::Settings>();
   nPreset = settings ? settings->getInt("preset", 0) : 0;
@@ -30,6 +70,28 @@ void PresetScr::onStart() {
 
 void PresetScr::onDestroy() {
   if (loop == object().getComponent<qv::AudioSource>()) loop = nullptr;
+  // Jobs still in flight finish on the workers and are dropped with the decoder; the presets
+  // go with the scene.
+  tickets_.clear();
+  pendingPreset_ = -1;
+}
+
+void PresetScr::forgetJobs() {
+  for (const auto& [ticket, index] : tickets_) {
+    if (Preset* p = presetAt(index)) p->forgetRequest();
+  }
+  tickets_.clear();
+}
+
+void PresetScr::setDecoder(std::unique_ptr<PresetDecoder> decoder) {
+  forgetJobs();
+  decoder_ = std::move(decoder);
+  if (pendingPreset_ >= 0) {
+    if (Preset* p = presetAt(pendingPreset_)) {
+      if (uint64_t ticket = p->requestLoad(*decoder_)) tickets_[ticket] = pendingPreset_;
+    }
+  }
+  decodeAhead();
 }
 
 Preset* PresetScr::presetAt(int index) const {
@@ -54,14 +116,111 @@ void PresetScr::LoadPreset(int pr) {
     qv::log::error("preset object " + std::to_string(pr) + " has no Preset component");
     return;
   }
+  if (!currentPreset) {
+    // The run's first preset: nothing plays yet, so the start waits for it.
+    next->load();
+    pendingPreset_ = -1;
+    switchTo(next);
+    return;
+  }
+  // The current mix plays on until the new preset is decoded; a later arrow press replaces
+  // the target, and what was decoded for the earlier one stays while it is a neighbour.
+  pendingPreset_ = pr;
+  if (uint64_t ticket = next->requestLoad(*decoder_)) tickets_[ticket] = pr;
+  if (waitForDecodes && decoder_->pending() > 0) decoder_->waitIdle();
+  collectDecodes();
+}
 
+void PresetScr::onFrame() { collectDecodes(); }
+
+void PresetScr::collectDecodes() {
+  // Polled every frame: it also passes on what waited for the workers' lock.
+  std::vector<PresetDecoder::Job> finished = decoder_->poll();
+  if (!finished.empty()) {
+    for (PresetDecoder::Job& job : finished) {
+      auto it = tickets_.find(job.ticket);
+      if (it == tickets_.end()) continue;
+      const int index = it->second;
+      tickets_.erase(it);
+      Preset* p = presetAt(index);
+      if (p) p->takeLoad(job);
+    }
+    dropUnneeded();
+  }
+  if (pendingPreset_ < 0) return;
+  Preset* next = presetAt(pendingPreset_);
+  if (!next) {
+    pendingPreset_ = -1;
+    return;
+  }
+  if (!next->ready()) {
+    // Nothing in flight for it (its job was dropped with an earlier scene): ask again.
+    if (next->pendingTicket() == 0) {
+      if (uint64_t ticket = next->requestLoad(*decoder_)) tickets_[ticket] = pendingPreset_;
+    }
+    return;
+  }
+  pendingPreset_ = -1;
+  switchTo(next);
+}
+
+int PresetScr::neighbour(int step) const { return ((nPreset + step) % maxPresets + maxPresets) % maxPresets; }
+
+bool PresetScr::wanted(int index) const {
+  return index == nPreset || index == pendingPreset_ || index == neighbour(1) || index == neighbour(-1);
+}
+
+void PresetScr::dropUnneeded() {
+  // Presets that are neither playing, asked for, nor next to the current one give their
+  // audio back; so does a neighbour that does not fit the budget beside the others.
+  size_t ahead = 0;
+  std::vector<qv::ClipPtr> letGo;
+  for (int k = 0; k < maxPresets; ++k) {
+    Preset* p = presetAt(k);
+    if (!p || p == currentPreset || !p->fileBacked() || p->pendingTicket() != 0) continue;
+    size_t bytes = p->decodedBytes();
+    if (bytes == 0) continue;
+    if (wanted(k) && (k == pendingPreset_ || ahead + bytes <= aheadBudgetBytes)) {
+      ahead += bytes;
+      continue;
+    }
+    if (wanted(k))
+      qv::log::info("preset " + std::to_string(k) + " is not kept ready: over the memory budget");
+    p->unload(&letGo);
+  }
+  // Freeing a preset's samples takes milliseconds: a worker does it.
+  decoder_->discard(std::move(letGo));
+}
+
+void PresetScr::decodeAhead() {
+  if (maxPresets < 2 || !currentPreset) return;
+  // The neighbours are about the size of the current preset; ask only for what would fit.
+  const size_t estimate = currentPreset->decodedBytes();
+  size_t ahead = 0;
+  for (int k = 0; k < maxPresets; ++k) {
+    Preset* p = presetAt(k);
+    if (p && p != currentPreset && p->fileBacked()) ahead += p->decodedBytes();
+  }
+  for (int step : {1, -1}) {
+    const int k = neighbour(step);
+    Preset* p = presetAt(k);
+    if (!p || p == currentPreset || p->pendingTicket() != 0 || p->ready()) continue;
+    if (ahead + estimate > aheadBudgetBytes) return;
+    if (uint64_t ticket = p->requestLoad(*decoder_)) {
+      tickets_[ticket] = k;
+      ahead += estimate;
+    }
+  }
+}
+
+void PresetScr::switchTo(Preset* next) {
+  // Counted now, not when the change was asked for: a mix stopped while the preset decoded
+  // gets no random start.
   soundCounter = 0;
   for (qv::Object* o : gos) {
     if (auto* src = o->getComponent<qv::AudioSource>(); src && src->isPlaying()) ++soundCounter;
   }
 
-  Preset* previous = currentPreset;
-  next->load();
   currentPreset = next;
   if (presetName) presetName->setText(next->presetName);
 
@@ -78,11 +237,13 @@ void PresetScr::LoadPreset(int pr) {
   tau = 0;
   if (loop) {
     loop->setClip(first);
-    loop->play();
+    restartMaster(time().frameCount);
   }
 
-  for (qv::Object* o : gos) {
-    if (auto* player = o->getComponent<Player>()) player->AudioStarter();
+  // The groups take the new preset's clips and stay silent: a change while nothing plays
+  // starts nothing, and the random start below starts the new loops when something played.
+  for (Player* group : Obj_loops) {
+    if (group) group->takeClips();
   }
 
   if (time().realtimeSinceStartup > 0.3 && soundCounter > 0 && AAR) AAR->AllRandom();
@@ -90,12 +251,11 @@ void PresetScr::LoadPreset(int pr) {
   if (auto* settings = runtime().service<qv::Settings>()) settings->setInt("preset", nPreset);
   if (AllAudioRecorder::instance) AllAudioRecorder::instance->UpdateAudio();
 
-  // The clips of the preset that was replaced are no longer needed; voices that still hold
-  // one keep it alive until they get another.
-  if (previous && previous != next) {
-    previous->unload();
-    if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
-  }
+  // The clips of presets no longer needed go (voices that still hold one keep it alive until
+  // they get another); the neighbours of the new preset are decoded ahead.
+  dropUnneeded();
+  if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
+  decodeAhead();
 }
 
 void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips,

@@ -6,10 +6,19 @@
 // The class-wide master-loop state (`loop`, `tau`, `pause`) is shared by the whole loop
 // engine; it belongs to the PresetScr alive in the main scene.
 //
-// Main thread only.
+// A preset change never decodes on the main thread: the new preset's files go to worker
+// threads while the current mix plays on, and the switch happens in the first frame that
+// finds them decoded. The next and previous presets are decoded ahead while their audio fits
+// a memory budget, so the arrows usually switch at once. Only the first preset of a run is
+// decoded while the start waits.
+//
+// Main thread only (the decoder's workers never touch components).
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +36,7 @@ class Label;
 class AllAudioRecorder;
 class Player;
 class Preset;
+class PresetDecoder;
 
 class PresetScr : public qv::Component {
  public:
@@ -53,7 +63,20 @@ class PresetScr : public qv::Component {
   static float tau;
   static bool pause;
 
+  // Decoded audio, in bytes, that presets held ready next to the current one may take: an
+  // eighth of the machine's memory, at most 512 MiB (a built-in preset decodes to ~120 MiB).
+  size_t aheadBudgetBytes = 0;
+  // Whether a preset change waits in its frame for the decode. Set on start when the audio
+  // is pulled by the caller (offline renders, the test world): there no audio plays while a
+  // frame runs, so the wait costs nothing audible, and the switch lands on the same frame
+  // every run, which repeatable renders need. A window never waits.
+  bool waitForDecodes = false;
+
+  PresetScr();
+  ~PresetScr() override;
+
   void onStart() override;
+  void onFrame() override;
   void onFixedTick() override;
   void onQuit() override;
   void onDestroy() override;
@@ -65,4 +88,32 @@ class PresetScr : public qv::Component {
 
   // The preset object at child `index` of Presets, or nullptr.
   Preset* presetAt(int index) const;
+  // A change asked for and still decoding: its preset index, or -1.
+  int pendingPreset() const { return pendingPreset_; }
+  PresetDecoder& decoder() { return *decoder_; }
+  // Puts another decoder in place (tests hold its files back to follow a change over frames).
+  // Jobs in flight are dropped and the presets ready next to the current one asked for again.
+  void setDecoder(std::unique_ptr<PresetDecoder> decoder);
+
+  // Starts the master loop over from its first frame, as of the frame numbered `frame`. The
+  // start is not stamped with the frame's audio clock, so the master and every loop started
+  // the same way in that frame begin on one output frame with their first sample, however
+  // much audio the device rendered while the frame ran.
+  static void restartMaster(int64_t frame);
+  // Whether restartMaster ran in the frame numbered `frame`.
+  static bool masterRestartedIn(int64_t frame);
+
+ private:
+  void switchTo(Preset* next);
+  void collectDecodes();
+  void decodeAhead();
+  void dropUnneeded();
+  void forgetJobs();
+  bool wanted(int index) const;
+  int neighbour(int step) const;
+
+  std::unique_ptr<PresetDecoder> decoder_;
+  std::map<uint64_t, int> tickets_;  // jobs in flight: ticket -> preset index
+  int pendingPreset_ = -1;
+  static int64_t restartFrame_;
 };

@@ -70,8 +70,9 @@ void ScrButton::onPress(bool pressed) {
     return;
   }
   if (player->isHoldGroup()) {
-    player->change(object().name());
-    player->isPressed = pressed;
+    // Several hold pads may be down at once; the group keeps their order and hands the row
+    // to the last one pressed, which switching through change() would lose.
+    player->holdPad(&object(), pressed);
     fi = pressed ? 1 : 0;
     return;
   }

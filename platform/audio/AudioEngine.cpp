@@ -74,7 +74,7 @@ AudioEngine::AudioEngine(Options options)
       spectrum_(history_),
       mixer_(settings_, queue_, retire_),
       voices_(settings_, queue_, retire_),
-      renderer_(settings_, ring_, mixer_.initialGraph(), history_),
+      renderer_(settings_, ring_, mixer_.initialGraph(), history_, options.limiter),
       pinned_(&renderer_.snapshots().pinned()) {
   blockBuffer_.assign(size_t(settings_.blockFrames) * 2, 0.0f);
   freedSlots_.reserve(audio::kMaxVoices);

@@ -36,6 +36,9 @@ class AudioEngine final : public AudioRenderer {
   struct Options {
     AudioSettings settings;
     AudioDeviceKind device = AudioDeviceKind::Offline;
+    // The safety limiter at the end of the master; only measurements of the summed mix turn
+    // it off.
+    bool limiter = true;
   };
 
   // Bad settings (rate outside 8000..192000, block outside 16..4096) are logged and replaced

@@ -23,6 +23,16 @@ bool silenceNonFinite_rt(float* samples, int count) {
 
 constexpr double kFadeSeconds = 0.005;
 
+// A clip whose first frame is this close to silence starts without a click.
+constexpr float kQuietStart = 1.0f / 32.0f;
+
+bool quietStart(const VoicePlayhead& h) {
+  for (int c = 0; c < h.channels; ++c) {
+    if (std::fabs(h.data[c]) > kQuietStart) return false;
+  }
+  return true;
+}
+
 void panGains(float volume, float pan, float& left, float& right) {
   // A balance law: the centre leaves both channels untouched (so a voice at volume 1 and pan
   // 0 passes its samples through unchanged) and a side turns the other channel down.
@@ -33,7 +43,7 @@ void panGains(float volume, float pan, float& left, float& right) {
 }  // namespace
 
 MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGraph* initialGraph,
-                         OutputHistory& history)
+                         OutputHistory& history, bool limit)
     : settings_(settings),
       ring_(ring),
       graph_(initialGraph),
@@ -41,7 +51,8 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
       blockSamples_(settings.blockFrames * 2),
       fadeFrames_(std::max(1, int(std::lround(kFadeSeconds * settings.sampleRate)))),
       fadeStep_(1.0f / float(fadeFrames_)),
-      limiter_(settings.sampleRate) {
+      limiter_(settings.sampleRate),
+      limit_(limit) {
   groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
   std::fill_n(groupGain_, kMaxGroups, 1.0f);
   std::fill_n(groupTarget_, kMaxGroups, 1.0f);
@@ -189,7 +200,19 @@ void MixRenderer::applyCommands_rt() {
   for (size_t i = 0; i < n; ++i) apply_rt(ring_.at_rt(i));
   ring_.consume_rt(n);
   for (int i = 0; i < touchedCount_; ++i) {
-    resolvePosition_rt(voices_[touched_[i]]);
+    Voice& v = voices_[touched_[i]];
+    resolvePosition_rt(v);
+    // A voice that starts on the very first frame of its clip keeps its attack: the clip's
+    // own beginning is the sound (a kick, a click a few frames in), and a fade-in there would
+    // take most of it away. Starts that join a clip in mid-course fade in, and so does a clip
+    // that begins in mid-wave, where the jump from silence would click. The voice then takes
+    // its volume at once, as a faded start does.
+    if (v.playing && v.main.env == 0.0f && v.main.envStep > 0.0f && v.main.pos == 0 && quietStart(v.main)) {
+      v.main.env = 1.0f;
+      v.main.envStep = 0.0f;
+      v.gainL = v.targetL;
+      v.gainR = v.targetR;
+    }
     isTouched_[touched_[i]] = false;
   }
   touchedCount_ = 0;
@@ -272,7 +295,11 @@ void MixRenderer::renderBlock_rt(float* out) {
   mixGroups_rt();
 
   // Everything that leaves the engine (device, output tap, history, renders) is limited.
-  limiter_.process_rt(groupBuffer(0), out, settings_.blockFrames);
+  if (limit_) {
+    limiter_.process_rt(groupBuffer(0), out, settings_.blockFrames);
+  } else {
+    std::copy_n(groupBuffer(0), blockSamples_, out);
+  }
   history_.write_rt(out, settings_.blockFrames);
   for (auto& slot : listeners_)
     if (OutputListener* l = slot.load(std::memory_order_seq_cst))

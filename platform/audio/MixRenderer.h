@@ -22,8 +22,9 @@ namespace qv::audio {
 
 class MixRenderer {
  public:
+  // `limit` false leaves the safety limiter out (measurements that need the mix as summed).
   MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGraph* initialGraph,
-              OutputHistory& history);
+              OutputHistory& history, bool limit = true);
 
   // Audio thread: renders one block of settings.blockFrames stereo frames into out.
   void renderBlock_rt(float* out);
@@ -37,7 +38,7 @@ class MixRenderer {
 
   uint64_t fadeFrames() const { return uint64_t(fadeFrames_); }
   // Frames by which the output trails the mix (the limiter's look-ahead); constant.
-  int latencyFrames() const { return limiter_.latencyFrames(); }
+  int latencyFrames() const { return limit_ ? limiter_.latencyFrames() : 0; }
 
  private:
   struct Voice {
@@ -84,6 +85,7 @@ class MixRenderer {
   float groupGain_[kMaxGroups];
   float groupTarget_[kMaxGroups];
   PeakLimiter limiter_;
+  bool limit_ = true;
   TripleBuffer<AudioSnapshot> snapshots_;
   std::atomic<OutputListener*> listeners_[kMaxOutputListeners]{};
   std::atomic<uint64_t> blockEdges_{0};

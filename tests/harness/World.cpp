@@ -33,13 +33,15 @@ World::World(WorldOptions options) : options_(std::move(options)) {
   });
   settings_ = std::make_unique<Settings>(Settings::fileIn(dataDir_));
   resources_ = std::make_unique<Resources>(options_.assets);
-  if (options_.audio) audio_ = makeOfflineAudio(options_.sampleRate, options_.blockFrames);
+  if (options_.audio) audio_ = makeOfflineAudio(options_.sampleRate, options_.blockFrames, options_.limiter);
   runtime_ = std::make_unique<Runtime>(clock_);
   Runtime& rt = *runtime_;
   rt.app().setPersistentDataPath(dataDir_);
   rt.app().setDataPath(options_.assets);
   rt.services().set<Settings>(settings_.get());
   rt.services().set<Resources>(resources_.get());
+  random_ = std::make_unique<RandomSource>(options_.seed);
+  rt.services().set<RandomSource>(random_.get());
   if (audio_) bindAudioEngine(rt, *audio_);
   rt.addStage(Runtime::Stage::Input, [this] {
     deliverQueuedEvents();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/RandomSource.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -31,10 +32,15 @@ struct WorldOptions {
   int sampleRate = 44100;
   int blockFrames = 256;
   double frameSeconds = 1.0 / 60;
+  // The engine's safety limiter; tests that compare the output with their clips sample for
+  // sample turn it off (it delays the output and bends loud sums).
+  bool limiter = true;
   // Blocks the device renders inside each frame, after the snapshot is pinned and before the
   // frame's changes are flushed, as a real device does while the main thread works (0: all of
   // a frame's audio is rendered after its flush).
   int blocksInsideFrame = 0;
+  // The seed of the random source the world offers as a service (random starts repeat).
+  uint32_t seed = 1;
   // Registers scenes on the runtime (e.g. the app's "start" and "ios").
   std::function<void(Runtime&)> registerScenes;
 };
@@ -50,6 +56,7 @@ class World {
   Settings& settings() { return *settings_; }
   Resources& resources() { return *resources_; }
   AudioEngine* audio() { return audio_.get(); }
+  RandomSource& random() { return *random_; }
   const std::filesystem::path& dataDir() const { return dataDir_; }
   const std::filesystem::path& assets() const { return options_.assets; }
   const WorldOptions& options() const { return options_; }
@@ -59,6 +66,9 @@ class World {
   bool loadScene(const std::string& name) { return runtime_->loadSceneNow(name); }
   // An active object by name or path.
   Object* find(const std::string& nameOrPath) const;
+
+  // Blocks the device renders inside each following frame (see WorldOptions).
+  void setBlocksInsideFrame(int blocks) { options_.blocksInsideFrame = blocks; }
 
   // Time.
   void frame();
@@ -102,6 +112,7 @@ class World {
   VirtualClock clock_;
   std::unique_ptr<Settings> settings_;
   std::unique_ptr<Resources> resources_;
+  std::unique_ptr<RandomSource> random_;
   std::unique_ptr<AudioEngine> audio_;
   std::unique_ptr<Runtime> runtime_;
   std::vector<std::function<void()>> queuedEvents_;

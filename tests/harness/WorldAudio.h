@@ -10,8 +10,9 @@
 
 namespace qv::test {
 
-inline std::unique_ptr<AudioEngine> makeOfflineAudio(int rate, int block) {
+inline std::unique_ptr<AudioEngine> makeOfflineAudio(int rate, int block, bool limiter = true) {
   AudioEngine::Options o;
+  o.limiter = limiter;
   o.settings.sampleRate = rate;
   o.settings.blockFrames = block;
   o.device = AudioDeviceKind::Offline;

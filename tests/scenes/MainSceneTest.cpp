@@ -290,7 +290,7 @@ TEST_F(MainScene, StopAndGoResumeWhatPlayedInPhaseAndResetSilences) {
 }
 
 TEST_F(MainScene, RandomButtonStartsEachLoopGroupTwoThirdsOfTheTimeNeverTheHoldGroup) {
-  controller()->random.seed(2024);
+  w().random().reseed(2024);
   const int trials = 600;
   std::map<std::string, int> starts;
   for (int t = 0; t < trials; ++t) {
@@ -324,7 +324,7 @@ TEST_F(MainScene, PresetArrowsWrapAndThePresetIsStoredForTheNextStart) {
 }
 
 TEST_F(MainScene, PresetChangeWhileLoopsPlayStartsARandomChoiceAndGivesOneShotsNewClips) {
-  controller()->random.seed(11);
+  w().random().reseed(11);
   w().seconds(0.5);
   w().press("Beat1");
   w().press("Bass1");

@@ -62,7 +62,6 @@ LoopFixture::LoopFixture(FixtureOptions options) {
     }
     qv::Object* ctl = rt.createObject("Controller");
     controller = ctl->addComponent<AllAudioRecorder>();
-    controller->random.seed(7);
 
     qv::Object* mgr = rt.createObject("PresetManager");
     auto* src = mgr->addComponent<qv::AudioSource>();

@@ -163,6 +163,73 @@ TEST(HoldGroup, PressAndReleaseInsideOneFixedTickLeavesNoSound) {
   for (float s : w.takeAudio()) ASSERT_EQ(s, 0.f);
 }
 
+// Two hold pads in every order, with a release and a press also falling in one frame: while
+// any hold pad is down the row plays the last one pressed (from its beginning), and it stops
+// when the last one is released. Heard on the rendered mix: the hold group alone plays, so the
+// output is its ramp.
+TEST(HoldGroup, TheRowFollowsTheLastPadPressedUntilTheLastIsReleased) {
+  struct Step {
+    std::vector<std::pair<const char*, bool>> events;  // one frame's presses and releases
+    const char* sounding;                              // nullptr: silent
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"1 down, 2 down, 1 up, 2 up",
+       {{{{"Fx1", true}}, "fx1"},
+        {{{"Fx2", true}}, "fx2"},
+        {{{"Fx1", false}}, "fx2"},
+        {{{"Fx2", false}}, nullptr}}},
+      {"1 down, 2 down, 2 up, 1 up",
+       {{{{"Fx1", true}}, "fx1"},
+        {{{"Fx2", true}}, "fx2"},
+        {{{"Fx2", false}}, "fx1"},
+        {{{"Fx1", false}}, nullptr}}},
+      {"2 down, 1 down, 2 up, 1 up",
+       {{{{"Fx2", true}}, "fx2"},
+        {{{"Fx1", true}}, "fx1"},
+        {{{"Fx2", false}}, "fx1"},
+        {{{"Fx1", false}}, nullptr}}},
+      {"1 down, then 1 up and 2 down in one frame",
+       {{{{"Fx1", true}}, "fx1"}, {{{"Fx1", false}, {"Fx2", true}}, "fx2"}, {{{"Fx2", false}}, nullptr}}},
+      {"1 down, then 2 down and 1 up in one frame",
+       {{{{"Fx1", true}}, "fx1"}, {{{"Fx2", true}, {"Fx1", false}}, "fx2"}, {{{"Fx2", false}}, nullptr}}},
+      {"both down in one frame, both up in one frame",
+       {{{{"Fx1", true}, {"Fx2", true}}, "fx2"}, {{{"Fx2", false}, {"Fx1", false}}, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopFixture f;
+    auto& w = f.world();
+    w.seconds(0.1);
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+      const Step& step = c.steps[k];
+      SCOPED_TRACE("step " + std::to_string(k));
+      for (const auto& [pad, down] : step.events) w.queuePress(pad, down);
+      w.frame(0.001);
+      w.frame(0.02);  // a fixed tick acts on it
+      w.takeAudio();
+      w.seconds(0.1);
+      std::vector<float> out = w.takeAudio();
+      qv::AudioSource* e = f.voice("E");
+      if (!step.sounding) {
+        EXPECT_FALSE(e->isPlaying());
+        for (float s : out) ASSERT_EQ(s, 0.f);
+        continue;
+      }
+      ASSERT_TRUE(e->isPlaying());
+      EXPECT_EQ(e->clip()->name(), step.sounding);
+      EXPECT_TRUE(lit(f.pad(std::string("Fx") + step.sounding[2])));
+      // Started from its beginning in the step's tick: a rising ramp, well past silence.
+      ASSERT_GT(out.size(), 2u * 4000);
+      EXPECT_GT(out[2 * 4000], out[2 * 1000]);
+      EXPECT_GT(out[2 * 4000], 0.1f);
+    }
+  }
+}
+
 // --- Reverse ------------------------------------------------------------------------------
 
 TEST(Reverse, CurrentPadFlipsTheRunningLoopAtOnceOtherPadsOnlyToggleTheirMarker) {

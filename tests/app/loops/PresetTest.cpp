@@ -81,7 +81,7 @@ TEST(Presets, StoredIndexOutOfRangeFallsBackToTheFirstPreset) {
 
 TEST(Presets, ChangeWhileLoopsPlayStartsARandomChoiceOfTheNewLoops) {
   LoopFixture f;
-  f.controller->random.seed(5);
+  f.world().random().reseed(5);
   f.world().seconds(0.5);  // past the start-up moment
   f.world().press("Beat1");
   f.world().press("Vox1");
@@ -95,28 +95,27 @@ TEST(Presets, ChangeWhileLoopsPlayStartsARandomChoiceOfTheNewLoops) {
   }
 }
 
-TEST(Presets, ChangeWhileNothingPlaysStartsNoRandomChoice) {
-  LoopFixture f;
-  f.world().seconds(0.5);
-  f.manager->Next();
-  f.world().frame();
-  EXPECT_TRUE(f.playingGroups().empty());
-  EXPECT_EQ(f.master()->clip()->name(), "beatx1");
-}
-
-// As the loader is written: a group whose voice still holds a clip from the earlier preset
-// starts that clip again, in phase, even though nothing was playing.
-TEST(Presets, ChangeWhileNothingPlaysRestartsClipsStillOnTheVoices) {
+// A change while nothing plays starts nothing, not even the clips the voices held from the
+// earlier preset: the voices take the new preset's clips and stay silent.
+TEST(Presets, ChangeWhileNothingPlaysStartsNothingAndTheVoicesTakeTheNewClips) {
   LoopFixture f;
   f.world().seconds(0.5);
   f.world().press("Beat2");
   f.world().press("Beat2");
   ASSERT_TRUE(f.playingGroups().empty());
+  f.world().takeAudio();
   f.manager->Next();
   f.world().frame();
-  EXPECT_EQ(f.playingGroups(), (std::vector<std::string>{"Beat"}));
-  EXPECT_EQ(f.voice("Beat")->clip()->name(), "beat2");
-  EXPECT_EQ(f.voice("Beat")->timeSamples(), f.master()->timeSamples());
+  f.world().seconds(0.3);
+  EXPECT_TRUE(f.playingGroups().empty());
+  EXPECT_EQ(f.master()->clip()->name(), "beatx1");
+  EXPECT_EQ(f.voice("Beat")->clip()->name(), "beatx2");  // the current pad's new clip
+  EXPECT_EQ(f.voice("Lead")->clip()->name(), "leadx1");
+  for (float s : f.world().takeAudio()) ASSERT_EQ(s, 0.f);  // the master loop is silent
+  // The first press then starts the new clip.
+  f.world().press("Beat1");
+  EXPECT_EQ(f.voice("Beat")->clip()->name(), "beatx1");
+  EXPECT_TRUE(f.voice("Beat")->isPlaying());
 }
 
 TEST(Presets, OneShotSourcesGetTheNewPresetsClips) {

@@ -1,6 +1,7 @@
 // The main-screen transport: stop and resume, reset, random start, full reset button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "app/loops/LoopScreen.h"
@@ -72,7 +73,7 @@ TEST(Transport, ResetSilencesEverythingClearsMarkersAndRestartsTheMaster) {
 
 TEST(Transport, RandomStartTakesEachLoopGroupWithProbabilityTwoThirdsNeverTheHoldGroup) {
   LoopFixture f;
-  f.controller->random.seed(12345);
+  f.world().random().reseed(12345);
   const int trials = 1500;
   std::map<std::string, int> starts;
   std::map<std::string, int> padChoice;
@@ -95,7 +96,7 @@ TEST(Transport, RandomStartTakesEachLoopGroupWithProbabilityTwoThirdsNeverTheHol
 
 TEST(Transport, RandomStartPlaysInPhaseFromTheMastersBeginning) {
   LoopFixture f;
-  f.controller->random.seed(3);
+  f.world().random().reseed(3);
   f.world().seconds(0.3);
   f.controller->AllRandom();
   ASSERT_FALSE(f.playingGroups().empty());
@@ -110,7 +111,7 @@ TEST(Transport, RandomStartPlaysInPhaseFromTheMastersBeginning) {
 TEST(Transport, RandomStartWithTheSameSeedRepeats) {
   auto run = [](uint32_t seed) {
     LoopFixture f;
-    f.controller->random.seed(seed);
+    f.world().random().reseed(seed);
     std::vector<std::string> picks;
     for (int i = 0; i < 20; ++i) {
       f.controller->AllRandom();
@@ -122,7 +123,7 @@ TEST(Transport, RandomStartWithTheSameSeedRepeats) {
   EXPECT_EQ(run(99), run(99));
 }
 
-TEST(Transport, FullResetButtonActsOnTheNextFramePausingGroupsAndKeepingTheMaster) {
+TEST(Transport, FullResetButtonActsOnTheNextFramePausingGroupsClearingPadsAndKeepingTheMaster) {
   LoopFixture f;
   auto& w = f.world();
   LoopScreen* ls = nullptr;
@@ -141,7 +142,7 @@ TEST(Transport, FullResetButtonActsOnTheNextFramePausingGroupsAndKeepingTheMaste
   // The press and its frame hook fall in the same frame here; the reset ran.
   EXPECT_TRUE(f.playingGroups().empty());
   EXPECT_FALSE(f.voice("Shot2")->isPlaying());
-  EXPECT_EQ(f.pad("Beat2")->fi, 1);
+  EXPECT_EQ(f.pad("Beat2")->fi, 0);
   EXPECT_TRUE(f.master()->isPlaying());
   EXPECT_EQ(w.settings().getInt("LoopReset", -1), 0);
   EXPECT_EQ(w.settings().getInt("RecTop", -1), 0);
@@ -150,6 +151,32 @@ TEST(Transport, FullResetButtonActsOnTheNextFramePausingGroupsAndKeepingTheMaste
   w.press("Beat3");
   w.release("LoopReset");
   EXPECT_TRUE(f.voice("Beat")->isPlaying());
+}
+
+// After the full reset one press on the pad that was playing starts it again, from the
+// master's beginning, and it is heard.
+TEST(Transport, AfterTheFullResetOnePressOnThePadThatPlayedStartsIt) {
+  LoopFixture f;
+  auto& w = f.world();
+  w.build([&](qv::Runtime& rt) { rt.createObject("LoopReset")->addComponent<LoopScreen>(); });
+  w.frame();
+  w.press("Bass2");
+  w.press("Lead1");
+  w.seconds(0.2);
+  w.queuePress("LoopReset", true);
+  w.frame();
+  ASSERT_TRUE(f.playingGroups().empty());
+  w.seconds(0.1);
+  w.takeAudio();
+  w.press("Bass2");
+  EXPECT_EQ(f.playingGroups(), (std::vector<std::string>{"Bass"}));
+  EXPECT_EQ(f.voice("Bass")->timeSamples(), 0);
+  EXPECT_TRUE(f.pad("Bass2")->indicator()->activeSelf());
+  w.seconds(0.1);
+  std::vector<float> out = w.takeAudio();
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, s);
+  EXPECT_GT(peak, 0.1f);
 }
 
 TEST(Transport, ControllerIsTheFirstInstanceAndWritesItsSettings) {

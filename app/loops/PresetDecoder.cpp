@@ -1,0 +1,126 @@
+#include "app/loops/PresetDecoder.h"
+
+#include <algorithm>
+#include <utility>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers) : decodeFile_(std::move(decodeFile)) {
+  if (workers <= 0) {
+    // One core stays for the main and audio threads; more than four workers gain little on
+    // a preset of a few dozen files and would crowd the machine while the mix plays.
+    int cores = static_cast<int>(std::thread::hardware_concurrency());
+    workers = std::clamp(cores - 1, 1, 4);
+  }
+  for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { run(); });
+}
+
+PresetDecoder::~PresetDecoder() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+uint64_t PresetDecoder::submit(std::vector<std::string> files, int64_t budgetSamples) {
+  const uint64_t ticket = nextTicket_++;
+  Work w;
+  w.job.ticket = ticket;
+  w.job.budget = std::make_shared<qv::DecodeBudget>(std::max<int64_t>(budgetSamples, 0));
+  w.job.results.resize(files.size());
+  w.job.files = std::move(files);
+  w.remaining = w.job.files.size();
+  if (w.remaining == 0) {
+    collected_.push_back(std::move(w.job));
+  } else {
+    outbox_.push_back(std::move(w));
+  }
+  ++pending_;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+  return ticket;
+}
+
+void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
+  for (auto& c : clips) outDiscards_.push_back(std::move(c));
+  if (outDiscards_.empty()) return;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+}
+
+void PresetDecoder::handOver() {
+  if (outbox_.empty() && outDiscards_.empty()) return;
+  queue_.splice(queue_.end(), outbox_);
+  for (auto& c : outDiscards_) discarded_.push_back(std::move(c));
+  outDiscards_.clear();
+  wake_.notify_all();
+}
+
+std::vector<PresetDecoder::Job> PresetDecoder::poll() {
+  std::vector<Job> out;
+  out.swap(collected_);
+  if (pending_ > static_cast<int>(out.size()) || !outbox_.empty() || !outDiscards_.empty()) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock()) {
+      handOver();
+      for (auto& job : done_) out.push_back(std::move(job));
+      done_.clear();
+    }
+  }
+  pending_ -= static_cast<int>(out.size());
+  return out;
+}
+
+void PresetDecoder::waitIdle() {
+  std::unique_lock lock(mutex_);
+  handOver();
+  idle_.wait(lock, [this] { return queue_.empty(); });
+  for (auto& job : done_) collected_.push_back(std::move(job));
+  done_.clear();
+}
+
+void PresetDecoder::run() {
+#ifdef __linux__
+  // A decode may take a core for a while; the frame and the audio come first, so the workers
+  // run at the lowest priority (on Linux the nice value is per thread).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+#endif
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    if (!discarded_.empty()) {
+      std::vector<qv::ClipPtr> letGo;
+      letGo.swap(discarded_);
+      lock.unlock();
+      letGo.clear();
+      lock.lock();
+      continue;
+    }
+    // The oldest job that still has a file no worker took.
+    auto it =
+        std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
+    if (stopping_) return;
+    if (it == queue_.end()) {
+      wake_.wait(lock);
+      continue;
+    }
+    Work& work = *it;
+    const size_t index = work.next++;
+    const std::string file = work.job.files[index];
+    const std::shared_ptr<qv::DecodeBudget> budget = work.job.budget;
+    lock.unlock();
+    qv::DecodeResult result = decodeFile_(file, *budget);
+    lock.lock();
+    work.job.results[index] = std::move(result);
+    if (--work.remaining == 0) {
+      done_.push_back(std::move(work.job));
+      queue_.erase(it);
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+}

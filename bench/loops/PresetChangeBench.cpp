@@ -1,0 +1,106 @@
+// A preset change on the real main scene with the built-in sound library while two loops
+// play: the main thread's time in each frame from the arrow press until the new preset is in
+// the groups. The window needs every frame under 16 ms; the counters give the longest frame,
+// the frames the change took and the sum of their main-thread time. Argument 0: the arrow is
+// pressed once the presets beside the current one are decoded ahead (a listener's pace);
+// 1: pressed again as soon as the last change is in (the decode of the next one is then
+// under way or not begun).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "app/loops/Preset.h"
+#include "app/loops/PresetDecoder.h"
+#include "app/loops/PresetScr.h"
+#include "bench/BenchAssets.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/OfflineDevice.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/resources/Resources.h"
+#include "platform/storage/Settings.h"
+#include "scenes/ios/IosScene.h"
+
+namespace {
+
+using namespace qv;
+using Clock = std::chrono::steady_clock;
+
+void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
+  std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel-preset-bench";
+  std::filesystem::remove_all(data);
+  Settings settings(Settings::fileIn(data));
+  AudioEngine audio;  // offline
+  Resources resources(bench::assetsFolder());
+  VirtualClock clock;
+  Runtime rt(clock);
+  rt.services().set<Settings>(&settings);
+  rt.services().set<Resources>(&resources);
+  bindAudioEngine(rt, audio);
+  scenes::registerAppScenes(rt);
+  rt.loadSceneNow("ios");
+  std::vector<float> out(2 * 768);
+  // Paced like the window at 60 frames a second: the rest of each frame is slept, which is
+  // when a window's decoding workers get the cores the main thread leaves.
+  auto frame = [&] {
+    clock.advance(1.0 / 60);
+    auto t0 = Clock::now();
+    rt.step();
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    audio.offline()->render(out.data(), 768);
+    std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
+    return ms;
+  };
+  for (int i = 0; i < 10; ++i) frame();
+  auto* manager = rt.findComponent<PresetScr>();
+  if (!manager || manager->maxPresets < 2) {
+    state.SkipWithError("the sound library's manifest is missing");
+    return;
+  }
+  manager->waitForDecodes = false;  // as in the window
+  const bool settle = state.range(0) == 0;
+  for (const char* pad : {"Beat1", "Bass1"}) {
+    if (Object* o = rt.find(pad)) {
+      for (const auto& c : o->components()) c->onPress(true);
+    }
+  }
+  frame();
+
+  double longest = 0, total = 0, frames = 0, changes = 0;
+  for (auto _ : state) {
+    // Frames until the decoding ahead is done, not counted.
+    while (settle && manager->decoder().pending() > 0) frame();
+    const Preset* before = manager->currentPreset;
+    // The arrow's press runs inside a frame: its time counts for that frame.
+    auto t0 = Clock::now();
+    manager->Next();
+    double pressMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    // The change is over when the groups hold the new preset; give up after 5 s of frames.
+    double spent = 0;
+    int n = 0;
+    do {
+      double ms = frame() + (n == 0 ? pressMs : 0.0);
+      longest = std::max(longest, ms);
+      spent += ms;
+      ++n;
+    } while (manager->currentPreset == before && n < 300);
+    // A few more frames, as the arrows are not pressed every frame.
+    for (int i = 0; i < 10; ++i) longest = std::max(longest, frame());
+    total += spent;
+    frames += n;
+    ++changes;
+  }
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["preset_MiB"] = static_cast<double>(manager->currentPreset->decodedBytes()) / (1 << 20);
+  state.counters["frames_per_change"] = frames / std::max(1.0, changes);
+  state.counters["main_ms_per_change"] = total / std::max(1.0, changes);
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_PresetChangeMainThreadPerFrame)->Unit(benchmark::kMillisecond)->Iterations(12)->Arg(0)->Arg(1);
+
+}  // namespace
