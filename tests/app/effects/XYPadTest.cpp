@@ -148,8 +148,9 @@ TEST(XYPad, AMarkerAsLargeAsThePadGivesZeroOnThatAxis) {
   EXPECT_FLOAT_EQ(f.mixer().parameter("Cut"), 5150);
 }
 
-// Waits for the master's safety limiter, which comes with another branch: enable it there.
-TEST(XYPad, DISABLED_NoControlCombinationDrivesTheOutputAboveMinusOneDecibel) {
+// The master's safety limiter keeps every corner of every effect, at the fastest tempo and the
+// highest transpose with six loops and a one-shot, at or below -1 dBFS.
+TEST(XYPad, NoControlCombinationDrivesTheOutputAboveMinusOneDecibel) {
   const char* effects[] = {"ButtonLowPass", "ButtonHiPass", "ButtonDelay", "ButtonReverb"};
   for (const char* effect : effects) {
     for (float corner : {-1.0f, 1.0f}) {
