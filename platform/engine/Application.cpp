@@ -1,6 +1,7 @@
 #include "platform/engine/Application.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "platform/log/Log.h"
@@ -46,5 +47,41 @@ void Application::openUrl(const std::string& url) const {
 }
 
 void Application::vibrate() const { log::info("vibrate"); }
+
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// XDG_MUSIC_DIR="$HOME/Music" from a user-dirs.dirs file; "" when the line is absent.
+std::filesystem::path xdgMusicDir(const std::filesystem::path& home) {
+  std::filesystem::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+    config = xdg;
+  else
+    config = home / ".config";
+  std::ifstream in(config / "user-dirs.dirs");
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_MUSIC_DIR=";
+    if (line.rfind(key, 0) != 0) continue;
+    std::string value = line.substr(key.size());
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (value.rfind("$HOME", 0) == 0) return home.string() + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+    return {};
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path Application::musicFolder() const {
+  if (!musicFolder_.empty()) return musicFolder_;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return {};
+  if (auto dir = xdgMusicDir(home); !dir.empty()) return dir;
+  return std::filesystem::path(home) / "Music";
+}
 
 }  // namespace qv

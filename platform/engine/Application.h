@@ -29,6 +29,11 @@ class Application {
   // The app's private data folder (stored settings, recordings list state, ...).
   const std::filesystem::path& persistentDataPath() const { return dataFolder_; }
   void setPersistentDataPath(std::filesystem::path p) { dataFolder_ = std::move(p); }
+  // The user's music folder: the one set with setMusicFolder (the command line's --music-dir),
+  // else XDG_MUSIC_DIR from the user-dirs file, else $HOME/Music; empty when there is no home.
+  std::filesystem::path musicFolder() const;
+  void setMusicFolder(std::filesystem::path p) { musicFolder_ = std::move(p); }
+  bool musicFolderOverridden() const { return !musicFolder_.empty(); }
   // The folder of the shipped assets.
   const std::filesystem::path& dataPath() const { return assetsFolder_; }
   void setDataPath(std::filesystem::path p) { assetsFolder_ = std::move(p); }
@@ -52,6 +57,7 @@ class Application {
   std::string languageOverride_;
   std::filesystem::path dataFolder_;
   std::filesystem::path assetsFolder_;
+  std::filesystem::path musicFolder_;
   std::function<void(const std::string&)> urlOpener_;
 };
 

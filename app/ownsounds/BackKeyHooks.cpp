@@ -1,0 +1,10 @@
+#include "app/ownsounds/BackKeyHooks.h"
+
+namespace ownsounds {
+
+BackKeyHooks& backKey() {
+  static BackKeyHooks hooks;
+  return hooks;
+}
+
+}  // namespace ownsounds

@@ -1,0 +1,112 @@
+#include "app/ownsounds/Microphoner.h"
+
+#include <vector>
+
+#include "app/ownsounds/ClipTrim.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Microphone.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Settings.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TweenColor.h"
+
+bool Microphoner::isRecing = false;
+
+namespace {
+constexpr int kRate = 44100;
+}
+
+qv::Microphone* Microphoner::microphone() {
+  auto* engine = runtime().service<qv::AudioEngine>();
+  return engine ? &engine->microphone() : nullptr;
+}
+
+bool Microphoner::Init() {
+  recording = false;
+  auto* settings = runtime().service<qv::Settings>();
+  if (settings) settings->setInt("initMicro", 1);
+  qv::log::info("to Connect Microphone");
+  if (auto* source = object().getComponent<qv::AudioSource>())
+    source->setVolume(settings ? settings->getFloat("Volume_" + object().name(), 1.0f) : 1.0f);
+  qv::Microphone* mic = microphone();
+  const auto devices = mic ? mic->devices() : std::vector<std::string>{};
+  if (devices.empty()) {
+    qv::log::warning("Microphone not Connected");
+    return false;
+  }
+  deviceName = devices.front();
+  qv::log::info(deviceName);
+  return true;
+}
+
+void Microphoner::StartRecording() {
+  if (!Init()) return;
+  if (auto* source = object().getComponent<qv::AudioSource>(); source && source->clip()) runtime().app().vibrate();
+  invoke("Invoker", 0.5f, [this] { Invoker(); });
+}
+
+void Microphoner::Invoker() {
+  recordingTime = 0;
+  isRecing = true;
+  recording = true;
+  if (qv::Microphone* mic = microphone()) clip = mic->start(deviceName, false, MAX_REC_TIME, kRate);
+  if (dot) {
+    dot->setSpriteName("lightGreen");
+    if (auto* tween = dot->object().getComponent<qv::ui::TweenColor>()) tween->playForward();
+  }
+}
+
+void Microphoner::onFrame() {
+  if (!recording) return;
+  recordingTime += time().deltaTime;
+  if (recordingTime > static_cast<float>(MAX_REC_TIME)) StopRecording();
+}
+
+void Microphoner::StopRecording() {
+  if (!recording) return;
+  if (auto* settings = runtime().service<qv::Settings>()) {
+    settings->setInt("micro", 0);
+    settings->setInt("rec" + object().name(), 0);
+  }
+  isRecing = false;
+  recording = false;
+  if (qv::Microphone* mic = microphone()) mic->end(deviceName);
+  TrimClip();
+  recordingTime = 0;
+  if (dot) {
+    if (auto* tween = dot->object().getComponent<qv::ui::TweenColor>()) tween->setEnabled(false);
+    dot->setColor(qv::Color::white());
+  }
+}
+
+void Microphoner::TrimClip() {
+  if (!clip) return;
+  const size_t maxFrames = static_cast<size_t>(MAX_REC_TIME) * kRate;
+  const size_t n = ownsounds::recordedFrames(double(clip->frames()), clip->length(), recordingTime, maxFrames);
+  std::vector<float> samples(n, 0.f);
+  clip->getData(samples, 0);
+  auto cut = qv::Clip::create("RecordedSound", static_cast<int64_t>(n), 1, kRate);
+  cut->setData(samples, 0);
+  clip = cut;
+  if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
+  if (auto* source = object().getComponent<qv::AudioSource>()) source->setClip(clip);
+}
+
+void Microphoner::onAppPause(bool paused) {
+  if (!paused) return;
+  if (recording) {
+    StopRecording();
+  } else if (qv::Microphone* mic = microphone(); mic && !deviceName.empty()) {
+    mic->end(deviceName);
+  }
+}
+
+void Microphoner::onDestroy() {
+  // The flag is class-wide; a recorder that goes away mid-take must not leave it set.
+  if (recording) isRecing = false;
+}

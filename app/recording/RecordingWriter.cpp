@@ -1,0 +1,166 @@
+#include "app/recording/RecordingWriter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "app/recording/WavFormat.h"
+#include "platform/log/Log.h"
+
+namespace qv::recording {
+namespace {
+// Samples the writer takes from the ring at a time (stereo frames × 2).
+constexpr size_t kChunkSamples = 8192;
+// How often an idle writer looks at the ring again. The ring holds seconds, so this only
+// bounds the delay of the disk behind the music.
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+}  // namespace
+
+RecordingWriter::~RecordingWriter() {
+  if (isOpen()) finish();
+}
+
+bool RecordingWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error,
+                           uint64_t maxDataBytes) {
+  if (isOpen()) {
+    error = "a recording is already being written";
+    return false;
+  }
+  if (!file_.createNew(path)) {
+    error = file_.error();
+    return false;
+  }
+  path_ = path;
+  sampleRate_ = sampleRate;
+  maxDataBytes_ = maxDataBytes == 0 ? kMaxDataBytes : std::min(maxDataBytes, kMaxDataBytes);
+  maxDataBytes_ = maxDataBytes_ / kBytesPerFrame * kBytesPerFrame;
+  const auto header = wavHeader(sampleRate_, 0);
+  if (!file_.write(header.data(), header.size())) {
+    error = file_.error();
+    file_.close();
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
+  }
+  const size_t ringSamples = static_cast<size_t>(kRingSeconds * sampleRate_) * kWavChannels;
+  ring_ = std::make_unique<SampleRing>(ringSamples);
+  floats_.assign(kChunkSamples, 0.f);
+  bytes_.assign(kChunkSamples * 2, 0);
+  written_.store(0);
+  dropped_.store(0);
+  sinceRefresh_ = 0;
+  error_.clear();
+  stop_.store(false);
+  failed_.store(false);
+  thread_ = std::thread([this] { run(); });
+  accepting_.store(true, std::memory_order_seq_cst);
+  return true;
+}
+
+void RecordingWriter::push_rt(const float* interleaved, int frames, int channels) {
+  // The flag pair makes finish() safe without a lock: either this block sees accepting_
+  // false, or finish() sees inPush_ true and waits until the copy is done.
+  inPush_.store(true, std::memory_order_seq_cst);
+  if (accepting_.load(std::memory_order_seq_cst)) {
+    const size_t n = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    if (!ring_->push_rt(interleaved, n)) dropped_.fetch_add(1, std::memory_order_relaxed);
+  }
+  inPush_.store(false, std::memory_order_release);
+}
+
+RecordingWriter::Result RecordingWriter::finish() {
+  Result result;
+  if (!isOpen()) return result;
+  accepting_.store(false, std::memory_order_seq_cst);
+  while (inPush_.load(std::memory_order_seq_cst)) std::this_thread::yield();
+  {
+    std::lock_guard lock(wakeMutex_);
+    stop_.store(true, std::memory_order_release);
+  }
+  wake_.notify_one();
+  thread_.join();
+  result.dataBytes = written_.load();
+  result.droppedBlocks = dropped_.load();
+  result.error = error_;
+  result.ok = file_.close() && error_.empty();
+  if (!error_.empty()) {
+    // Even after a failed write the header matches what reached the disk, so the file plays.
+    std::string repairError;
+    const int64_t data = repairWavFile(path_, sampleRate_, repairError);
+    if (data >= 0) {
+      result.dataBytes = static_cast<uint64_t>(data);
+      result.ok = true;
+    } else {
+      log::error("Recording: " + repairError);
+    }
+  }
+  if (result.droppedBlocks > 0)
+    log::warning("Recording: the disk fell behind and " + std::to_string(result.droppedBlocks) +
+                 " blocks of audio were dropped");
+  ring_.reset();
+  return result;
+}
+
+void RecordingWriter::run() {
+  bool warnedDrop = false;
+  for (;;) {
+    const bool stopping = stop_.load(std::memory_order_acquire);
+    const size_t n = failed_.load() ? 0 : ring_->pop(floats_.data(), floats_.size());
+    if (n > 0) {
+      if (!writeSamples(n)) continue;
+      if (!warnedDrop && dropped_.load(std::memory_order_relaxed) > 0) {
+        warnedDrop = true;
+        log::warning("Recording: the writer fell behind; audio is being dropped");
+      }
+      continue;
+    }
+    if (stopping || failed_.load()) break;
+    std::unique_lock lock(wakeMutex_);
+    wake_.wait_for(lock, kIdleWait, [this] { return stop_.load(std::memory_order_acquire); });
+  }
+  if (error_.empty()) refreshHeader();
+  file_.sync();
+}
+
+bool RecordingWriter::writeSamples(size_t count) {
+  const uint64_t before = written_.load(std::memory_order_relaxed);
+  uint64_t bytes = count * 2;
+  if (before + bytes > maxDataBytes_) bytes = maxDataBytes_ - before;
+  convertToPcm16(floats_.data(), bytes / 2, bytes_.data());
+  if (bytes > 0 && !file_.write(bytes_.data(), bytes)) {
+    stopWriting(file_.error().empty() ? "a write to " + path_.string() + " failed" : file_.error());
+    return false;
+  }
+  written_.store(before + bytes, std::memory_order_release);
+  sinceRefresh_ += bytes;
+  if (before + bytes >= maxDataBytes_) {
+    refreshHeader();
+    stopWriting("the recording reached the largest size a WAV file can hold");
+    return false;
+  }
+  // About once a second of audio the header catches up, so a crash loses at most that.
+  if (sinceRefresh_ >= static_cast<uint64_t>(sampleRate_) * kBytesPerFrame) {
+    sinceRefresh_ = 0;
+    if (!refreshHeader()) return false;
+  }
+  return true;
+}
+
+bool RecordingWriter::refreshHeader() {
+  const uint64_t data = written_.load(std::memory_order_relaxed);
+  const auto header = wavHeader(sampleRate_, static_cast<uint32_t>(data));
+  if (!file_.seek(0) || !file_.write(header.data(), header.size()) ||
+      !file_.seek(static_cast<int64_t>(kWavHeaderBytes + data))) {
+    stopWriting(file_.error().empty() ? "the header of " + path_.string() + " could not be written"
+                                      : file_.error());
+    return false;
+  }
+  return true;
+}
+
+void RecordingWriter::stopWriting(std::string why) {
+  if (error_.empty()) error_ = std::move(why);
+  failed_.store(true, std::memory_order_release);
+}
+
+}  // namespace qv::recording

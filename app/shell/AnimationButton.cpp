@@ -1,0 +1,43 @@
+#include "app/shell/AnimationButton.h"
+
+#include "platform/engine/Object.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/ValueTween.h"
+
+void AnimationButton::onStart() {
+  scale = object().transform().localScale.x;
+  startSequence(Shining());
+  if (isScaling) startSequence(Scaling());
+}
+
+qv::Sequence AnimationButton::Shining() {
+  // One cycle per pass: up over timeAnim, down over the next timeAnim. The loop stands for the
+  // cycle that starts itself again; the sequence ends with the object.
+  for (;;) {
+    if (shineImage) {
+      qv::Object& owner = shineImage->object();
+      qv::ui::ValueTween::start(owner, startAnim, endAnim, timeAnim, 0, qv::ui::Ease::InOutSine,
+                                [this](float v) { ShineAlpha(v); });
+      qv::ui::ValueTween::start(owner, endAnim, startAnim, timeAnim, timeAnim, qv::ui::Ease::InOutSine,
+                                [this](float v) { ShineAlpha(v); });
+    }
+    co_await qv::waitForSeconds(2 * timeAnim);
+  }
+}
+
+qv::Sequence AnimationButton::Scaling() {
+  for (;;) {
+    const float low = scale - scalingStep;
+    qv::ui::ValueTween::start(object(), scale, low, timeAnim, 0, qv::ui::Ease::InOutSine,
+                              [this](float v) { ScalingValue(v); });
+    qv::ui::ValueTween::start(object(), low, scale, timeAnim, timeAnim, qv::ui::Ease::InOutSine,
+                              [this](float v) { ScalingValue(v); });
+    co_await qv::waitForSeconds(2 * timeAnim);
+  }
+}
+
+void AnimationButton::ShineAlpha(float _val) {
+  if (shineImage) shineImage->setColor({1, 1, 1, _val});
+}
+
+void AnimationButton::ScalingValue(float _val) { object().transform().localScale = {_val, _val, _val}; }

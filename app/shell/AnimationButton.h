@@ -1,0 +1,32 @@
+// Draws attention to a button: a shine image over it fades in and out without end and, when
+// `isScaling` is set, the button pulses (shrinks by `scalingStep` and grows back). Each cycle
+// makes its tweens anew, so a changed field takes effect at the next cycle.
+//
+// Main thread only.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace qv::ui {
+class Sprite;
+}
+
+class AnimationButton : public qv::Component {
+ public:
+  float timeAnim = 0.5f;
+  float startAnim = 0.0f;
+  float endAnim = 1.0f;
+  qv::ui::Sprite* shineImage = nullptr;
+  bool isScaling = false;
+  float scale = 1.0f;
+  float scalingStep = 0.2f;
+
+  void onStart() override;
+
+  qv::Sequence Shining();
+  qv::Sequence Scaling();
+  // The shine image's colour: white with alpha `_val`.
+  void ShineAlpha(float _val);
+  // The button's uniform local scale.
+  void ScalingValue(float _val);
+};

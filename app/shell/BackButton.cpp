@@ -1,0 +1,95 @@
+#include "app/shell/BackButton.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Runtime.h"
+#include "platform/log/Log.h"
+#include "platform/ui/Button.h"
+
+std::optional<std::vector<BackButton::Action>> BackButton::onBackPressed;
+bool BackButton::wasCalled = false;
+BackButton* BackButton::current_ = nullptr;
+
+namespace {
+void note(const std::string& line) {
+  if (BackButton::logEvents) qv::log::info(line);
+}
+}  // namespace
+
+void BackButton::onCreate() {
+  current_ = this;
+  if (runtime().activeSceneIndex() == menuScene) {
+    onBackPressed.emplace();
+    onBackPressed->push_back([] {
+      qv::log::info("Action Quit");
+      if (current_) current_->runtime().app().quit();
+    });
+  }
+  if (uIButtonBack) uIButtonBack->onClickCallbacks.add([this] { ExecuteBackAction(); });
+  const size_t n = std::min(uIbuttonsStartScene.size(), sceneNames.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (!uIbuttonsStartScene[i] || sceneNames[i].empty()) continue;
+    const std::string name = sceneNames[i];
+    uIbuttonsStartScene[i]->onClickCallbacks.add([name] { StartScene(name); });
+  }
+  wasCalled = false;
+}
+
+void BackButton::onDestroy() {
+  if (current_ == this) current_ = nullptr;
+}
+
+void BackButton::onFrame() {
+  // The held state, not the press edge: a held key runs one action every 0.5 s.
+  if (runtime().input().key(qv::Key::Escape) && !wasCalled) ExecuteBackAction();
+}
+
+void BackButton::AddAction(Action action) {
+  if (!onBackPressed) {
+    qv::log::warning("Check back button script. Exception has occurred when trying to add action to list");
+    return;
+  }
+  onBackPressed->push_back(std::move(action));
+  note("Added, total actions: " + std::to_string(onBackPressed->size()));
+}
+
+void BackButton::RemoveLastAction() {
+  if (!onBackPressed || onBackPressed->empty()) {
+    qv::log::warning("Check back button script. Exception has occurred when trying to remove action from list");
+    return;
+  }
+  onBackPressed->pop_back();
+  note("Removed, total actions: " + std::to_string(onBackPressed->size()));
+}
+
+void BackButton::ExecuteBackAction() {
+  if (!onBackPressed || onBackPressed->empty()) {
+    qv::log::warning("Check back button script. Exception has occurred when trying to execute back action to list");
+    runtime().app().quit();
+    return;
+  }
+  note("Back pressed, action index = " + std::to_string(onBackPressed->size() - 1));
+  wasCalled = true;
+  // A copy: the action may change the stack (pop itself, load a scene).
+  Action top = onBackPressed->back();
+  top();
+  invoke("SetWasCalledFalse", 0.5f, [this] { SetWasCalledFalse(); });
+}
+
+void BackButton::StartScene(const std::string& scene_name) {
+  if (!current_) return;
+  qv::Runtime& rt = current_->runtime();
+  const int from = rt.activeSceneIndex();
+  AddAction([from] {
+    RemoveLastAction();
+    if (current_) current_->runtime().loadScene(from);
+  });
+  rt.loadScene(scene_name);
+}
+
+void BackButton::SetWasCalledFalse() { wasCalled = false; }
+
+void BackButton::resetStack() {
+  onBackPressed.reset();
+  wasCalled = false;
+}

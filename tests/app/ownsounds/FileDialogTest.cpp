@@ -1,0 +1,182 @@
+#include "app/ownsounds/UIOpenFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "app/ownsounds/BackKeyHooks.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DragScrollView.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Texture.h"
+#include "platform/ui/TweenScale.h"
+#include "platform/ui/UiRoot.h"
+#include "tests/harness/TempDir.h"
+#include "tests/harness/World.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileDialogPaths, UpFolderFolderNameAndPostfix) {
+  struct Case {
+    const char* in;
+    const char* up;
+    const char* name;
+    const char* postfix;
+  };
+  const Case cases[] = {{"/sdcard/Music", "/sdcard/", "Music", "sic"},
+                        {"/sdcard/", "/", "", "rd/"},
+                        {"abc", "abc", "abc", "abc"},
+                        {"/sdcard/Music/song.mp3", "/sdcard/Music/", "song.mp3", "mp3"},
+                        {"C:\\m\\a.wav", "C:\\m\\", "a.wav", "wav"},
+                        {"/", "/", "", "/"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(UIOpenFileDialog::UpFolder(c.in), c.up) << c.in;
+    EXPECT_EQ(UIOpenFileDialog::FolderName(c.in, false), c.name) << c.in;
+    EXPECT_EQ(UIOpenFileDialog::GetPostfixByPath(c.in), c.postfix) << c.in;
+  }
+}
+
+void makeFile(const fs::path& p, uintmax_t size) {
+  { std::ofstream(p) << ""; }
+  fs::resize_file(p, size);  // sparse: costs no disk
+}
+
+// A dialog over a music folder with a mix of files, as the import pad would open it.
+class FileDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path m = music.path();
+    for (const char* f : {"song.mp3", "song.MP3", "song.wav", ".hidden.mp3", "notes.txt"}) makeFile(m / f, 1000);
+    makeFile(m / "exact.mp3", 38'000'000);
+    makeFile(m / "big.mp3", 38'000'001);
+    fs::create_directories(m / "Sub" / "Deeper");
+    fs::create_directories(m / ".thumbnails");
+    makeFile(m / "Sub" / "inner.wav", 10);
+
+    ownsounds::backKey().addAction = [this](std::function<void()> a) { back.push_back(std::move(a)); };
+    ownsounds::backKey().removeLastAction = [this] {
+      ++pops;
+      back.pop_back();
+    };
+    world.runtime().app().setMusicFolder(m);
+    world.build([&](qv::Runtime& rt) {
+      rt.createObject("UI Root")->addComponent<qv::ui::UiRoot>();
+      rt.createObject("TopPanel")->addComponent<qv::ui::Widget>(1040, 150);
+      qv::Object* root = rt.createObject("FileDialog");
+      root->addComponent<qv::ui::Widget>(1000, 1400);
+      root->addComponent<qv::ui::Panel>()->setAlpha(0);
+      auto* scale = root->addComponent<qv::ui::TweenScale>();
+      scale->from = {0, 0, 0};
+      scale->setDuration(0.2f);
+      dialog = root->addComponent<UIOpenFileDialog>();
+      qv::Object* scroll = rt.createObject("Scroll", root);
+      scroll->addComponent<qv::ui::Widget>(1000, 1200);
+      scroll->addComponent<qv::ui::Panel>()->setClipping(qv::ui::Panel::Clipping::Clip);
+      scroll->addComponent<qv::ui::ScrollView>();
+      dialog->ui_grid = rt.createObject("Grid", scroll)->addComponent<qv::ui::Grid>();
+      dialog->bkg = rt.createObject("Body", root)->addComponent<qv::ui::Widget>(1000, 1400);
+      auto* bg = rt.createObject("Background", root);
+      bg->addComponent<qv::ui::Texture>();
+      dialog->mBackgroud = bg->addComponent<qv::ui::Button>();
+      dialog->loadername = "importBrowser";
+      dialog->fileItem_template = [](qv::Object& entry) {
+        entry.addComponent<qv::ui::Widget>(100, 90);
+        entry.addComponent<qv::ui::Button>();
+        entry.addComponent<qv::ui::DragScrollView>();
+        qv::Runtime& r = entry.runtime();
+        r.createObject("Label", &entry)->addComponent<qv::ui::Label>();
+        r.createObject("Icon", &entry)->addComponent<qv::ui::Sprite>("icon-folder");
+      };
+      dialog->onFileSelected.add([this] { picked = dialog->filePath; });
+    });
+    world.settings().setInt("importBrowser", 1);
+    world.frame();
+  }
+  // The dialog has grown in and is laid out.
+  void open() { world.seconds(0.3); }
+  void TearDown() override { ownsounds::backKey() = {}; }
+
+  // Entry texts of the current listing (the entries of an old listing go at frame end).
+  std::set<std::string> texts() const {
+    std::set<std::string> out;
+    for (qv::Object* e : dialog->ui_grid->object().children())
+      out.insert(e->findChild("Label")->getComponent<qv::ui::Label>()->text());
+    return out;
+  }
+  qv::Object* entry(const std::string& text) const {
+    for (qv::Object* e : dialog->ui_grid->object().children())
+      if (e->findChild("Label")->getComponent<qv::ui::Label>()->text() == text) return e;
+    return nullptr;
+  }
+
+  qv::test::TempDir music;
+  qv::test::World world;
+  UIOpenFileDialog* dialog = nullptr;
+  std::vector<std::function<void()>> back;
+  int pops = 0;
+  std::string picked;
+};
+
+TEST_F(FileDialog, ListsFoldersAndAudioFilesOfTheStartFolder) {
+  EXPECT_EQ(dialog->SearchRootPath(), music.path().string() + "/");
+  const std::set<std::string> expected = {"Sub", "song.mp3", "song.wav", ".hidden.mp3", "exact.mp3"};
+  EXPECT_EQ(texts(), expected) << "no \"..\" at the start; no MP3 in capitals, no folder with a dot, "
+                                  "nothing over 38,000,000 bytes";
+  EXPECT_EQ(entry("song.wav")->child(1)->getComponent<qv::ui::Sprite>()->spriteName(), "icon-file");
+  EXPECT_EQ(entry("song.wav")->name(), (music.path() / "song.wav").string());
+  EXPECT_EQ(entry("Sub")->getComponent<qv::ui::Widget>()->width(), 1000);
+  EXPECT_EQ(back.size(), 1u) << "the back key closes the dialog";
+}
+
+TEST_F(FileDialog, ShowsItselfOnlyOnceTheListIsLaidOut) {
+  auto* panel = dialog->object().getComponent<qv::ui::Panel>();
+  EXPECT_EQ(panel->alpha(), 0);
+  world.frame();
+  EXPECT_EQ(panel->alpha(), 1);
+}
+
+TEST_F(FileDialog, FoldersLeadDownAndTheUpEntryLeadsBack) {
+  open();
+  world.click(entry("Sub")->name());
+  world.frame();
+  const std::set<std::string> sub = {"..", "Deeper", "inner.wav"};
+  EXPECT_EQ(texts(), sub);
+  EXPECT_EQ(entry("..")->child(1)->getComponent<qv::ui::Sprite>()->spriteName(), "icon-up");
+  world.click(entry("..")->name());
+  world.frame();
+  EXPECT_EQ(texts().count(".."), 0u);
+  EXPECT_EQ(texts().count("Sub"), 1u);
+}
+
+TEST_F(FileDialog, PickingAFileRunsTheCallbacksAndClosesOnce) {
+  open();
+  world.click(entry("song.wav")->name());
+  EXPECT_EQ(picked, (music.path() / "song.wav").string());
+  EXPECT_EQ(pops, 1);
+  EXPECT_EQ(world.settings().getInt("importBrowser", -1), 0);
+  dialog->OnCancel();  // a second close while it shrinks pops nothing more
+  EXPECT_EQ(pops, 1);
+  world.seconds(0.5);
+  EXPECT_EQ(world.find("FileDialog"), nullptr) << "destroyed when the closing tween ends";
+}
+
+TEST_F(FileDialog, TheBackKeyClosesIt) {
+  open();
+  ASSERT_EQ(back.size(), 1u);
+  auto action = back.back();
+  action();
+  EXPECT_EQ(pops, 1);
+  EXPECT_TRUE(back.empty());
+  world.seconds(0.5);
+  EXPECT_EQ(world.find("FileDialog"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/shell/AnimationButton.h"
+#include "app/shell/tweenfrom.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TweenPosition.h"
+#include "tests/harness/World.h"
+
+namespace {
+
+struct ButtonWorld {
+  explicit ButtonWorld(bool scaling, float startScale = 1.0f) {
+    world.build([&](qv::Runtime& rt) {
+      qv::Object* b = rt.createObject("Rec");
+      b->transform().localScale = {startScale, startScale, startScale};
+      anim = b->addComponent<AnimationButton>();
+      anim->isScaling = scaling;
+      anim->shineImage = rt.createObject("Shine", b)->addComponent<qv::ui::Sprite>("shine");
+    });
+  }
+  qv::test::World world;
+  AnimationButton* anim = nullptr;
+};
+
+TEST(AnimationButton, PulsesFromItsOwnScaleAndShinesOnceASecond) {
+  ButtonWorld b(true, 1.5f);
+  float low = 10, high = 0, alphaAtHalf = -1, alphaAtOne = -1;
+  for (int f = 1; f <= 200; ++f) {  // 2 s at 100 frames a second
+    b.world.frame(0.01);
+    const float s = b.anim->object().transform().localScale.x;
+    low = std::min(low, s);
+    high = std::max(high, s);
+    if (f == 150) alphaAtHalf = b.anim->shineImage->color().a;  // 1.5 s: the second peak
+    if (f == 200) alphaAtOne = b.anim->shineImage->color().a;
+  }
+  EXPECT_NEAR(low, 1.3f, 0.002f);
+  EXPECT_NEAR(high, 1.5f, 0.002f);
+  EXPECT_NEAR(alphaAtHalf, 1.0f, 0.01f);
+  EXPECT_NEAR(alphaAtOne, 0.0f, 0.01f);
+  EXPECT_EQ(b.anim->object().transform().localScale.z, b.anim->object().transform().localScale.x);
+}
+
+TEST(AnimationButton, WithoutScalingOnlyTheShineMoves) {
+  ButtonWorld b(false);
+  bool shone = false;
+  for (int f = 0; f < 120; ++f) {
+    b.world.frame(0.01);
+    EXPECT_EQ(b.anim->object().transform().localScale.x, 1.0f);
+    shone = shone || b.anim->shineImage->color().a > 0.9f;
+  }
+  EXPECT_TRUE(shone);
+}
+
+TEST(tweenfrom, TheTweenStartsWhereTheLayoutMovedTheObject) {
+  qv::test::World world;
+  qv::Object* panel = nullptr;
+  world.build([&](qv::Runtime& rt) {
+    panel = rt.createObject("Panel");
+    auto* tween = panel->addComponent<qv::ui::TweenPosition>();
+    tween->from = {0, 0, 0};
+    tween->to = {0, 500, 0};
+    tween->setEnabled(false);
+    panel->addComponent<tweenfrom>();
+  });
+  world.frame(0.05);
+  panel->transform().localPosition = {40, -300, 0};  // the layout settles
+  world.frame(0.04);
+  EXPECT_EQ(panel->getComponent<qv::ui::TweenPosition>()->from.y, 0) << "not before 0.1 s";
+  world.frame(0.1);
+  const auto from = panel->getComponent<qv::ui::TweenPosition>()->from;
+  EXPECT_EQ(from.x, 40);
+  EXPECT_EQ(from.y, -300);
+}
+
+}  // namespace
