@@ -277,7 +277,15 @@ void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
   const float width = ex.length(), height = ey.length();
   const Vec2 ux = width > 0 ? ex * (1 / width) : Vec2{1, 0};
   const Vec2 uy = height > 0 ? ey * (1 / height) : Vec2{0, 1};
-  const float tw = static_cast<float>(label->width), th = static_cast<float>(label->height);
+  float tw = static_cast<float>(label->width), th = static_cast<float>(label->height);
+  // The layout fits text with its own metrics at the virtual size; at the window's scale the
+  // hinted glyphs of a small font come out a little wider. A line that would then overhang its
+  // box is drawn that much smaller instead of spilling past the box (or off the screen).
+  if (width > 0 && tw > width + 0.5f) {
+    const float f = width / tw;
+    tw *= f;
+    th *= f;
+  }
   float x = (width - tw) * 0.5f;
   if (item.align == ui::TextAlign::Left) x = 0;
   if (item.align == ui::TextAlign::Right) x = width - tw;

@@ -298,10 +298,12 @@ void buildIos(qv::Runtime& rt) {
   strip->setAlpha(0);
 
   qv::Object* footer = b.group("Footer", uiRoot, kFooter);
-  b.localized(b.label("Hint", footer, kFooter.inset(12),
-                      "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard",
-                      22, kMuted, kDepthText),
-              "hint", false);
+  // One line that shrinks to fit: the longer languages' hints stay inside the screen.
+  auto* hint = b.label("Hint", footer, kFooter.inset(12),
+                       "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard", 22,
+                       kMuted, kDepthText);
+  hint->setMultiLine(false);
+  b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
