@@ -28,4 +28,8 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
   if (hooks().effectsOff) hooks().effectsOff(runtime, switches);
 }
 
+void padCaption(qv::Object& label, const std::string& caption) {
+  if (hooks().padCaption) hooks().padCaption(label, caption);
+}
+
 }  // namespace collab

@@ -38,9 +38,14 @@ void recordingsListRebuild(qv::Object* list);
 void closeToolPanels(qv::Runtime& runtime);
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches);
 
+// A pad's caption was set from its clip (`caption`, on the label object `label`): the
+// localization makes a group's word follow the language.
+void padCaption(qv::Object& label, const std::string& caption);
+
 struct Hooks {
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
+  void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;
 };
 Hooks& hooks();
 

@@ -54,7 +54,10 @@ void ScrButton::Starter(int i) {
   if (!ownPadName(object().name())) {
     number = i;
     qv::ClipPtr clip = player ? player->clipAt(i) : nullptr;
-    if (label) label->setText(clip ? padCaption(clip->name()) : "");
+    if (label) {
+      label->setText(clip ? padCaption(clip->name()) : "");
+      collab::padCaption(label->object(), label->text());
+    }
   }
   SetOffPrefs();
 }
