@@ -50,6 +50,14 @@ constexpr std::array<const char*, PanVolume::kGroups> kGroupWords = {
 
 constexpr float kKnobSize = 112;
 
+// Object names made of a prefix and a suffix (appended, not `"literal" + string`, which
+// GCC 12's optimiser warns about without cause).
+std::string named(const char* prefix, const std::string& suffix) {
+  std::string name(prefix);
+  name.append(suffix);
+  return name;
+}
+
 // The row colour of a pad: its lit face (child 0 "Playing", then "Lit").
 Color rowColour(const qv::Object& pad) {
   qv::Object* lit = pad.childCount() > 0 ? pad.child(0)->findChild("Lit") : nullptr;
@@ -82,7 +90,7 @@ void buildPadKnob(ScreenBuilder& b, qv::Object* row, qv::Object* pad) {
   using namespace layout;
   const Box padBox = b.boxOf(pad);
   const Box box{padBox.x + (padBox.w - kKnobSize) / 2, padBox.y + 4, kKnobSize, kKnobSize};
-  auto* ring = b.sprite("Knob" + pad->name(), row, box, "knob-ring", rowColour(*pad), kDepthPad);
+  auto* ring = b.sprite(named("Knob", pad->name()), row, box, "knob-ring", rowColour(*pad), kDepthPad);
   qv::Object* knobObject = &ring->object();
   b.sprite("face", knobObject, box.inset(10), "knob", Color::white(), kDepthPad + 1);
   auto* text = b.label("value", knobObject, padBox.sub(0, kKnobSize + 6, padBox.w, 30), "", 24, kText, kDepthText);
@@ -105,7 +113,7 @@ void buildKnobRows(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* mainPanel) 
   b.touchable(&b.sprite("Backdrop", rows, kViewCover, "white", kBackground, kDepthBackground)->object());
   for (qv::Object* group : mainPanel->children()) {
     if (group->tag() != "ABC") continue;
-    qv::Object* row = b.group("Knobs" + group->name(), rows, b.boxOf(group));
+    qv::Object* row = b.group(named("Knobs", group->name()), rows, b.boxOf(group));
     for (qv::Object* pad : group->children()) {
       if (pad->getComponent<ScrButton>()) buildPadKnob(b, row, pad);
     }
@@ -116,7 +124,7 @@ void buildKnobRows(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* mainPanel) 
 UIKnob* buildPanKnob(ScreenBuilder& b, qv::Object* slider, int group, Box column, float y) {
   using namespace layout;
   const Box box{column.x + (column.w - kKnobSize) / 2, y, kKnobSize, kKnobSize};
-  auto* ring = b.sprite("P" + std::to_string(group), slider, box, "knob-ring", kMuted, kDepthPad);
+  auto* ring = b.sprite(named("P", std::to_string(group)), slider, box, "knob-ring", kMuted, kDepthPad);
   auto* face = b.sprite("face", &ring->object(), box.inset(10), "knob", Color::white(), kDepthPad + 1);
   auto* knob = ring->object().addComponent<UIKnob>();
   knob->foreground = &face->object();
@@ -141,12 +149,12 @@ void buildSliders(ScreenBuilder& b, qv::Object* sliders, qv::Object* mainPanel) 
   const float trackY = panY + 56, trackH = kSlidersArea.y + kSlidersArea.h - 90 - trackY;
   for (int i = 0; i < PanVolume::kGroups; ++i) {
     const Box column = slot(top, kSlidersArea.h - 48, PanVolume::kGroups, i);
-    b.localized(b.label("title" + std::to_string(i), sliders, column.sub(0, 0, column.w, 40), "", 26, kText,
+    b.localized(b.label(named("title", std::to_string(i)), sliders, column.sub(0, 0, column.w, 40), "", 26, kText,
                         kDepthText, true),
                 kGroupWords[static_cast<size_t>(i)]);
 
     const Box track{column.x + (column.w - 36) / 2, trackY, 36, trackH};
-    auto* trackSprite = b.sprite("S" + std::to_string(i), sliders, track, "slider-track", kButton, kDepthPad);
+    auto* trackSprite = b.sprite(named("S", std::to_string(i)), sliders, track, "slider-track", kButton, kDepthPad);
     qv::Object* sliderObject = &trackSprite->object();
     sliderObject->setTag("KrutilkaSlider");
     UIKnob* pan = buildPanKnob(b, sliderObject, i, column, knobY);
