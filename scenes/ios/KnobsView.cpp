@@ -19,6 +19,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "scenes/ios/Controls.h"
+#include "scenes/ios/DoubleClickAction.h"
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/ScreenBuilder.h"
@@ -175,6 +176,10 @@ void buildSliders(ScreenBuilder& b, qv::Object* sliders, qv::Object* mainPanel) 
       levels->goSlide(*slider);
     });
     pan->OnValueChange.add([levels, pan](float) { levels->goKnob(*pan); });
+    // A double click on the track or the thumb puts the group back to full volume.
+    for (qv::Object* o : {sliderObject, &thumb->object()}) {
+      o->addComponent<DoubleClickAction>([slider] { slider->setValue(1); });
+    }
   }
 }
 

@@ -111,6 +111,32 @@ TEST(GroupLevels, APresetLoadReappliesEverySliderToItsGroupsVoice) {
   EXPECT_FLOAT_EQ(f.voice("Vox")->volume(), 0.35f);
 }
 
+TEST(GroupLevels, TheWheelAndADoubleClickReachTheSliderAndKnobUnderThePointer) {
+  EffectsFixture f;
+  f.w().click("SlidersTab");
+  ASSERT_FLOAT_EQ(alpha(f, "SlidersPanel"), 1);
+  auto wheelOver = [&](const char* name, float notches) {
+    f.w().pointerOn(name, {0, 0}, qv::PointerEvent::Kind::Move);
+    f.w().runtime().input().pushPointer(
+        {qv::PointerEvent::Kind::Wheel, f.w().runtime().input().pointerPosition(), notches});
+    f.w().frame();
+  };
+  wheelOver("S3", -4);
+  EXPECT_NEAR(slider(f, 3).value(), 0.8f, 1e-5);
+  EXPECT_NEAR(f.voice("Pads")->volume(), 0.8f, 1e-5) << "the start made Pad1 current";
+  wheelOver("P3", 3);
+  EXPECT_NEAR(panKnob(f, 3).value(), 0.65f, 1e-5);
+  EXPECT_NEAR(f.voice("Pads")->panStereo(), 0.3f, 1e-5);
+  for (int click = 0; click < 2; ++click) {
+    f.w().pointerOn("S3/thumb", {0, 0}, qv::PointerEvent::Kind::Down);
+    f.w().pointerOn("S3/thumb", {0, 0}, qv::PointerEvent::Kind::Up);
+  }
+  EXPECT_FLOAT_EQ(slider(f, 3).value(), 1);
+  EXPECT_FLOAT_EQ(f.voice("Pads")->volume(), 1);
+  f.w().doubleClick("P3");
+  EXPECT_FLOAT_EQ(f.voice("Pads")->panStereo(), 0);
+}
+
 TEST(GroupLevels, AControlWhoseNameCarriesNoGroupChangesNothingAndWarnsOnce) {
   const struct {
     const char* name;
