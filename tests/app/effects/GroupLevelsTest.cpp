@@ -100,6 +100,19 @@ TEST(GroupLevels, ChangesAfterTheSetUpTurnCyanAndTheResetPutsLevelsAndColoursBac
   EXPECT_EQ(colour(panKnob(f, 2).foreground->getComponent<qv::ui::Widget>()), qv::Color::white());
 }
 
+TEST(GroupLevels, TheVolumeWritersSetTheVoiceOutrightAndTheLatestWins) {
+  EffectsFixture f;
+  makeCurrent(f, "Perc2");
+  auto* knob = f.w().find("KnobPerc2")->getComponent<FillAmounter>();
+  knob->setValue(0.3f);
+  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.3f);
+  slider(f, 5).setValue(0.6f);
+  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.6f) << "the slider replaces the knob's level";
+  knob->setValue(0.9f);
+  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.9f) << "and the knob the slider's";
+  EXPECT_FLOAT_EQ(slider(f, 5).value(), 0.6f);
+}
+
 TEST(GroupLevels, APresetLoadReappliesEverySliderToItsGroupsVoice) {
   EffectsFixture f;
   makeCurrent(f, "Vox1");
