@@ -1,6 +1,7 @@
 #include "app/effects/FXButton.h"
 
 #include "app/effects/FXMaster.h"
+#include "app/effects/PanelSwitcher.h"
 #include "app/shell/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -12,10 +13,7 @@ void FXButton::onCreate() {
   stateFX = false;
 }
 
-void FXButton::closeToolPanels() {
-  // The tools buttons (tag "ToolsBtns") close their open panel here once they exist; until
-  // then no object carries one and there is nothing to close.
-}
+void FXButton::closeToolPanels() { PanelSwitcher::closeAll(runtime()); }
 
 void FXButton::show(bool open) {
   FXMaster::setAlpha(mainall, open ? 0 : 1);

@@ -11,13 +11,19 @@ void micPause(qv::Object&, bool) {}
 
 void fillerAwake(qv::Object*) {}
 
-void groupKnobsReset(AllAudioRecorder&) {}
-void groupKnobsApply(AllAudioRecorder&) {}
 void recordingsListRebuild(qv::Object*) {}
 
 Hooks& hooks() {
   static Hooks table;
   return table;
+}
+
+void groupKnobsReset(AllAudioRecorder& controller) {
+  if (hooks().groupKnobsReset) hooks().groupKnobsReset(controller);
+}
+
+void groupKnobsApply(AllAudioRecorder& controller) {
+  if (hooks().groupKnobsApply) hooks().groupKnobsApply(controller);
 }
 
 void closeToolPanels(qv::Runtime& runtime) {

@@ -43,6 +43,10 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 void padCaption(qv::Object& label, const std::string& caption);
 
 struct Hooks {
+  // The group sliders: back to full volume and centre (the reset); re-applied to the group
+  // voices after a preset load.
+  void (*groupKnobsReset)(AllAudioRecorder& controller) = nullptr;
+  void (*groupKnobsApply)(AllAudioRecorder& controller) = nullptr;
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
   void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;

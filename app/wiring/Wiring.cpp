@@ -8,6 +8,7 @@
 #include "app/loops/Collaborators.h"
 #include "app/loops/PresetScr.h"
 #include "app/wiring/CaptionWiring.h"
+#include "app/wiring/KnobsWiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -33,6 +34,7 @@ void installWiring() {
   collab::hooks().effectsOff = effectsOff;
   Mixer::masterLoop = masterLoop;
   collab::hooks().padCaption = localizePadCaption;
+  installKnobsWiring();
 }
 
 }  // namespace wiring

@@ -2,11 +2,12 @@
 // above all subsystems, so none of them includes another in a circle.
 //
 //   loop engine -> effects   the reset closes the effects view and switches the four effect
-//                            switches off (collab::hooks().effectsOff); closing the tools
-//                            panels waits for the tools buttons (closeToolPanels stays empty)
+//                            switches off (collab::hooks().effectsOff)
 //   effects -> loop engine   tempo steps the master loop (Mixer::masterLoop = PresetScr::loop)
 //   loop engine -> localization  pad captions that are group words follow the language
 //                            (collab::hooks().padCaption, CaptionWiring.h)
+//
+// The knobs, group sliders and tools buttons: KnobsWiring.h.
 //
 // installWiring() may be called any number of times (each scene build calls it). Main thread.
 #pragma once

@@ -57,6 +57,8 @@ class Component {
   virtual void onDoubleClick() {}
   virtual void onDrag(Vec2 /*delta*/) {}
   virtual void onDragOut() {}
+  // The mouse wheel turned over this object's touch area: notches, positive up.
+  virtual void onWheel(float /*notches*/) {}
 
   // --- Delayed calls, registered under a name so they can be cancelled --------------------
   // Runs fn after `delay` scaled seconds (and then every `repeat` seconds when repeat > 0).

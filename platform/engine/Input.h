@@ -11,9 +11,12 @@
 namespace qv {
 
 struct PointerEvent {
-  enum class Kind { Down, Move, Up };
+  // Wheel: a turn of the mouse wheel at `position`, `wheel` notches (positive away from the
+  // user, that is up); it presses nothing.
+  enum class Kind { Down, Move, Up, Wheel };
   Kind kind;
   Vec2 position;  // screen pixels, origin top left
+  float wheel = 0;
 };
 
 class Input {

@@ -218,6 +218,13 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
         input.pushPointer({PointerEvent::Kind::Up, {lastX_, lastY_}});
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // Some systems report the wheel flipped ("natural" scrolling); up is always positive here.
+      float notches = event.wheel.preciseY;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches != 0) input.pushPointer({PointerEvent::Kind::Wheel, {lastX_, lastY_}, notches});
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (event.key.repeat) break;

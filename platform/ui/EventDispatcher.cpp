@@ -38,6 +38,10 @@ void EventDispatcher::sendDragOut(Object& t) {
   deliver(t, [](Component& c) { c.onDragOut(); });
 }
 
+void EventDispatcher::sendWheel(Object& t, float n) {
+  deliver(t, [n](Component& c) { c.onWheel(n); });
+}
+
 void EventDispatcher::dispatch(const std::vector<PointerEvent>& events) {
   for (const PointerEvent& e : events) {
     switch (e.kind) {
@@ -49,6 +53,9 @@ void EventDispatcher::dispatch(const std::vector<PointerEvent>& events) {
         break;
       case PointerEvent::Kind::Up:
         up(e.position);
+        break;
+      case PointerEvent::Kind::Wheel:
+        wheel(e.position, e.wheel);
         break;
     }
   }
@@ -111,6 +118,13 @@ void EventDispatcher::up(Vec2 screen) {
     lastClicked_ = target;
     lastClickTime_ = now;
   }
+}
+
+void EventDispatcher::wheel(Vec2 screen, float notches) {
+  // The wheel reaches what the pointer is over without moving the pointer's drag origin, so a
+  // wheel turn in the middle of a drag does not count as drag distance.
+  Object* hit = root_.hitTest(root_.screenToVirtual(screen));
+  if (hit && notches != 0) sendWheel(*hit, notches);
 }
 
 void EventDispatcher::forget(const Object* object) {

@@ -12,6 +12,8 @@
 //   less than clickThreshold() virtual pixels since the press, it gets onClick; a click that
 //   follows the previous click on the same object within kDoubleClickSeconds of real time also
 //   gets onDoubleClick (after its onClick).
+// - Wheel: the topmost collider under the pointer gets onWheel(notches); it needs no press
+//   and leaves a press in progress alone.
 // - Multi-touch is a switch kept for the app (the desktop delivers one pointer either way).
 #pragma once
 
@@ -59,11 +61,13 @@ class EventDispatcher {
   static void sendDoubleClick(Object& target);
   static void sendDrag(Object& target, Vec2 delta);
   static void sendDragOut(Object& target);
+  static void sendWheel(Object& target, float notches);
 
  private:
   void down(Vec2 screen);
   void move(Vec2 screen);
   void up(Vec2 screen);
+  void wheel(Vec2 screen, float notches);
 
   UiRoot& root_;
   Object* pressed_ = nullptr;

@@ -37,6 +37,9 @@ class EventRelay : public Component {
   void onDragOut() override {
     if (ok()) target_->onDragOut();
   }
+  void onWheel(float n) override {
+    if (ok()) target_->onWheel(n);
+  }
 
  private:
   bool ok() const {

@@ -163,6 +163,13 @@ bool InputScript::parse(const std::string& text) {
       a.object = nameBefore(args, 2);
       a.xy = {static_cast<float>(dx), static_cast<float>(dy)};
       if (a.object.empty()) return bad("drag needs an object name");
+    } else if (action == "wheel") {
+      double notches = 0;
+      if (words.size() < 2 || !toNumber(words.back(), notches)) return bad("expected 'wheel <object> <notches>'");
+      a.kind = Action::Kind::Wheel;
+      a.object = nameBefore(args, 1);
+      a.xy = {0, static_cast<float>(notches)};
+      if (a.object.empty()) return bad("wheel needs an object name");
     } else if (action == "key") {
       if (words.size() != 2 || (words[1] != "down" && words[1] != "up"))
         return bad("expected 'key <key-name> down|up'");
@@ -199,7 +206,7 @@ bool InputScript::parse(const std::string& text) {
       a.pointer = *kind;
       if (a.object.empty()) return bad("pointer-on needs an object name");
     } else {
-      return bad("unknown action \"" + action + "\" (tap, press, release, drag, key, pointer, pointer-on)");
+      return bad("unknown action \"" + action + "\" (tap, press, release, drag, wheel, key, pointer, pointer-on)");
     }
     actions_.push_back(std::move(a));
   }
@@ -316,6 +323,10 @@ void InputScript::update(Runtime& rt) {
       case Action::Kind::PointerOn:
         if (!objectPoint(rt, a, p)) return;
         input.pushPointer({a.pointer, p});
+        break;
+      case Action::Kind::Wheel:
+        if (!objectPoint(rt, a, p)) return;
+        input.pushPointer({PointerEvent::Kind::Wheel, p, a.xy.y});
         break;
     }
   }

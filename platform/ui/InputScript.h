@@ -13,6 +13,8 @@
 //                                     the object's rectangle: fx, fy from -1 to 1, -1 -1 the
 //                                     top-left corner, 0 0 the centre, 1 1 the bottom-right
 //                                     (y down, as for pointer)
+//   <seconds> wheel <object> <notches>  the mouse wheel turned over the object's touch area,
+//                                     notches positive up (away from the user)
 //   # a comment (also after an action, following a blank)
 //
 // Object names run to the end of the line (drag and pointer-on: up to the numbers) and may be
@@ -46,12 +48,12 @@ namespace qv::ui {
 class InputScript {
  public:
   struct Action {
-    enum class Kind { Tap, Press, Release, Drag, Key, Pointer, PointerOn };
+    enum class Kind { Tap, Press, Release, Drag, Key, Pointer, PointerOn, Wheel };
     Kind kind = Kind::Tap;
     double at = 0;
     int line = 0;
     std::string object;
-    Vec2 xy;  // drag delta, pointer position, or pointer-on fractions
+    Vec2 xy;  // drag delta, pointer position, pointer-on fractions, or wheel notches in y
     Key key = Key::A;
     bool down = true;
     PointerEvent::Kind pointer = PointerEvent::Kind::Down;

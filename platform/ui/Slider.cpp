@@ -28,4 +28,10 @@ void Slider::onPress(bool pressed) {
 
 void Slider::onDrag(Vec2) { followPointer(); }
 
+void Slider::onWheel(float notches) {
+  // A turn up raises the value whichever way the bar fills: on an inverted bar the high end
+  // lies left or down, but the value still grows.
+  setValue(value() + notches * wheelStep_);
+}
+
 }  // namespace qv::ui

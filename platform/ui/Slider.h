@@ -1,6 +1,7 @@
 // A progress bar the user can set: a press or drag on the bar's touch area, or on its thumb
 // (whose events are relayed to the slider), moves the value to the pointer's place along the
-// background. Main thread.
+// background; each notch of the mouse wheel over it moves the value by wheelStep() towards
+// the end the wheel turns to (up or right for a turn up). Main thread.
 #pragma once
 
 #include "platform/ui/ProgressBar.h"
@@ -14,9 +15,15 @@ class Slider : public ProgressBar {
 
   void onPress(bool pressed) override;
   void onDrag(Vec2 delta) override;
+  void onWheel(float notches) override;
+
+  float wheelStep() const { return wheelStep_; }
+  void setWheelStep(float step) { wheelStep_ = step; }
 
  private:
   void followPointer();
+
+  float wheelStep_ = 0.05f;
 };
 
 }  // namespace qv::ui

@@ -35,6 +35,7 @@
 #include "scenes/ios/EffectsView.h"
 #include "scenes/ios/FollowUsView.h"
 #include "scenes/ios/KeyMap.h"
+#include "scenes/ios/KnobsView.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/PadSweep.h"
@@ -305,6 +306,7 @@ void buildIos(qv::Runtime& rt) {
   hint->setMultiLine(false);
   b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
+  buildKnobs(b, uiRoot);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {

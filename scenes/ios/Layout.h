@@ -43,14 +43,14 @@ constexpr float kTabsY = 278, kTabsH = 80;
 constexpr Box kTabReverse = slot(kTabsY, kTabsH, 4, 0);  // "MainPanel": pads, reverse mode
 constexpr Box kTabEffects = slot(kTabsY, kTabsH, 4, 1);  // "FX_panel"
 constexpr Box kTabShots = slot(kTabsY, kTabsH, 4, 2);    // "OneShots"
-constexpr Box kTabSliders = slot(kTabsY, kTabsH, 4, 3);  // room: "SlidersPanel"
+constexpr Box kTabSliders = slot(kTabsY, kTabsH, 4, 3);  // "SlidersPanel"
 
 // --- Pad area: one of the four views ---------------------------------------------------------
 constexpr Box kPadArea{0, 372, kScreenW, 1162};
 constexpr float kRowsTop = kPadArea.y;
 constexpr float kPadW = 160, kPadH = 150, kPadGapX = 14, kPadGapY = 16;
 constexpr float kRowPitch = kPadH + kPadGapY;
-constexpr Box kKnobRows = kPadArea;  // room: the per-pad knob rows ("Volumes"), over the pads
+constexpr Box kKnobRows = kPadArea;  // the per-pad knob rows ("Volumes"), over the pads
 
 // One-shots view: four rows of three.
 constexpr int kShotColumns = 3;
@@ -67,7 +67,7 @@ constexpr Box kTempo{24, 1268, 510, 250};
 constexpr Box kTranspose{546, 1268, 510, 250};
 constexpr float kStepperTitleH = 40, kStepperButton = 132;
 
-// Group sliders view ("SlidersPanel"): room, the whole pad area.
+// Group sliders view ("SlidersPanel"): the whole pad area.
 constexpr Box kSlidersArea = kPadArea;
 
 // --- Below the pad area ----------------------------------------------------------------------
@@ -75,10 +75,10 @@ constexpr Box kOwnSoundsRow{0, 1546, kScreenW, 124};  // room: microphone, sampl
 constexpr Box kMeterBand{24, 1680, kScreenW - 48, 40};  // room: the level meter
 constexpr float kToolsY = 1732, kToolsH = 112;
 constexpr Box kToolsBar{0, 1726, kScreenW, 124};
-constexpr Box kToolVolume = slot(kToolsY, kToolsH, 5, 0);  // room: "VolumeButton"
-constexpr Box kToolPitch = slot(kToolsY, kToolsH, 5, 1);   // room: "PitchButton"
-constexpr Box kToolPan = slot(kToolsY, kToolsH, 5, 2);     // room: "PanButton"
-constexpr Box kToolPiano = slot(kToolsY, kToolsH, 5, 3);   // room: "PianoButton"
+constexpr Box kToolVolume = slot(kToolsY, kToolsH, 5, 0);  // "VolumeButton"
+constexpr Box kToolPitch = slot(kToolsY, kToolsH, 5, 1);   // "PitchButton"
+constexpr Box kToolPan = slot(kToolsY, kToolsH, 5, 2);     // "PanButton"
+constexpr Box kToolPiano = slot(kToolsY, kToolsH, 5, 3);   // "PianoButton"
 constexpr Box kToolEffects = slot(kToolsY, kToolsH, 5, 4);  // "FXbtnsprt" (the effects view)
 constexpr Box kFooter{0, 1856, kScreenW, 64};
 // Shown over the tools bar and the footer when the sounds did not load as asked.

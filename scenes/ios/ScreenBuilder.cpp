@@ -97,6 +97,9 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"TOUCH AND DRAG", "hint.drag"}, {"SPACE", "key.space"},   {"BKSP", "key.bksp"},
     {"DEL", "key.del"},           {"TAB", "key.tab"},          {"PGUP", "key.pgup"},
     {"PGDN", "key.pgdn"},         {"ENTER", "key.enter"},      {"END", "key.end"},
+    {"VOLUME", "volume"},         {"PITCH", "pitch"},          {"PAN", "pan"},
+    {"PIANO", "piano"},           {"MIXER", "mixer"},          {"SHIFT", "key.shift"},
+    {"CTRL", "key.ctrl"},         {"ALT", "key.alt"},          {"HOME", "key.home"},
 };
 }  // namespace
 

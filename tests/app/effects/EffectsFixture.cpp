@@ -11,8 +11,7 @@
 
 namespace effects_test {
 
-EffectsFixture::EffectsFixture() {
-  qv::test::WorldOptions o;
+EffectsFixture::EffectsFixture(qv::test::WorldOptions o) {
   o.registerScenes = qv::scenes::registerAppScenes;
   world_ = std::make_unique<qv::test::World>(o);
   world_->loadScene("ios");

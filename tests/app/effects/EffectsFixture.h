@@ -18,7 +18,8 @@ namespace effects_test {
 
 class EffectsFixture {
  public:
-  EffectsFixture();
+  // The main scene on a world with these options (the app's scenes are registered here).
+  explicit EffectsFixture(qv::test::WorldOptions options = {});
 
   qv::test::World& w() { return *world_; }
   Mixer& mixer();

@@ -27,6 +27,9 @@ TEST(InputScriptParse, MalformedLinesAreRejectedNamingTheLine) {
       {"1 pointer-on \"\" 0 0 down\n", "line 1: pointer-on needs an object name"},
       {"1 pointer-on Pad 1.5 0 down\n", "line 1: pointer-on places the point with fx and fy from -1 to 1"},
       {"1 pointer-on Pad 0 0 hover\n", "line 1: pointer event must be down, move or up"},
+      {"1 wheel Knob\n", "line 1: expected 'wheel <object> <notches>'"},
+      {"1 wheel Knob up\n", "line 1: expected 'wheel <object> <notches>'"},
+      {"1 wheel 3\n", "line 1: expected 'wheel <object> <notches>'"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -124,6 +127,38 @@ TEST_F(ScriptRun, TapsDragsKeysAndPointersArriveWhenDue) {
   EXPECT_EQ(log, (std::vector<std::string>{"Button.press", "Button.release", "Button.click"}));
   EXPECT_TRUE(script.done());
   EXPECT_FALSE(script.failed());
+}
+
+TEST_F(ScriptRun, TheWheelReachesTheTopmostObjectUnderThePointerWithoutPressingOrReleasing) {
+  // A small control over the button's corner takes the wheel there; a wheel over nothing goes
+  // nowhere; a wheel turned while the button is held neither releases nor drags it.
+  Object* corner = place("Corner", 170, 270, 40, 40, 2);
+  corner->addComponent<EventLog>(log);
+  auto* events = button->getComponent<EventLog>();
+  ASSERT_TRUE(script.parse("0.1 wheel Button 2\n"
+                           "0.2 wheel Corner -1.5\n"
+                           "0.3 pointer 900 1800 move\n"
+                           "0.3 pointer 900 1800 down\n"
+                           "0.3 pointer 900 1800 up\n"
+                           "0.4 press Button\n"
+                           "0.45 wheel Button 1\n"
+                           "0.5 release Button\n"))
+      << script.error();
+  frames(8);
+  EXPECT_EQ(log, (std::vector<std::string>{"Button.wheel"}));
+  EXPECT_EQ(events->wheels, (std::vector<float>{2}));
+  frames(6);
+  EXPECT_EQ(corner->getComponent<EventLog>()->wheels, (std::vector<float>{-1.5f}));
+  log.clear();
+  frames(20);
+  EXPECT_EQ(log, (std::vector<std::string>{"Button.press", "Button.wheel", "Button.release", "Button.click"}));
+  EXPECT_TRUE(events->drags.empty());
+
+  // The wheel's object must be there when its line comes due.
+  ASSERT_TRUE(script.parse("0 wheel Nothing 1\n"));
+  frames(2);
+  EXPECT_TRUE(script.failed());
+  EXPECT_NE(script.error().find("no active object named \"Nothing\""), std::string::npos) << script.error();
 }
 
 TEST_F(ScriptRun, PointerOnHitsTheObjectsRectangleAtTheGivenPointAndPathsNameNestedObjects) {

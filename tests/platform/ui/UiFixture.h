@@ -28,7 +28,12 @@ class EventLog : public Component {
     drags.push_back(d);
   }
   void onDragOut() override { add("dragout"); }
+  void onWheel(float n) override {
+    add("wheel");
+    wheels.push_back(n);
+  }
   std::vector<Vec2> drags;
+  std::vector<float> wheels;
 
  private:
   void add(const std::string& e) { out_.push_back(object().name() + "." + e); }
