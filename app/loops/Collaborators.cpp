@@ -9,8 +9,6 @@ void importPadDown(qv::Object&, int, double) {}
 
 void micPause(qv::Object&, bool) {}
 
-void fillerAwake(qv::Object*) {}
-
 void groupKnobsReset(AllAudioRecorder&) {}
 void groupKnobsApply(AllAudioRecorder&) {}
 void recordingsListRebuild(qv::Object*) {}
@@ -22,6 +20,10 @@ Hooks& hooks() {
 
 void closeToolPanels(qv::Runtime& runtime) {
   if (hooks().closeToolPanels) hooks().closeToolPanels(runtime);
+}
+
+void fillerAwake(qv::Object* filler) {
+  if (hooks().fillerAwake) hooks().fillerAwake(filler);
 }
 
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) {

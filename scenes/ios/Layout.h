@@ -72,7 +72,7 @@ constexpr Box kSlidersArea = kPadArea;
 
 // --- Below the pad area ----------------------------------------------------------------------
 constexpr Box kOwnSoundsRow{0, 1546, kScreenW, 124};  // room: microphone, sample and import pads
-constexpr Box kMeterBand{24, 1680, kScreenW - 48, 40};  // room: the level meter
+constexpr Box kMeterBand{24, 1680, kScreenW - 48, 40};  // the level meter "Visualizer"
 constexpr float kToolsY = 1732, kToolsH = 112;
 constexpr Box kToolsBar{0, 1726, kScreenW, 124};
 constexpr Box kToolVolume = slot(kToolsY, kToolsH, 5, 0);  // room: "VolumeButton"
