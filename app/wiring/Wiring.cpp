@@ -1,6 +1,7 @@
 #include "app/wiring/Wiring.h"
 
 #include "app/wiring/ProgressWiring.h"
+#include "app/wiring/TourWiring.h"
 
 #include <array>
 
@@ -34,6 +35,7 @@ void installWiring() {
   collab::hooks().effectsOff = effectsOff;
   Mixer::masterLoop = masterLoop;
   installProgressWiring();
+  installTourWiring();
 }
 
 }  // namespace wiring

@@ -7,6 +7,8 @@
 //   effects -> loop engine   tempo steps the master loop (Mixer::masterLoop = PresetScr::loop)
 //   loop engine -> visualizers  a pad's progress fill looks its voice up (collab::fillerAwake,
 //                            ProgressWiring)
+//   shell -> effects, tools  a tour restart closes the tools views and the effects view
+//                            (tutorialDJ::closeViews, TourWiring)
 //
 // installWiring() may be called any number of times (each scene build calls it). Main thread.
 #pragma once

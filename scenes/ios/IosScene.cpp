@@ -43,6 +43,7 @@
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ShotLook.h"
+#include "scenes/ios/TourView.h"
 #include "scenes/start/StartScene.h"
 
 namespace qv::scenes {
@@ -317,6 +318,7 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
+  buildTour(b, uiRoot);
 }
 
 void registerAppScenes(qv::Runtime& rt) {
