@@ -28,8 +28,10 @@ using namespace layout;
 // untouchable) whenever the tour can show.
 constexpr int kTourPanelDepth = 90;
 constexpr float kCardW = 940, kCardH = 190, kCardGap = 28;
-// The shared hint and the dots sit in the middle of the screen, where no stage's card goes.
-constexpr Box kHintBox{40, 880, kScreenW - 80, 56};
+// The shared hint and the dots sit on a card in the middle of the screen, where no stage's
+// card goes; a long hint shrinks to the card's width.
+constexpr Box kHintCard{150, 850, kScreenW - 300, 330};
+constexpr Box kHintBox{kHintCard.x + 28, 880, kHintCard.w - 56, 56};
 constexpr float kDotsY = 960, kDotSize = 36, kDotGap = 22;
 constexpr Box kNextBox{(kScreenW - 120) / 2, 1030, 120, 120};
 
@@ -130,6 +132,8 @@ qv::Object* buildTour(ScreenBuilder& b, qv::Object* uiRoot) {
   std::array<qv::Object*, tutorialDJ::kStages> made{};
   for (size_t i = 0; i < stages().size(); ++i) made[i] = buildStage(b, overlay, stages()[i]);
 
+  b.sprite("TourHintCard", overlay, kHintCard, "rounded", look::kPanel, kDepthText + 1)
+      ->setType(qv::ui::SpriteType::Sliced);
   auto* hint = b.label("TourHint", overlay, kHintBox, "Tap anywhere to go on", 40, look::kText, kDepthText + 3, true);
   hint->setAlignment(qv::ui::TextAlign::Center);
   hint->setMultiLine(false);

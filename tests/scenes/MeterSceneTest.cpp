@@ -3,6 +3,7 @@
 // group's voice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/loops/PresetScr.h"
@@ -45,6 +46,7 @@ TEST(MeterScene, DarkInSilenceLitByTheMixAndThePadFillFollowsItsLoop) {
     least = std::min(least, litColumns(*meter));
   }
   EXPECT_GT(most, 0) << "the meter follows the music";
+  EXPECT_LT(least, most) << "and moves with it: not pinned at one height";
   EXPECT_FALSE(w.logged("error visual"));
 
   // The pad's fill is its group's position over the loop's length.

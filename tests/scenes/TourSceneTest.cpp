@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/effects/FXButton.h"
+#include "app/shell/Aspects.h"
+#include "app/shell/ConvertingAspectPanel.h"
 #include "app/shell/tutorialDJ.h"
 #include "platform/engine/Object.h"
 #include "platform/storage/Settings.h"
@@ -64,6 +66,30 @@ TEST_F(TourScene, TheTourButtonRestartsItWithTheEffectsViewClosed) {
   EXPECT_EQ(tour->phaseMainTutor, 0);
   world->tap("Tutorial");
   EXPECT_EQ(tour->currentStage, world->find("TourSkins"));
+}
+
+// The screen's shape is read from the window's size as the main scene is made.
+TEST(ScreenShapeScene, TheWindowIsClassifiedWhenTheSceneIsMade) {
+  struct Case {
+    int w, h;
+    const char* logged;
+  };
+  const Case cases[] = {{1125, 2436, "screen shape: iphoneX"},
+                        {1536, 2048, "screen shape: ipad"},
+                        {540, 960, "screen shape: iphone"},
+                        {0, 0, "no window size yet (minimised)"}};
+  for (const Case& c : cases) {
+    Aspects::reset();
+    qv::test::WorldOptions o;
+    o.registerScenes = qv::scenes::registerAppScenes;
+    qv::test::World w(o);
+    w.runtime().input().setScreenSize(c.w, c.h);
+    ASSERT_TRUE(w.loadScene("ios"));
+    w.frame();
+    EXPECT_TRUE(w.logged(c.logged)) << c.w << "x" << c.h;
+    EXPECT_NE(w.find("TopPanel")->getComponent<ConvertingAspectPanel>(), nullptr);
+  }
+  Aspects::reset();
 }
 
 }  // namespace
