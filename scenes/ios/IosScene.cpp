@@ -20,7 +20,6 @@
 #include "app/startup/DontGoToSleep.h"
 #include "app/startup/LoadingScript.h"
 #include "app/startup/botMaster.h"
-#include "app/visualizers/MiniVisualizer.h"
 #include "app/wiring/Wiring.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
@@ -106,7 +105,7 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
   b.sprite("Filler", pad, box.sub(14, box.h - 12, box.w - 28, 4), "white", Color{1, 1, 1, 0.35f},
            kDepthPad + 4, Fill::Horizontal)
       ->setFillAmount(0);
-  pad->findChild("Filler")->addComponent<MiniVisualizer>();
+  addPadFill(pad->findChild("Filler"));
   b.sprite("icon", pad, box.sub(14, 14, 44, 44), "icon-beat", colour, kDepthText);
   auto* keyLabel = b.label("key", pad, box.sub(box.w - 62, 12, 50, 30), key.caption, 22, kText, kDepthText);
   keyLabel->setAlignment(qv::ui::TextAlign::Right);

@@ -1,9 +1,11 @@
 #include "scenes/ios/MeterView.h"
 
+#include "app/visualizers/MiniVisualizer.h"
 #include "app/visualizers/VisualizerInit.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Sprite.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/PadFillLook.h"
 
 namespace qv::scenes {
 
@@ -23,6 +25,12 @@ qv::Object* buildMeter(ScreenBuilder& b, qv::Object* parent, Box band) {
   vis->V_ynum = 1;
   vis->sprites = {"meter off", "meter on", "meter high", "meter top"};
   return meter;
+}
+
+void addPadFill(qv::Object* filler) {
+  if (!filler) return;
+  filler->addComponent<MiniVisualizer>();
+  filler->addComponent<PadFillLook>();
 }
 
 }  // namespace qv::scenes

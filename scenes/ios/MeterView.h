@@ -1,6 +1,7 @@
 // Builds the level meter of the main screen in its band: the object "Visualizer" with the
 // meter component, its frame "Visualizer_BG" and the template element "Visualizer_element"
-// that the meter copies into one row of columns. Main thread, while a scene is being built.
+// that the meter copies into one row of columns; and the pads' progress bars. Main thread,
+// while a scene is being built.
 #pragma once
 
 #include "scenes/ios/ScreenBuilder.h"
@@ -17,5 +18,8 @@ inline constexpr int kMeterColumns = 24;
 
 // Returns the meter's object.
 qv::Object* buildMeter(ScreenBuilder& b, qv::Object* parent, Box band);
+
+// Makes a pad's progress bar (its child "Filler") follow the row's loop while the pad plays.
+void addPadFill(qv::Object* filler);
 
 }  // namespace qv::scenes

@@ -1,5 +1,5 @@
 // The level meter and the pads' progress fills in the real main scene: the meter is dark in
-// silence and lit (but not pinned full) while loops play, and a playing pad's fill follows its
+// silence and moves with the loops while they play, and the playing pad's bar follows its
 // group's voice.
 #include <gtest/gtest.h>
 
@@ -57,6 +57,13 @@ TEST(MeterScene, DarkInSilenceLitByTheMixAndThePadFillFollowsItsLoop) {
   const double expected = voice->time() / voice->clip()->length();
   EXPECT_GT(fill, 0.f);
   EXPECT_NEAR(fill, expected, 0.05);
+  // Only the pad that plays shows the bar; the row's other pads, and silent rows, do not.
+  auto barShown = [&](const char* pad) {
+    return w.find(pad)->findChild("Filler")->getComponent<qv::ui::Sprite>()->enabled();
+  };
+  EXPECT_TRUE(barShown("Beat1"));
+  EXPECT_FALSE(barShown("Beat2"));
+  EXPECT_FALSE(barShown("Vox1"));
 }
 
 }  // namespace
