@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/shell/tutorialDJ.h"
 #include "platform/log/Log.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Overlay.h"
@@ -133,6 +134,10 @@ std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime,
   if (!options.headless) {
     std::string error;
     if (auto window = render::Window::open(w, &error)) {
+      // A person at a window sees the tour on the first start. A run that plays a script, takes
+      // a screenshot or ends by itself is automation: a tour would swallow its input or hide
+      // the screen it came to picture.
+      tutorialDJ::showOnFirstStart = options.script.empty() && options.screenshot.empty() && options.seconds <= 0;
       return std::make_unique<WindowDisplay>(std::move(window), runtime, resources, options.console);
     }
     log::info("no display could be opened (" + error + "): running headless");

@@ -9,8 +9,6 @@ void importPadDown(qv::Object&, int, double) {}
 
 void micPause(qv::Object&, bool) {}
 
-void fillerAwake(qv::Object*) {}
-
 void recordingsListRebuild(qv::Object*) {}
 
 Hooks& hooks() {
@@ -28,6 +26,10 @@ void groupKnobsApply(AllAudioRecorder& controller) {
 
 void closeToolPanels(qv::Runtime& runtime) {
   if (hooks().closeToolPanels) hooks().closeToolPanels(runtime);
+}
+
+void fillerAwake(qv::Object* filler) {
+  if (hooks().fillerAwake) hooks().fillerAwake(filler);
 }
 
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) {

@@ -50,6 +50,8 @@ struct Hooks {
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
   void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;
+  // A pad set itself up: its progress fill (the child "Filler", may be null) looks its voice up.
+  void (*fillerAwake)(qv::Object* filler) = nullptr;
 };
 Hooks& hooks();
 

@@ -6,14 +6,17 @@
 
 void AnimationButton::onStart() {
   scale = object().transform().localScale.x;
+  // A cycle of no length would start itself again every frame without ever moving.
+  if (timeAnim <= 0) return;
   startSequence(Shining());
   if (isScaling) startSequence(Scaling());
 }
 
 qv::Sequence AnimationButton::Shining() {
   // One cycle per pass: up over timeAnim, down over the next timeAnim. The loop stands for the
-  // cycle that starts itself again; the sequence ends with the object.
-  for (;;) {
+  // cycle that starts itself again; the sequence ends with the object, or when timeAnim is
+  // set to 0 or less (the last values stay).
+  while (timeAnim > 0) {
     if (shineImage) {
       qv::Object& owner = shineImage->object();
       qv::ui::ValueTween::start(owner, startAnim, endAnim, timeAnim, 0, qv::ui::Ease::InOutSine,
@@ -26,7 +29,7 @@ qv::Sequence AnimationButton::Shining() {
 }
 
 qv::Sequence AnimationButton::Scaling() {
-  for (;;) {
+  while (timeAnim > 0) {
     const float low = scale - scalingStep;
     qv::ui::ValueTween::start(object(), scale, low, timeAnim, 0, qv::ui::Ease::InOutSine,
                               [this](float v) { ScalingValue(v); });

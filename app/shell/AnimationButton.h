@@ -1,6 +1,7 @@
 // Draws attention to a button: a shine image over it fades in and out without end and, when
 // `isScaling` is set, the button pulses (shrinks by `scalingStep` and grows back). Each cycle
-// makes its tweens anew, so a changed field takes effect at the next cycle.
+// makes its tweens anew, so a changed field takes effect at the next cycle. A `timeAnim` of 0
+// or less does not animate (and ends a running animation at its next cycle).
 //
 // Main thread only.
 #pragma once

@@ -21,6 +21,8 @@ float Aspects::ResolutionScreen(const qv::Runtime& runtime) {
 }
 
 typeDevice Aspects::CurrentDevice(const qv::Runtime& runtime) {
+  // A window of size 0 (minimised, or not yet shown) has no shape: the last class stands.
+  if (ResolutionScreen(runtime) <= 0) return currentDevice;
   if (ResolutionScreen(runtime) > 2.15f && ResolutionScreen(runtime) < 2.18f) {
     currentDevice = typeDevice::iphoneX;
   } else if (ResolutionScreen(runtime) > 1.32f && ResolutionScreen(runtime) < 1.34f) {

@@ -25,7 +25,8 @@ class Aspects : public qv::Component {
 
   // Reads the screen's size and returns long side / short side.
   static float ResolutionScreen(const qv::Runtime& runtime);
-  // Classifies the screen (each bound strict): 2.15..2.18 iphoneX, 1.32..1.34 ipad.
+  // Classifies the screen (each bound strict): 2.15..2.18 iphoneX, 1.32..1.34 ipad. A screen
+  // of size 0 (a minimised window) is not classified: the last class is returned unchanged.
   static typeDevice CurrentDevice(const qv::Runtime& runtime);
   // Back to the state before any query (a new test world starts clean).
   static void reset();

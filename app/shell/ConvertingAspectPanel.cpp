@@ -7,6 +7,8 @@
 void ConvertingAspectPanel::onCreate() {
   // The orientation is the one the last query left; a landscape window keeps its layout.
   if (!Aspects::isPortrait) return;
+  // A minimised window has no shape to adapt to; the object keeps its layout.
+  if (Aspects::ResolutionScreen(runtime()) <= 0) return;
   switch (Aspects::CurrentDevice(runtime())) {
     case typeDevice::iphoneX:
       if (auto* widget = object().getComponent<qv::ui::Widget>(); widget && isChangeOffset) {

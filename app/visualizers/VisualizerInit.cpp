@@ -19,6 +19,7 @@ void VisualizerInit::setUp() {
     qv::log::warning("VisualizerInit: \"Visualizer_BG\" or its \"Visualizer_element\" is missing under " +
                      object().name());
   }
+  checkSprites();
   InitHorGrid();
   if (Obj_to_clone) Obj_to_clone->setActive(false);
   freqData.assign(static_cast<size_t>(std::max(qSamples, 0)), 0.f);
@@ -26,9 +27,28 @@ void VisualizerInit::setUp() {
   MaxFreq = 120;
 }
 
+void VisualizerInit::checkSprites() {
+  // A missing look would make lit elements vanish (an empty sprite name draws nothing), so the
+  // gap is named once and filled with the nearest lower look.
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    if (!sprites[i].empty()) continue;
+    qv::log::warning("VisualizerInit: sprite name " + std::to_string(i) + " of " + object().name() +
+                     " is missing; using " + (i == 0 ? std::string("none") : "the one below it"));
+    if (i > 0) sprites[i] = sprites[i - 1];
+  }
+}
+
+void VisualizerInit::destroyElements() {
+  for (auto& row : Obj_clone)
+    for (qv::Object* cell : row)
+      if (cell && runtime().alive(cell)) runtime().destroy(cell);
+  Obj_clone.clear();
+}
+
 void VisualizerInit::InitHorGrid() {
-  V_xnum = std::min(V_xnum, kMaxCells);
-  V_ynum = std::min(V_ynum, kMaxCells);
+  // The element table holds at most kMaxCells a side; a larger grid from the scene is cut to it.
+  V_xnum = std::clamp(V_xnum, 0, kMaxCells);
+  V_ynum = std::clamp(V_ynum, 0, kMaxCells);
   Obj_clone.assign(static_cast<size_t>(std::max(V_ynum, 0)),
                    std::vector<qv::Object*>(static_cast<size_t>(std::max(V_xnum, 0)), nullptr));
   if (V_xnum <= 0 || !Obj_frame || !Obj_to_clone) return;
@@ -80,29 +100,40 @@ float VisualizerInit::meterAmount(float level) {
 }
 
 void VisualizerInit::VisHorGrid(int row, float V_value_sum) {
+  if (dark_) return;
   for (int j = 0; j < V_xnum; ++j) {
     qv::Object* cell = row >= 0 && size_t(row) < Obj_clone.size() && size_t(j) < Obj_clone[size_t(row)].size()
                            ? Obj_clone[size_t(row)][size_t(j)]
                            : nullptr;
     auto* sprite = cell && runtime().alive(cell) ? cell->getComponent<qv::ui::Sprite>() : nullptr;
     if (!sprite) {
-      qv::log::error("error visual");
-      // Without its frame the meter cannot rebuild; it stays dark instead of rebuilding (and
-      // logging) on every frame.
-      if (!Obj_frame || !runtime().alive(Obj_frame)) {
-        Obj_clone.clear();
-        V_xnum = 0;
-        return;
-      }
-      setUp();
-      continue;
+      repairMissingElement();
+      return;
     }
-    std::string name = sprites[0];
+    // A pointer into `sprites`: choosing a look copies no string.
+    const std::string* name = &sprites[0];
     if (V_value_sum >= float(j + 1) / float(V_xnum)) {
-      name = sprites[1];
-      if (V_xnum - 6 < j && j < V_xnum - 2) name = sprites[2];
-      if (j > V_xnum - 3) name = sprites[3];
+      name = &sprites[1];
+      if (V_xnum - 6 < j && j < V_xnum - 2) name = &sprites[2];
+      if (j > V_xnum - 3) name = &sprites[3];
     }
-    if (sprite->spriteName() != name) sprite->setSpriteName(name);
+    if (sprite->spriteName() != *name) sprite->setSpriteName(*name);
   }
+  rebuilt_ = false;  // a whole row drawn: a later gap may be mended again
+}
+
+void VisualizerInit::repairMissingElement() {
+  if (dark_) return;
+  qv::log::error("error visual");
+  // One rebuild mends an element destroyed from outside. When the rebuild did not give a whole
+  // grid (the frame or the template is gone) the next frame finds a gap again: then the meter
+  // stays dark rather than rebuilding, and logging, on every frame.
+  if (rebuilt_) {
+    destroyElements();
+    dark_ = true;
+    return;
+  }
+  rebuilt_ = true;
+  destroyElements();
+  setUp();
 }

@@ -47,4 +47,11 @@ class VisualizerInit : public qv::Component {
 
  private:
   void setUp();
+  void checkSprites();
+  void destroyElements();
+  // An element is gone: log "error visual" and rebuild once; a second gap darkens the meter.
+  void repairMissingElement();
+
+  bool rebuilt_ = false;
+  bool dark_ = false;
 };

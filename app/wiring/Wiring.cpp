@@ -1,5 +1,8 @@
 #include "app/wiring/Wiring.h"
 
+#include "app/wiring/ProgressWiring.h"
+#include "app/wiring/TourWiring.h"
+
 #include <array>
 
 #include "app/effects/EffectSwitch.h"
@@ -35,6 +38,8 @@ void installWiring() {
   Mixer::masterLoop = masterLoop;
   collab::hooks().padCaption = localizePadCaption;
   installKnobsWiring();
+  installProgressWiring();
+  installTourWiring();
 }
 
 }  // namespace wiring

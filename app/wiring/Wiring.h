@@ -4,6 +4,10 @@
 //   loop engine -> effects   the reset closes the effects view and switches the four effect
 //                            switches off (collab::hooks().effectsOff)
 //   effects -> loop engine   tempo steps the master loop (Mixer::masterLoop = PresetScr::loop)
+//   loop engine -> visualizers  a pad's progress fill looks its voice up (collab::fillerAwake,
+//                            ProgressWiring)
+//   shell -> effects, tools  a tour restart closes the tools views and the effects view
+//                            (tutorialDJ::closeViews, TourWiring)
 //   loop engine -> localization  pad captions that are group words follow the language
 //                            (collab::hooks().padCaption, CaptionWiring.h)
 //

@@ -37,11 +37,13 @@
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/KnobsView.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/MeterView.h"
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ShotLook.h"
+#include "scenes/ios/TourView.h"
 #include "scenes/start/StartScene.h"
 
 namespace qv::scenes {
@@ -104,6 +106,7 @@ qv::Object* buildPad(ScreenBuilder& b, qv::Object* groupObject, const std::strin
   b.sprite("Filler", pad, box.sub(14, box.h - 12, box.w - 28, 4), "white", Color{1, 1, 1, 0.35f},
            kDepthPad + 4, Fill::Horizontal)
       ->setFillAmount(0);
+  addPadFill(pad->findChild("Filler"));
   b.sprite("icon", pad, box.sub(14, 14, 44, 44), "icon-beat", colour, kDepthText);
   auto* keyLabel = b.label("key", pad, box.sub(box.w - 62, 12, 50, 30), key.caption, 22, kText, kDepthText);
   keyLabel->setAlignment(qv::ui::TextAlign::Right);
@@ -307,6 +310,7 @@ void buildIos(qv::Runtime& rt) {
   b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
   buildKnobs(b, uiRoot);
+  buildMeter(b, uiRoot, kMeterBand);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {
@@ -317,6 +321,7 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
+  buildTour(b, uiRoot);
 }
 
 void registerAppScenes(qv::Runtime& rt) {

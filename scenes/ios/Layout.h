@@ -25,7 +25,7 @@ constexpr Box kPrevArrow{140, 20, 100, 100};
 constexpr Box kPresetCaption{252, 18, 576, 30};
 constexpr Box kPresetName{252, 46, 576, 80};
 constexpr Box kNextArrow{840, 20, 100, 100};
-constexpr Box kSettingsButton{956, 20, 100, 100};  // room: opens the settings area (not "ToolsBtns")
+constexpr Box kSettingsButton{956, 20, 100, 100};  // the tour button "TourButton" until the settings area comes
 constexpr Box kSettingsPanel{0, 140, kScreenW, 520};  // room: quantize, Link and MIDI controls
 
 // --- Transport row -------------------------------------------------------------------------
@@ -72,7 +72,7 @@ constexpr Box kSlidersArea = kPadArea;
 
 // --- Below the pad area ----------------------------------------------------------------------
 constexpr Box kOwnSoundsRow{0, 1546, kScreenW, 124};  // room: microphone, sample and import pads
-constexpr Box kMeterBand{24, 1680, kScreenW - 48, 40};  // room: the level meter
+constexpr Box kMeterBand{24, 1680, kScreenW - 48, 40};  // the level meter "Visualizer"
 constexpr float kToolsY = 1732, kToolsH = 112;
 constexpr Box kToolsBar{0, 1726, kScreenW, 124};
 constexpr Box kToolVolume = slot(kToolsY, kToolsH, 5, 0);  // "VolumeButton"
@@ -85,7 +85,7 @@ constexpr Box kFooter{0, 1856, kScreenW, 64};
 constexpr Box kPackBanner{0, 1726, kScreenW, 194};
 
 // --- Over everything -------------------------------------------------------------------------
-constexpr Box kTourOverlay{0, 0, kScreenW, kScreenH};  // room: the guided tour
+constexpr Box kTourOverlay{0, 0, kScreenW, kScreenH};  // the guided tour "Tour"
 constexpr Box kModalPanel{0, 0, kScreenW, kScreenH};   // room: recordings list, file browser, message box
 
 constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;

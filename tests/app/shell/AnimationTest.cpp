@@ -54,6 +54,25 @@ TEST(AnimationButton, WithoutScalingOnlyTheShineMoves) {
   EXPECT_TRUE(shone);
 }
 
+TEST(AnimationButton, ATimeOfZeroOrLessDoesNotAnimate) {
+  for (float time : {0.0f, -0.5f}) {
+    ButtonWorld b(true, 1.5f);
+    b.anim->timeAnim = time;
+    b.anim->shineImage->setColor({1, 1, 1, 0.25f});
+    b.world.frames(30);
+    EXPECT_EQ(b.anim->object().transform().localScale.x, 1.5f) << time;
+    EXPECT_EQ(b.anim->shineImage->color().a, 0.25f) << time;
+  }
+  // Set to 0 while running, it stops at the end of the cycle and stays put.
+  ButtonWorld running(true);
+  running.world.seconds(0.3);
+  running.anim->timeAnim = 0;
+  running.world.seconds(1.0);
+  const float settled = running.anim->object().transform().localScale.x;
+  running.world.seconds(1.0);
+  EXPECT_EQ(running.anim->object().transform().localScale.x, settled);
+}
+
 TEST(tweenfrom, TheTweenStartsWhereTheLayoutMovedTheObject) {
   qv::test::World world;
   qv::Object* panel = nullptr;

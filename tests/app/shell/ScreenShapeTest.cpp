@@ -32,6 +32,11 @@ TEST_F(ScreenShape, DevicesAreClassedByAspectRatio) {
     EXPECT_EQ(Aspects::CurrentDevice(world.runtime()), c.device) << c.w << "x" << c.h;
     EXPECT_EQ(Aspects::isPortrait, c.w <= c.h);
   }
+  // A minimised window is not classified: the class of the last real size stands.
+  screen(1125, 2436);
+  Aspects::CurrentDevice(world.runtime());
+  screen(0, 0);
+  EXPECT_EQ(Aspects::CurrentDevice(world.runtime()), typeDevice::iphoneX);
 }
 
 TEST_F(ScreenShape, LongScreensAreOnlyTheTwoToOneOnes) {
@@ -54,7 +59,9 @@ TEST_F(ScreenShape, PanelsMoveAndScaleOnlyOnTallAndTabletPortraitScreens) {
     int w, h;
     float scale, top, bottom;
   };
-  const Case cases[] = {{1125, 2436, 0.9f, -80, 60}, {1536, 2048, 0.8f, 0, 0}, {1080, 1920, 1, 0, 0}};
+  // The last case is a minimised window (size 0): it has no shape, and nothing changes.
+  const Case cases[] = {
+      {1125, 2436, 0.9f, -80, 60}, {1536, 2048, 0.8f, 0, 0}, {1080, 1920, 1, 0, 0}, {0, 0, 1, 0, 0}};
   for (const Case& c : cases) {
     Aspects::reset();
     screen(c.w, c.h);

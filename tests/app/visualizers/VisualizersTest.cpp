@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -19,7 +21,8 @@ namespace {
 // A meter of `columns` x `rows` elements over a frame 1000 x 100, and an optional looping
 // source of `clip` for it to hear.
 struct MeterWorld {
-  MeterWorld(int columns, int rows, qv::ClipPtr clip = nullptr) {
+  MeterWorld(int columns, int rows, qv::ClipPtr clip = nullptr,
+             std::array<std::string, 4> looks = {"off", "on", "mid", "top"}) {
     world.build([&](qv::Runtime& rt) {
       qv::Object* meter = rt.createObject("Meter");
       auto* frame = rt.createObject("Visualizer_BG", meter)->addComponent<qv::ui::Widget>(1000, 100);
@@ -27,7 +30,7 @@ struct MeterWorld {
       vis = meter->addComponent<VisualizerInit>();
       vis->V_xnum = columns;
       vis->V_ynum = rows;
-      vis->sprites = {"off", "on", "mid", "top"};
+      vis->sprites = looks;
       if (clip) {
         auto* source = rt.createObject("Music")->addComponent<qv::AudioSource>();
         source->setClip(clip);
@@ -103,6 +106,37 @@ TEST(LevelMeter, IsDarkInSilenceAndLitByLoudMusic) {
   MeterWorld loud(10, 1, noise(0.3f));
   loud.world.seconds(0.2);
   EXPECT_EQ(loud.row0(), "ooooommmtt");
+}
+
+TEST(LevelMeter, CutsItsGridToTheTableAndFillsMissingLooks) {
+  MeterWorld wide(150, 120);
+  EXPECT_EQ(wide.vis->V_xnum, VisualizerInit::kMaxCells);
+  EXPECT_EQ(wide.vis->Obj_clone.size(), size_t(VisualizerInit::kMaxCells));
+  wide.vis->VisHorGrid(0, 1.0f * 100);  // the whole top row lit: no element out of the table
+
+  MeterWorld gaps(10, 1, nullptr, {"off", "on", "", ""});
+  EXPECT_TRUE(gaps.world.logged("sprite name 2"));
+  EXPECT_TRUE(gaps.world.logged("sprite name 3"));
+  gaps.vis->VisHorGrid(0, 1.0f);
+  EXPECT_EQ(gaps.row0(), "oooooooooo") << "the upper looks fall back to the lit one, never to nothing";
+}
+
+TEST(LevelMeter, ALostElementRebuildsOnceAndALostFrameGoesDarkQuietly) {
+  MeterWorld m(10, 1);
+  m.world.runtime().destroy(m.vis->Obj_clone[0][4]);
+  m.world.frames(5);
+  auto errors = [&] {
+    return std::count_if(m.world.logLines().begin(), m.world.logLines().end(),
+                         [](const std::string& line) { return line.find("error visual") != std::string::npos; });
+  };
+  EXPECT_EQ(errors(), 1) << "one gap, one rebuild";
+  EXPECT_EQ(m.vis->Obj_clone[0].size(), 10u);
+  for (qv::Object* cell : m.vis->Obj_clone[0]) EXPECT_TRUE(m.world.runtime().alive(cell));
+
+  m.world.clearLog();
+  m.world.runtime().destroy(m.vis->Obj_frame);
+  m.world.frames(20);
+  EXPECT_LE(errors(), 2) << "no rebuild and no log line on every frame";
 }
 
 TEST(ProgressFill, FollowsTheGroupVoiceOrItsOwnParent) {
