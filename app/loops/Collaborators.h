@@ -38,9 +38,27 @@ void recordingsListRebuild(qv::Object* list);
 void closeToolPanels(qv::Runtime& runtime);
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches);
 
+// The recording run's calls into the mix recorder on the controller's object (its
+// `AudioListenerRecorder`) and into the recordings list (`RecPanel_Scr` on `list`).
+bool recorderStart(AllAudioRecorder& controller);
+void recorderStop(AllAudioRecorder& controller);
+bool recorderRunning(const AllAudioRecorder& controller);
+// What went wrong with the last recording ("" when nothing did).
+std::string recorderError(const AllAudioRecorder& controller);
+void recordingsListClear(qv::Object* list);
+// The word of `key` in the current language ("" when the localization is not there).
+std::string word(qv::Runtime& runtime, const std::string& key);
+
 struct Hooks {
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
+  bool (*recorderStart)(AllAudioRecorder& controller) = nullptr;
+  void (*recorderStop)(AllAudioRecorder& controller) = nullptr;
+  bool (*recorderRunning)(const AllAudioRecorder& controller) = nullptr;
+  std::string (*recorderError)(const AllAudioRecorder& controller) = nullptr;
+  void (*recordingsListRebuild)(qv::Object* list) = nullptr;
+  void (*recordingsListClear)(qv::Object* list) = nullptr;
+  std::string (*word)(qv::Runtime& runtime, const std::string& key) = nullptr;
 };
 Hooks& hooks();
 

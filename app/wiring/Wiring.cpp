@@ -1,5 +1,7 @@
 #include "app/wiring/Wiring.h"
 
+#include "app/wiring/RecordingWiring.h"
+
 #include <array>
 
 #include "app/effects/EffectSwitch.h"
@@ -31,6 +33,7 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 void installWiring() {
   collab::hooks().effectsOff = effectsOff;
   Mixer::masterLoop = masterLoop;
+  installRecordingWiring();
 }
 
 }  // namespace wiring
