@@ -39,6 +39,7 @@
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
+#include "scenes/ios/RecordingPanel.h"
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ShotLook.h"
 #include "scenes/start/StartScene.h"
@@ -303,6 +304,7 @@ void buildIos(qv::Runtime& rt) {
                       22, kMuted, kDepthText),
               "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
+  buildRecording(b, uiRoot, rt.find("Transport"), controller);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {

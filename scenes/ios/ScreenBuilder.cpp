@@ -97,6 +97,9 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"TOUCH AND DRAG", "hint.drag"}, {"SPACE", "key.space"},   {"BKSP", "key.bksp"},
     {"DEL", "key.del"},           {"TAB", "key.tab"},          {"PGUP", "key.pgup"},
     {"PGDN", "key.pgdn"},         {"ENTER", "key.enter"},      {"END", "key.end"},
+    {"RECORDINGS", "recordings"}, {"DELETE", "delete"},        {"SHARE", "share"},
+    {"CANCEL", "cancel"},         {"CLOSE", "close"},          {"INFO", "info"},
+    {"DELETE THIS RECORDING?", "delete.ask"},
 };
 }  // namespace
 
