@@ -233,6 +233,8 @@ void AllAudioRecorder::onFrame() {
 void AllAudioRecorder::GoRec() {
   if (!collab::recorderRunning(*this)) {
     // A busy microphone only keeps a run from starting; a running one can always be stopped.
+    // Nor does a run start behind the recordings panel, which holds the mix stopped.
+    if (panelOpen_) return;
     auto* settings = runtime().service<qv::Settings>();
     if (settings && settings->getInt("micro", 0) != 0) return;
     Starter();

@@ -46,7 +46,8 @@ bool recorderRunning(const AllAudioRecorder& controller);
 // What went wrong with the last recording ("" when nothing did).
 std::string recorderError(const AllAudioRecorder& controller);
 void recordingsListClear(qv::Object* list);
-// The word of `key` in the current language ("" when the localization is not there).
+// The word of `key` in the current language, in capitals as captions show it ("" when the
+// localization is not there).
 std::string word(qv::Runtime& runtime, const std::string& key);
 
 struct Hooks {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/localization/Localizator.h"
+#include "app/localization/TextCase.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Collaborators.h"
 #include "app/recording/AudioListenerRecorder.h"
@@ -49,7 +50,8 @@ void listClear(qv::Object* list) {
 
 std::string word(qv::Runtime&, const std::string& key) {
   LocalizeSpace::ILocalizator* service = LocalizeSpace::Localizator::Instance();
-  return service ? service->GetWord(key) : std::string();
+  // In capitals, as every caption of the main screen shows its word.
+  return service ? LocalizeSpace::TextCase::Upper(service->GetWord(key)) : std::string();
 }
 
 }  // namespace

@@ -46,12 +46,12 @@ const Color kRecordRed = Color::hex(0xFF4D5E);
 
 // A button with a caption only: a rounded panel that runs `act` on press.
 qv::Object* textButton(ScreenBuilder& b, qv::Object* parent, const char* name, Box box, const char* caption,
-                       Color colour, std::function<void()> act) {
-  auto* base = b.sprite(name, parent, box, "rounded", colour, kDepthPanel + 1);
+                       Color colour, std::function<void()> act, int depth = kDepthPanel + 1) {
+  auto* base = b.sprite(name, parent, box, "rounded", colour, depth);
   qv::Object* o = &base->object();
   b.touchable(o);
   pressFeedback(o, colour);
-  b.caption("caption", o, box.inset(10), caption, 30, kText, kDepthText);
+  b.caption("caption", o, box.inset(10), caption, 30, kText, depth + 1);
   if (act) o->addComponent<PressAction>(std::move(act));
   return o;
 }
@@ -82,9 +82,10 @@ void buildRow(qv::Runtime& rt, qv::Object& root) {
 
   qv::Object* tools = b.group("DelShare", &root, row.sub(712, 40, 300, 110));
   auto* track = root.addComponent<RecTrack>();
-  textButton(b, tools, "Share", row.sub(712, 48, 140, 94), "SHARE", kButton, [track] { track->Share(); });
+  textButton(b, tools, "Share", row.sub(712, 48, 140, 94), "SHARE", kButton, [track] { track->Share(); },
+             kDepthText + 5);
   textButton(b, tools, "Delete", row.sub(866, 48, 140, 94), "DELETE", Color::hex(0x5A1E1E),
-             [track] { track->Delete(); });
+             [track] { track->Delete(); }, kDepthText + 5);
 
   play->object().addComponent<PressAction>([track] { track->Play(); });
   name->object().addComponent<press>()->track = track;
@@ -93,7 +94,9 @@ void buildRow(qv::Runtime& rt, qv::Object& root) {
 
 // The delete confirmation: a panel over the list that fades in and out.
 void buildDeleteDialog(ScreenBuilder& b, qv::Object* slide, RecPanel_Scr* list) {
-  qv::Object* dialog = b.group("DeleteDialog", slide, {0, 0, kScreenW, kScreenH});
+  // No widget of its own: the fade then works on the panel, and a hidden dialog takes no touch.
+  // It covers the whole screen, as its parent does, so it sits on the parent's origin.
+  qv::Object* dialog = slide->runtime().createObject("DeleteDialog", slide);
   auto* panel = dialog->addComponent<qv::ui::Panel>();
   panel->setDepth(kDialogDepth);
   panel->setAlpha(0);
@@ -154,9 +157,12 @@ void buildPanel(ScreenBuilder& b, qv::Runtime& rt, qv::Object* uiRoot, AllAudioR
   scroll->setMovement(qv::ui::ScrollView::Movement::Vertical);
   scroll->setContentPivot(qv::ui::Pivot::Top);
   controller->ListSongs = area;
-  qv::Object* listObject = b.group("RecList", area, kListArea);
+  // The list puts its rows' anchor back on its own origin each time it builds: both sit where
+  // the first row's top goes.
+  const Box rowsTop{kListArea.x, kListArea.y + 10, kListArea.w, 0};
+  qv::Object* listObject = b.group("RecList", area, rowsTop);
   auto* list = listObject->addComponent<RecPanel_Scr>();
-  qv::Object* rows = b.group("gridRecs", listObject, {kListArea.x, kListArea.y + 10, kListArea.w, 0});
+  qv::Object* rows = b.group("gridRecs", listObject, rowsTop);
   auto* grid = rows->addComponent<qv::ui::Grid>();
   grid->setArrangement(qv::ui::Grid::Arrangement::Vertical);
   grid->setCellHeight(kRowH);
