@@ -95,6 +95,21 @@ TEST(RecordingExecutable, AScriptedHeadlessRecordingHoldsTheOfflineRenderFrameFo
   EXPECT_GT(loud, 1000) << "the beat is in it";
 }
 
+TEST(RecordingExecutable, TheHeaderCarriesTheOutputRate) {
+  TempDir dir;
+  const fs::path script = writeScript(dir.path(), "0.8 tap RecButton_Rec\n1.3 tap RecButton_Rec\n");
+  auto r = runProgram({quorvelPath(), "--headless", "--script", script.string(), "--seconds", "1.5", "--out",
+                       (dir.path() / "mix.wav").string(), "--rate", "48000", "--music-dir",
+                       (dir.path() / "music").string(), "--quiet"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const auto files = recordingsIn(dir.path() / "music");
+  ASSERT_EQ(files.size(), 1u);
+  recording::WavInfo info;
+  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  EXPECT_EQ(info.sampleRate, 48000);
+  EXPECT_NEAR(double(info.dataBytes) / (48000 * 4), 0.5, 0.03);
+}
+
 // A real-time headless run that records from 1 s on, started in `dir`.
 std::vector<std::string> recordingRun(const fs::path& dir) {
   const fs::path script = writeScript(dir, "0.7 tap Beat1\n1.0 tap RecButton_Rec\n");

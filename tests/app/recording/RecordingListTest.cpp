@@ -110,4 +110,19 @@ TEST(RecordingList, ATamperedPathOutsideTheFoldersIsNeverDeletedAndTheLastDelete
   EXPECT_NE(l.world->find("RecPanel/Slide/logo"), nullptr);
 }
 
+TEST(RecordingList, ShareStoresThePathAndAFailedShareSaysSo) {
+  ListScreen l(2);
+  l.open();
+  const fs::path gone = l.music.path() / "take1.wav";
+  fs::remove(gone);
+  l.world->tap("Rec1/Share");
+  EXPECT_EQ(l.world->settings().getString("sharePath"), gone.string());
+  qv::Object* message = l.world->find("RecMessage");
+  ASSERT_NE(message, nullptr) << "the failure is shown";
+  EXPECT_NE(message->getComponent<qv::ui::Label>()->text().find("not there"), std::string::npos);
+  l.world->tap("Rec1/PlayButton");  // a row whose file is gone does nothing
+  l.world->seconds(0.3);
+  EXPECT_FALSE(l.world->find("Rec1")->getComponent<RecTrack>()->loading());
+}
+
 }  // namespace
