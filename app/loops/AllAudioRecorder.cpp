@@ -166,7 +166,8 @@ void AllAudioRecorder::UpdateAudio() { collab::groupKnobsApply(*this); }
 
 namespace {
 
-constexpr qv::Color kRecordingRed = qv::Color::hex(0xFF3B3B);
+// A deep red: the time shows on the glowing red "Rec on" picture, where a bright red would vanish.
+constexpr qv::Color kRecordingRed = qv::Color::hex(0x4A0610);
 constexpr float kMessageSeconds = 5;
 
 qv::ui::Label* labelOf(qv::Object* o) { return o ? o->getComponent<qv::ui::Label>() : nullptr; }
