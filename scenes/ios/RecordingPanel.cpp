@@ -1,5 +1,7 @@
 #include "scenes/ios/RecordingPanel.h"
 
+#include <unordered_set>
+
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/KeyboardKeySet.h"
 #include "app/recording/AudioListenerRecorder.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenPosition.h"
 #include "scenes/ios/Controls.h"
+#include "scenes/ios/KeyClick.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/ScreenBuilder.h"
@@ -200,8 +203,9 @@ void buildPanel(ScreenBuilder& b, qv::Runtime& rt, qv::Object* uiRoot, AllAudioR
   buildDeleteDialog(b, slide, list);
 }
 
-// Keys play pads and the transport: while the recordings panel is shown none of them may
-// reach the mix, or closing the panel would not resume what played.
+// Keys play pads, work the transport and switch effects: while the recordings panel is shown
+// none of them may reach the mix, or closing the panel would not resume what played. Every key
+// of the screen is switched off while it shows and back on when it has gone.
 class ModalKeys : public qv::Component {
  public:
   AllAudioRecorder* controller = nullptr;
@@ -209,23 +213,31 @@ class ModalKeys : public qv::Component {
     const bool open = controller && controller->panelOpen();
     if (open == blocked_) return;
     blocked_ = open;
-    for (qv::Object* o : runtime().findWithTag("LoopBtns")) setKeys(o, !open);
-    for (qv::Object* o : runtime().findWithTag("fx")) setKeys(o, !open);
-    for (qv::Object* o : runtime().findWithTag("TopBtns")) setKeys(o, !open);
     if (open) {
-      // Every keyboard-driven object that is not a pad: the transport, the preset arrows.
-      for (qv::Object* name : named_) setKeys(name, false);
-    } else {
-      for (qv::Object* name : named_) setKeys(name, true);
+      switchedOff_.clear();
+      for (qv::Object* o : runtime().allObjectsInOrder()) {
+        for (qv::Component* keys : {static_cast<qv::Component*>(o->getComponent<KeyboardKeySet>()),
+                                    static_cast<qv::Component*>(o->getComponent<KeyClick>())}) {
+          if (keys && keys->enabled()) {
+            keys->setEnabled(false);
+            switchedOff_.insert(o->id());
+          }
+        }
+      }
+      return;
     }
+    // Looked up again by id: an object may have gone while the panel showed.
+    for (qv::Object* o : runtime().allObjectsInOrder()) {
+      if (!switchedOff_.count(o->id())) continue;
+      if (auto* k = o->getComponent<KeyboardKeySet>()) k->setEnabled(true);
+      if (auto* k = o->getComponent<KeyClick>()) k->setEnabled(true);
+    }
+    switchedOff_.clear();
   }
-  std::vector<qv::Object*> named_;
 
  private:
-  static void setKeys(qv::Object* o, bool on) {
-    if (auto* keys = o ? o->getComponent<KeyboardKeySet>() : nullptr) keys->setEnabled(on);
-  }
   bool blocked_ = false;
+  std::unordered_set<uint64_t> switchedOff_;
 };
 
 }  // namespace
@@ -264,11 +276,7 @@ void buildRecording(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* transport,
   controller->messageLabel = &note->object();
 
   buildPanel(b, rt, uiRoot, controller);
-  auto* modal = uiRoot->addComponent<ModalKeys>();
-  modal->controller = controller;
-  for (const char* name : {"RandomButton", "ResetButton", "KeyHelp", "PrevPreset", "NextPreset", "FXbtnsprt",
-                           "RecButton_Open"})
-    if (qv::Object* o = rt.find(name)) modal->named_.push_back(o);
+  uiRoot->addComponent<ModalKeys>()->controller = controller;
 }
 
 }  // namespace qv::scenes
