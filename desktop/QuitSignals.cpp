@@ -27,6 +27,9 @@ void QuitSignals::install() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A write past the file size limit then fails with EFBIG, which the recorder handles like a
+  // full disk (the file ends valid), instead of the signal ending the app there and then.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool QuitSignals::requested() { return received != 0; }

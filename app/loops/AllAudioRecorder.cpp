@@ -218,7 +218,16 @@ void AllAudioRecorder::onFrame() {
     messageLeft_ -= runtime().time().unscaledDeltaTime;
     if (messageLeft_ <= 0) setActive(messageLabel, false);
   }
-  if (!collab::recorderRunning(*this)) return;
+  if (!collab::recorderRunning(*this)) {
+    // The recorder ended the run by itself (a full disk, a write error): the file is kept and
+    // listed; the button goes back to idle and says why.
+    if (running_) {
+      running_ = false;
+      showIdleLook();
+      showMessage(collab::recorderError(*this));
+    }
+    return;
+  }
   V_time_spend += runtime().time().unscaledDeltaTime;
   if (auto* label = labelOf(Obj_Display_label)) label->setText(clockText(V_time_spend));
   // A missing limit means the default ten minutes, not "stop at once".
@@ -251,6 +260,7 @@ void AllAudioRecorder::Starter() {
     showMessage(collab::recorderError(*this));
     return;
   }
+  running_ = true;
   setButtonPicture(RecBtn, "Rec on");
   if (auto* label = labelOf(Obj_Display_label)) {
     label->setColor(kRecordingRed);
@@ -260,6 +270,7 @@ void AllAudioRecorder::Starter() {
 }
 
 void AllAudioRecorder::Stoper() {
+  running_ = false;
   showIdleLook();
   collab::recorderStop(*this);
   showMessage(collab::recorderError(*this));

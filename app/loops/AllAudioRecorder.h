@@ -102,5 +102,6 @@ class AllAudioRecorder : public qv::Component {
   void showListView();
   void showMessage(const std::string& text);
   bool panelOpen_ = false;
+  bool running_ = false;  // a run this controller started and has not ended
   float messageLeft_ = 0;
 };

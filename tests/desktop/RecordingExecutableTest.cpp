@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/recording/WavFormat.h"
 #include "platform/storage/Settings.h"
 #include "tests/desktop/ChildProcess.h"
@@ -108,6 +110,40 @@ TEST(RecordingExecutable, TheHeaderCarriesTheOutputRate) {
   ASSERT_TRUE(recording::readWavHeader(files[0], info));
   EXPECT_EQ(info.sampleRate, 48000);
   EXPECT_NEAR(double(info.dataBytes) / (48000 * 4), 0.5, 0.03);
+}
+
+TEST(RecordingExecutable, AFullDiskEndsTheRecordingWithAValidListedFileAndAMessage) {
+  TempDir dir;
+  const fs::path script = writeScript(dir.path(), "0.7 tap Beat1\n0.8 tap RecButton_Rec\n");
+  const fs::path music = dir.path() / "music";
+  // A file size limit (400 blocks of 512 bytes in dash, of 1024 in bash: 1.2 or 2.3 s of audio) stands in for a full disk.
+  std::string command = "ulimit -f 400 && exec";
+  for (const std::string& a :
+       {quorvelPath(), std::string("--headless"), std::string("--script"), script.string(), std::string("--seconds"),
+        std::string("3"), std::string("--no-probe"), std::string("--dump-ui"), (dir.path() / "ui.json").string(),
+        std::string("--music-dir"),
+        music.string(), std::string("--data-dir"), (dir.path() / "data").string()})
+    command += " '" + a + "'";
+  auto r = runProgram({"sh", "-c", command});
+  const auto files = recordingsIn(music);
+  ASSERT_EQ(files.size(), 1u) << r.output;
+  EXPECT_NE(r.output.find("Recording stopped early"), std::string::npos) << r.output;
+  recording::WavInfo info;
+  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(files[0]));
+  EXPECT_GT(info.dataBytes, uint32_t(kBytesPerSecond / 2));
+  EXPECT_LE(fs::file_size(files[0]), 400u * 1024);
+  Settings settings(Settings::fileIn(dir.path() / "data"));
+  EXPECT_EQ(settings.getString("SavedSamplePath_0"), files[0].string());
+  // The screen says so, and the record button is idle again.
+  std::string note, display;
+  const auto tree = nlohmann::json::parse(std::ifstream(dir.path() / "ui.json"));
+  for (const auto& o : tree["objects"]) {
+    if (o["path"] == "UI Root/RecNote" && o.value("active", false)) note = o.value("text", "");
+    if (o["path"] == "UI Root/Transport/RecButton_Rec/Display") display = o.value("text", "");
+  }
+  EXPECT_NE(note.find("stopped early"), std::string::npos) << note;
+  EXPECT_EQ(display, "REC");
 }
 
 // A real-time headless run that records from 1 s on, started in `dir`.
