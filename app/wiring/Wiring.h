@@ -5,6 +5,9 @@
 //                            switches off (collab::hooks().effectsOff); closing the tools
 //                            panels waits for the tools buttons (closeToolPanels stays empty)
 //   effects -> loop engine   tempo steps the master loop (Mixer::masterLoop = PresetScr::loop)
+//   loop engine -> recording the controller's recording run starts and stops the recorder and
+//                            builds and clears the recordings list; its display word comes from
+//                            the localization (RecordingWiring.h)
 //
 // installWiring() may be called any number of times (each scene build calls it). Main thread.
 #pragma once
