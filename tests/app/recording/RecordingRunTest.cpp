@@ -108,6 +108,16 @@ TEST(RecordingRun, TheLimitStopsTheRunLikeASecondPressAndABusyMicrophoneOnlyBloc
   EXPECT_FALSE(m.recorder->recOutput.load());
   m.world->settings().setInt("micro", 0);
 
+  // Without a stored limit the run goes on past a minute (ten is the default, not zero).
+  m.world->settings().deleteKey("RecMaxTime");
+  m.world->tap("RecButton_Rec");
+  m.world->seconds(61);
+  EXPECT_TRUE(m.recorder->recOutput.load());
+  EXPECT_EQ(m.display(), "01:01");
+  m.world->tap("RecButton_Rec");
+  m.world->tap("RecClose");
+  m.world->seconds(1.2);
+
   m.world->settings().setInt("RecMaxTime", 1);
   m.world->tap("RecButton_Rec");
   ASSERT_TRUE(m.recorder->recOutput.load());
@@ -120,7 +130,7 @@ TEST(RecordingRun, TheLimitStopsTheRunLikeASecondPressAndABusyMicrophoneOnlyBloc
   EXPECT_FALSE(m.recorder->recOutput.load());
   EXPECT_EQ(m.panelAlpha(), 1);
   EXPECT_EQ(m.world->settings().getInt("playlist"), 1);
-  EXPECT_EQ(m.rows(), 1u);
+  EXPECT_EQ(m.rows(), 2u);
 }
 
 TEST(RecordingRun, RowsPlayOneAtATimeAndTheInfoViewGivesWayToTheListOnClose) {
