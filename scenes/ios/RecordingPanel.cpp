@@ -121,7 +121,7 @@ void buildDeleteDialog(ScreenBuilder& b, qv::Object* slide, RecPanel_Scr* list) 
   list->Ok = ok->getComponent<qv::ui::Button>();
 }
 
-void buildPanel(ScreenBuilder& b, qv::Runtime& rt, qv::Object* uiRoot, AllAudioRecorder* controller) {
+void buildPanel(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controller) {
   qv::Object* modal = b.group("RecPanel", uiRoot, kModalPanel);
   auto* panel = modal->addComponent<qv::ui::Panel>();
   panel->setDepth(kPanelDepth);
@@ -172,7 +172,7 @@ void buildPanel(ScreenBuilder& b, qv::Runtime& rt, qv::Object* uiRoot, AllAudioR
   grid->setCellWidth(kRowW);
   grid->setPivot(qv::ui::Pivot::Top);
   list->grid = grid;
-  list->Template_element = [&rt](qv::Object& root) { buildRow(rt, root); };
+  list->Template_element = [](qv::Object& root) { buildRow(root.runtime(), root); };
   list->archorer = b.group("archorer", slide, {kMargin, kListArea.y, kRowW, 1})->getComponent<qv::ui::Widget>();
   controller->Obj_spisok = listObject;
 
@@ -243,7 +243,6 @@ class ModalKeys : public qv::Component {
 }  // namespace
 
 void buildRecording(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* transport, AllAudioRecorder* controller) {
-  qv::Runtime& rt = controller->runtime();
   controller->object().addComponent<AudioListenerRecorder>();
 
   // The record button: its picture says whether a run goes on; the display inside it shows
@@ -275,7 +274,7 @@ void buildRecording(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* transport,
   note->object().setActive(false);
   controller->messageLabel = &note->object();
 
-  buildPanel(b, rt, uiRoot, controller);
+  buildPanel(b, uiRoot, controller);
   uiRoot->addComponent<ModalKeys>()->controller = controller;
 }
 
