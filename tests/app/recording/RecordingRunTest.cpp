@@ -99,6 +99,15 @@ TEST(RecordingRun, ASecondPressEndsTheRunShowsTheFileAndClosingResumesExactlyWha
   // In phase with the master loop again.
   const double master = PresetScr::loop->time();
   EXPECT_NEAR(m.world->find("Beat")->getComponent<qv::AudioSource>()->time(), master, 1.0 / 44100 * 2);
+
+  // The recordings button ends a running recording first.
+  m.world->tap("RecButton_Rec");
+  m.world->seconds(0.5);
+  m.world->tap("RecButton_Open");
+  m.world->frame();
+  EXPECT_FALSE(m.recorder->recOutput.load());
+  EXPECT_EQ(m.rows(), 2u);
+  EXPECT_FALSE(m.playing("Beat"));
 }
 
 TEST(RecordingRun, TheLimitStopsTheRunLikeASecondPressAndABusyMicrophoneOnlyBlocksAStart) {
