@@ -12,8 +12,10 @@
 #include "desktop/Display.h"
 #include "desktop/FramePacer.h"
 #include "desktop/MixFile.h"
+#include "desktop/QuitSignals.h"
 #include "desktop/ScriptDriver.h"
 #include "desktop/SceneList.h"
+#include "desktop/SystemClipboard.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/log/Log.h"
 #include "platform/ui/UiTreeDump.h"
@@ -72,8 +74,10 @@ bool AppHost::setUp() {
   runtime_ = std::make_unique<Runtime>(offline ? static_cast<Clock&>(virtualClock_) : realClock_);
   runtime_->app().setPersistentDataPath(options_.dataDir);
   runtime_->app().setDataPath(options_.assetsDir);
+  if (!options_.musicDir.empty()) runtime_->app().setMusicFolder(options_.musicDir);
   services_->attach(*runtime_);
   display_ = Display::open(options_, *runtime_, services_->resources());
+  if (display_ && display_->windowed()) installSystemClipboard();
   if (!options_.script.empty()) {
     script_ = std::make_unique<ScriptDriver>(options_.script, *runtime_);
     if (!script_->ok()) return false;
@@ -90,11 +94,17 @@ bool AppHost::setUp() {
 
 bool AppHost::finished() const {
   if (runtime_->app().quitRequested()) return true;
+  if (QuitSignals::requested()) {
+    if (!signalLogged_) log::info("quitting on signal " + std::to_string(QuitSignals::signal()));
+    signalLogged_ = true;
+    return true;
+  }
   if (script_ && script_->failed()) return true;
   return options_.seconds > 0 && runtime_->time().unscaledTime >= options_.seconds - 1e-9;
 }
 
 int AppHost::run() {
+  QuitSignals::install();
   if (!setUp()) return 1;
   int code = options_.out.empty() ? runRealtime() : runOffline();
   runtime_->quit();

@@ -39,6 +39,7 @@ class AppHost {
 
   Options options_;
   std::filesystem::path temporaryDataDir_;  // removed at exit
+  mutable bool signalLogged_ = false;
   RealClock realClock_;
   VirtualClock virtualClock_;
   std::unique_ptr<AppServices> services_;

@@ -102,6 +102,7 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
                  "Folder for stored settings and private data (an --out run without it uses a fresh "
                  "temporary folder)");
   cli.add_option("--assets", o.assetsDir, "Assets folder (sounds, atlas, texts)");
+  cli.add_option("--music-dir", o.musicDir, "Folder for mix recordings (default: the music folder + /Quorvel)");
   cli.add_option("--script", o.script, "Timed input script")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshot, "Write the window's picture (PNG) when the app quits");
   cli.add_option("--out", o.out, "Headless: render the session offline and write the mix to this WAV file");

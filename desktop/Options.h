@@ -15,6 +15,8 @@ struct Options {
   // temporary folder, so it neither reads nor changes the user's stored settings.
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
+  // Where recordings go, as it is (empty: the user's music folder + "/Quorvel").
+  std::filesystem::path musicDir;
   std::filesystem::path script;
   std::filesystem::path screenshot;
   std::filesystem::path out;

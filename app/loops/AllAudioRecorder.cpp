@@ -1,5 +1,8 @@
 #include "app/loops/AllAudioRecorder.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "app/loops/Collaborators.h"
 #include "app/loops/Player.h"
 #include "app/loops/PresetScr.h"
@@ -9,7 +12,12 @@
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Grid.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/Widget.h"
 
@@ -153,3 +161,198 @@ void AllAudioRecorder::AllReset() {
 }
 
 void AllAudioRecorder::UpdateAudio() { collab::groupKnobsApply(*this); }
+
+// --- The recording run --------------------------------------------------------------------
+
+namespace {
+
+// A deep red: the time shows on the glowing red "Rec on" picture, where a bright red would vanish.
+constexpr qv::Color kRecordingRed = qv::Color::hex(0x4A0610);
+constexpr float kMessageSeconds = 5;
+
+qv::ui::Label* labelOf(qv::Object* o) { return o ? o->getComponent<qv::ui::Label>() : nullptr; }
+
+void setActive(qv::Object* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+// The record button shows its look through its button's normal sprite when it has one, so
+// the press feedback keeps the picture; a bare sprite is set directly.
+void setButtonPicture(qv::Object* button, const char* sprite) {
+  if (!button) return;
+  if (auto* b = button->getComponent<qv::ui::Button>()) {
+    b->setNormalSprite(sprite);
+  } else if (auto* s = button->getComponent<qv::ui::Sprite>()) {
+    s->setSpriteName(sprite);
+  }
+}
+
+}  // namespace
+
+std::string AllAudioRecorder::clockText(double seconds) {
+  if (seconds < 0) seconds = 0;
+  const auto whole = static_cast<long long>(std::floor(seconds));
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
+  return text;
+}
+
+void AllAudioRecorder::showIdleLook() {
+  setButtonPicture(RecBtn, "Rec");
+  if (auto* label = labelOf(Obj_Display_label)) {
+    label->setColor(qv::Color::white());
+    label->setText(collab::word(runtime(), "rec"));
+  }
+}
+
+void AllAudioRecorder::showMessage(const std::string& text) {
+  auto* label = labelOf(messageLabel);
+  if (!label || text.empty()) return;
+  label->setText(text);
+  messageLabel->setActive(true);
+  messageLeft_ = kMessageSeconds;
+}
+
+void AllAudioRecorder::onFrame() {
+  if (messageLeft_ > 0) {
+    messageLeft_ -= runtime().time().unscaledDeltaTime;
+    if (messageLeft_ <= 0) setActive(messageLabel, false);
+  }
+  if (!collab::recorderRunning(*this)) {
+    // The recorder ended the run by itself (a full disk, a write error): the file is kept and
+    // listed; the button goes back to idle and says why.
+    if (running_) {
+      running_ = false;
+      showIdleLook();
+      showMessage(collab::recorderError(*this));
+    }
+    return;
+  }
+  V_time_spend += runtime().time().unscaledDeltaTime;
+  if (auto* label = labelOf(Obj_Display_label)) label->setText(clockText(V_time_spend));
+  // A missing limit means the default ten minutes, not "stop at once".
+  int limit = maxMinutes;
+  if (auto* settings = runtime().service<qv::Settings>()) limit = settings->getInt("RecMaxTime", maxMinutes);
+  if (V_time_spend > static_cast<float>(limit) * 60.0f) {
+    // The limit ends the run the way a second press does: the list slides in with the file.
+    Stoper();
+    toForward();
+  }
+}
+
+void AllAudioRecorder::GoRec() {
+  if (!collab::recorderRunning(*this)) {
+    // A busy microphone only keeps a run from starting; a running one can always be stopped.
+    // Nor does a run start behind the recordings panel, which holds the mix stopped.
+    if (panelOpen_) return;
+    auto* settings = runtime().service<qv::Settings>();
+    if (settings && settings->getInt("micro", 0) != 0) return;
+    Starter();
+    return;
+  }
+  Stoper();
+  toForward();
+}
+
+void AllAudioRecorder::Starter() {
+  if (!collab::recorderStart(*this)) {
+    showIdleLook();
+    showMessage(collab::recorderError(*this));
+    return;
+  }
+  running_ = true;
+  setButtonPicture(RecBtn, "Rec on");
+  if (auto* label = labelOf(Obj_Display_label)) {
+    label->setColor(kRecordingRed);
+    label->setText(clockText(0));
+  }
+  V_time_spend = 0;
+}
+
+void AllAudioRecorder::Stoper() {
+  running_ = false;
+  showIdleLook();
+  collab::recorderStop(*this);
+  showMessage(collab::recorderError(*this));
+  // A second stop while the panel is shown would take "nothing plays" as what to resume.
+  if (!panelOpen_) AllStop();
+  panelOpen_ = true;
+}
+
+void AllAudioRecorder::OpenRec() {
+  if (collab::recorderRunning(*this)) {
+    Stoper();
+  } else if (!panelOpen_) {
+    AllStop();
+    panelOpen_ = true;
+  }
+  toForward();
+}
+
+void AllAudioRecorder::toForward() {
+  if (RecPanel && RecPanel->object().childCount() > 0) {
+    if (auto* slide = RecPanel->object().child(0)->getComponent<qv::ui::TweenPosition>()) slide->playForward();
+  }
+  if (auto* settings = runtime().service<qv::Settings>()) settings->setInt("playlist", 1);
+  if (qv::Object* rows = runtime().find("gridRecs")) {
+    if (auto* grid = rows->getComponent<qv::ui::Grid>()) grid->reposition();
+  }
+  if (qv::Object* scroll = runtime().find("SpisokPanel")) {
+    if (auto* view = scroll->getComponent<qv::ui::ScrollView>()) view->resetPosition();
+  }
+}
+
+void AllAudioRecorder::CloseRecPanel() {
+  if (!panelOpen_) return;
+  if (RecPanel && RecPanel->object().childCount() > 0) {
+    if (auto* slide = RecPanel->object().child(0)->getComponent<qv::ui::TweenPosition>()) slide->playReverse();
+  }
+  startSequence(DelayDisableInfo());
+}
+
+void AllAudioRecorder::TweenEnd() {
+  qv::ui::Tween* tween = qv::ui::Tween::current();
+  if (!tween || tween->direction() != qv::ui::Tween::Direction::Reverse) return;
+  if (!panelOpen_) return;
+  for (qv::Object* o : runtime().findWithTag("demos")) {
+    if (qv::AudioSource* src = sourceOf(o)) src->stop();
+  }
+  if (RecPanel) RecPanel->setAlpha(0);
+  if (auto* settings = runtime().service<qv::Settings>()) settings->setInt("playlist", 0);
+  collab::recordingsListClear(Obj_spisok);
+  panelOpen_ = false;
+  AllGo();
+}
+
+void AllAudioRecorder::showListView() {
+  isOpenInfoPanel = false;
+  setActive(ListSongs, true);
+  setActive(infoPanel, false);
+  setActive(privacyLabel, false);
+  setActive(playlistLabel, true);
+  qv::Object* rows = nullptr;
+  if (ListSongs) {
+    for (size_t i = 0; i < ListSongs->childCount() && !rows; ++i)
+      if (ListSongs->child(i)->name() == "gridRecs") rows = ListSongs->child(i);
+  }
+  if (!rows) rows = runtime().find("gridRecs");
+  if (rows && rows->childCount() == 0) setActive(logo, true);
+}
+
+qv::Sequence AllAudioRecorder::DelayDisableInfo() {
+  co_await qv::waitForSeconds(1);
+  showListView();
+}
+
+void AllAudioRecorder::OpenInfo() {
+  if (isOpenInfoPanel) {
+    showListView();
+    return;
+  }
+  isOpenInfoPanel = true;
+  setActive(ListSongs, false);
+  setActive(infoPanel, true);
+  setActive(privacyLabel, true);
+  setActive(playlistLabel, false);
+  setActive(logo, false);
+}

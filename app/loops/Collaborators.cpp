@@ -9,7 +9,6 @@ void importPadDown(qv::Object&, int, double) {}
 
 void micPause(qv::Object&, bool) {}
 
-void recordingsListRebuild(qv::Object*) {}
 
 Hooks& hooks() {
   static Hooks table;
@@ -38,6 +37,32 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 
 void padCaption(qv::Object& label, const std::string& caption) {
   if (hooks().padCaption) hooks().padCaption(label, caption);
+void recordingsListRebuild(qv::Object* list) {
+  if (hooks().recordingsListRebuild) hooks().recordingsListRebuild(list);
+}
+
+void recordingsListClear(qv::Object* list) {
+  if (hooks().recordingsListClear) hooks().recordingsListClear(list);
+}
+
+bool recorderStart(AllAudioRecorder& controller) {
+  return hooks().recorderStart ? hooks().recorderStart(controller) : false;
+}
+
+void recorderStop(AllAudioRecorder& controller) {
+  if (hooks().recorderStop) hooks().recorderStop(controller);
+}
+
+bool recorderRunning(const AllAudioRecorder& controller) {
+  return hooks().recorderRunning ? hooks().recorderRunning(controller) : false;
+}
+
+std::string recorderError(const AllAudioRecorder& controller) {
+  return hooks().recorderError ? hooks().recorderError(controller) : std::string();
+}
+
+std::string word(qv::Runtime& runtime, const std::string& key) {
+  return hooks().word ? hooks().word(runtime, key) : std::string();
 }
 
 }  // namespace collab

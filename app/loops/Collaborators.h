@@ -41,6 +41,17 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 // A pad's caption was set from its clip (`caption`, on the label object `label`): the
 // localization makes a group's word follow the language.
 void padCaption(qv::Object& label, const std::string& caption);
+// The recording run's calls into the mix recorder on the controller's object (its
+// `AudioListenerRecorder`) and into the recordings list (`RecPanel_Scr` on `list`).
+bool recorderStart(AllAudioRecorder& controller);
+void recorderStop(AllAudioRecorder& controller);
+bool recorderRunning(const AllAudioRecorder& controller);
+// What went wrong with the last recording ("" when nothing did).
+std::string recorderError(const AllAudioRecorder& controller);
+void recordingsListClear(qv::Object* list);
+// The word of `key` in the current language, in capitals as captions show it ("" when the
+// localization is not there).
+std::string word(qv::Runtime& runtime, const std::string& key);
 
 struct Hooks {
   // The group sliders: back to full volume and centre (the reset); re-applied to the group
@@ -52,6 +63,13 @@ struct Hooks {
   void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;
   // A pad set itself up: its progress fill (the child "Filler", may be null) looks its voice up.
   void (*fillerAwake)(qv::Object* filler) = nullptr;
+  bool (*recorderStart)(AllAudioRecorder& controller) = nullptr;
+  void (*recorderStop)(AllAudioRecorder& controller) = nullptr;
+  bool (*recorderRunning)(const AllAudioRecorder& controller) = nullptr;
+  std::string (*recorderError)(const AllAudioRecorder& controller) = nullptr;
+  void (*recordingsListRebuild)(qv::Object* list) = nullptr;
+  void (*recordingsListClear)(qv::Object* list) = nullptr;
+  std::string (*word)(qv::Runtime& runtime, const std::string& key) = nullptr;
 };
 Hooks& hooks();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/recording/RecordingSlots.h"
 #include "app/recording/WavFormat.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/engine/Application.h"
@@ -23,6 +24,11 @@ void AudioListenerRecorder::onStart() {
     listening_ = engine_->addOutputListener(this);
   }
   recoverInterrupted();
+  // An interrupted delete or trim can leave a hole or the same recording twice in the slots.
+  if (settings_) {
+    if (const int changed = RecordingSlots::compact(*settings_))
+      qv::log::info("Recording: tidied " + std::to_string(changed) + " recording slots");
+  }
 }
 
 void AudioListenerRecorder::onFrame() {
@@ -59,6 +65,13 @@ bool AudioListenerRecorder::StartRecording() {
   if (!StartWriting(fileNameFor(local))) return false;
   recOutput.store(true, std::memory_order_release);
   return true;
+}
+
+fs::path AudioListenerRecorder::recordingsFolder(const qv::Application& app) {
+  fs::path folder = app.musicFolder();
+  if (folder.empty()) return app.persistentDataPath();
+  if (!app.musicFolderOverridden()) folder /= app.productName();
+  return folder;
 }
 
 std::string AudioListenerRecorder::SearchRootPathAndroid() {

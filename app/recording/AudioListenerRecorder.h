@@ -20,6 +20,7 @@
 #include "platform/engine/Component.h"
 
 namespace qv {
+class Application;
 class AudioEngine;
 class Settings;
 }  // namespace qv
@@ -58,6 +59,9 @@ class AudioListenerRecorder : public qv::Component, public qv::OutputListener {
   // given on the command line (--music-dir) as it is; the private data folder when neither
   // can be made.
   std::string SearchRootPathAndroid();
+  // The folder recordings go to (not created): the music folder + "/" + the product name, or
+  // the --music-dir folder as it is; the private data folder when there is no music folder.
+  static std::filesystem::path recordingsFolder(const qv::Application& app);
   // Creates the file `names` in the recordings folder (a taken name gets "_2", "_3", ...)
   // with a header for an empty recording, and starts its writer.
   bool StartWriting(const std::string& names);

@@ -2,6 +2,7 @@
 
 #include "app/wiring/ProgressWiring.h"
 #include "app/wiring/TourWiring.h"
+#include "app/wiring/RecordingWiring.h"
 
 #include <array>
 
@@ -40,6 +41,7 @@ void installWiring() {
   installKnobsWiring();
   installProgressWiring();
   installTourWiring();
+  installRecordingWiring();
 }
 
 }  // namespace wiring

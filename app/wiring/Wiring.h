@@ -4,6 +4,9 @@
 //   loop engine -> effects   the reset closes the effects view and switches the four effect
 //                            switches off (collab::hooks().effectsOff)
 //   effects -> loop engine   tempo steps the master loop (Mixer::masterLoop = PresetScr::loop)
+//   loop engine -> recording the controller's recording run starts and stops the recorder and
+//                            builds and clears the recordings list; its display word comes from
+//                            the localization (RecordingWiring.h)
 //   loop engine -> visualizers  a pad's progress fill looks its voice up (collab::fillerAwake,
 //                            ProgressWiring)
 //   shell -> effects, tools  a tour restart closes the tools views and the effects view

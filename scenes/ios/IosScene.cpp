@@ -41,6 +41,7 @@
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
+#include "scenes/ios/RecordingPanel.h"
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ShotLook.h"
 #include "scenes/ios/TourView.h"
@@ -311,6 +312,7 @@ void buildIos(qv::Runtime& rt) {
   buildFollowUs(b, uiRoot, kFollowUs);
   buildKnobs(b, uiRoot);
   buildMeter(b, uiRoot, kMeterBand);
+  buildRecording(b, uiRoot, rt.find("Transport"), controller);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {

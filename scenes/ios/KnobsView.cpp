@@ -42,7 +42,7 @@ const std::array<Tool, 4> kTools = {{
     {"VolumeButton", layout::kToolVolume, "icon-volume", "VOLUME", {Key::LeftShift, "SHIFT"}, FillAmounter::Volume},
     {"PitchButton", layout::kToolPitch, "icon-pitch", "PITCH", {Key::LeftControl, "CTRL"}, FillAmounter::Pitch},
     {"PanButton", layout::kToolPan, "icon-pan", "PAN", {Key::LeftAlt, "ALT"}, FillAmounter::Pan},
-    {"PianoButton", layout::kToolPiano, "icon-piano", "PIANO", {Key::Home, "HOME"}, FillAmounter::Volume},
+    {"PianoButton", layout::kToolPiano, "icon-piano", "PIANO", {Key::RightControl, "RCTRL"}, FillAmounter::Volume},
 }};
 
 // The group words of the sliders' titles, in the rows' order (PanVolume's group indexes).

@@ -34,8 +34,8 @@ constexpr float kTransportY = 158, kTransportH = 100;
 constexpr Box kRandomButton = slot(kTransportY, kTransportH, 6, 0);
 constexpr Box kResetButton = slot(kTransportY, kTransportH, 6, 1);
 constexpr Box kStopButton = slot(kTransportY, kTransportH, 6, 2);
-constexpr Box kRecordButton = slot(kTransportY, kTransportH, 6, 3);      // room: record + its time
-constexpr Box kRecordingsButton = slot(kTransportY, kTransportH, 6, 4);  // room: the recordings list
+constexpr Box kRecordButton = slot(kTransportY, kTransportH, 6, 3);      // "RecButton_Rec" + its time
+constexpr Box kRecordingsButton = slot(kTransportY, kTransportH, 6, 4);  // "RecButton_Open"
 constexpr Box kHelpButton = slot(kTransportY, kTransportH, 6, 5);
 
 // --- View tabs: the "b" buttons that pick what the pad area shows ----------------------------
@@ -86,7 +86,7 @@ constexpr Box kPackBanner{0, 1726, kScreenW, 194};
 
 // --- Over everything -------------------------------------------------------------------------
 constexpr Box kTourOverlay{0, 0, kScreenW, kScreenH};  // the guided tour "Tour"
-constexpr Box kModalPanel{0, 0, kScreenW, kScreenH};   // room: recordings list, file browser, message box
+constexpr Box kModalPanel{0, 0, kScreenW, kScreenH};   // "RecPanel" (recordings); room: file browser, message box
 
 constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;
 // Panel depths: the views over the pads draw (and take touches) above them.

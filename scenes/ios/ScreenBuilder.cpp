@@ -100,6 +100,10 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"VOLUME", "volume"},         {"PITCH", "pitch"},          {"PAN", "pan"},
     {"PIANO", "piano"},           {"MIXER", "mixer"},          {"SHIFT", "key.shift"},
     {"CTRL", "key.ctrl"},         {"ALT", "key.alt"},          {"HOME", "key.home"},
+    {"RCTRL", "key.rctrl"},
+    {"RECORDINGS", "recordings"}, {"DELETE", "delete"},        {"SHARE", "share"},
+    {"CANCEL", "cancel"},         {"CLOSE", "close"},          {"INFO", "info"},
+    {"DELETE THIS RECORDING?", "delete.ask"},
 };
 }  // namespace
 

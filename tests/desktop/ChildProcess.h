@@ -37,6 +37,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   const std::string& startError() const { return startError_; }
 
   // The exit code once the program has ended by itself within `timeout` (128 + signal when a

@@ -1,0 +1,219 @@
+#include "app/recording/RecTrack.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <future>
+#include <system_error>
+
+#include "app/recording/RecPanel_Scr.h"
+#include "app/recording/RecordingSlots.h"
+#include "app/recording/RecordingShare.h"
+#include "platform/audio/AudioDecoder.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Clip.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/log/Log.h"
+#include "platform/storage/Settings.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+
+namespace {
+
+qv::Object* childNamed(qv::Object& o, const char* name) {
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (o.child(i)->name() == name) return o.child(i);
+  return nullptr;
+}
+
+std::string positionText(double seconds) {
+  const auto whole = static_cast<long long>(std::floor(std::max(0.0, seconds)));
+  char text[32];
+  std::snprintf(text, sizeof text, "%02lld:%02lld", whole / 60, whole % 60);
+  return text;
+}
+
+}  // namespace
+
+void RecTrack::onCreate() {
+  au = object().getComponent<qv::AudioSource>();
+  if (!Progress) {
+    if (qv::Object* p = childNamed(object(), "Progress")) Progress = p->getComponent<qv::ui::Sprite>();
+  }
+  if (!Obj_play_button) Obj_play_button = childNamed(object(), "PlayButton");
+  if (!pathLabel) pathLabel = childNamed(object(), "Label");
+  if (!delShare) delShare = childNamed(object(), "DelShare");
+  if (!duration) {
+    if (qv::Object* d = childNamed(object(), "Duration")) duration = d->getComponent<qv::ui::Label>();
+  }
+  changeState(kPaused);
+  if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr) {
+    label->setSpacingX(3);
+    label->setFont("Arial");
+    label->setFontSize(40);
+    label->setFontStyle(qv::ui::FontStyle::Bold);
+  }
+  if (auto* button = Obj_play_button ? Obj_play_button->getComponent<qv::ui::Sprite>() : nullptr)
+    Tex_play = button->spriteName();
+  if (Progress) Progress->setFillAmount(0);
+}
+
+void RecTrack::setPlayPicture(const std::string& sprite) {
+  auto* button = Obj_play_button ? Obj_play_button->getComponent<qv::ui::Sprite>() : nullptr;
+  if (button && button->spriteName() != sprite) button->setSpriteName(sprite);
+}
+
+void RecTrack::showPosition(double seconds) {
+  if (duration) duration->setText(positionText(seconds));
+}
+
+std::string RecTrack::title() const {
+  auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr;
+  return label ? label->text() : std::string();
+}
+
+void RecTrack::SetNum(int N) {
+  if (au && au->isPlaying()) au->stop();
+  Num = N;
+  auto* settings = runtime().service<qv::Settings>();
+  if (!settings || !RecordingSlots::taken(*settings, N)) {
+    runtime().destroy(&object());
+    return;
+  }
+  std::string name = RecordingSlots::name(*settings, N);
+  if (name.size() >= 4) name.resize(name.size() - 4);
+  if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr) label->setText(name);
+}
+
+void RecTrack::Play() {
+  if (loading_) return;
+  if (au && au->isPlaying()) {
+    changeState(kPaused);
+    return;
+  }
+  for (qv::Object* o : runtime().findWithTag("demos")) {
+    auto* other = o->getComponent<RecTrack>();
+    auto* source = o->getComponent<qv::AudioSource>();
+    if (other && source && source->clip()) other->changeState(kPaused);
+  }
+  auto* settings = runtime().service<qv::Settings>();
+  if (!settings) return;
+  const std::string path = RecordingSlots::path(*settings, Num);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    qv::log::warning("Recording: " + qv::log::printable(path) + " is not there any more");
+    return;
+  }
+  startSequence(LoadAudioFile(path));
+}
+
+void RecTrack::RePlay() {
+  if (Progress) Progress->setFillAmount(0);
+  // A playing row starts over instead of pausing.
+  if (au && au->isPlaying()) {
+    au->setTime(0);
+    showPosition(0);
+    return;
+  }
+  Play();
+}
+
+void RecTrack::changeState(int state) {
+  if (state == kPlaying) {
+    if (delShare) delShare->setActive(false);
+    if (duration) duration->object().setActive(true);
+    if (!au || !au->clip()) {
+      showPosition(0);
+      return;
+    }
+    const double length = au->clip()->length();
+    const double position = std::clamp(length * (Progress ? Progress->fillAmount() : 0.0), 0.0, length);
+    au->setTime(position);
+    showPosition(position);
+    au->play();
+    setPlayPicture(Tex_stop);
+    return;
+  }
+  if (delShare) delShare->setActive(true);
+  if (duration) duration->object().setActive(false);
+  // The decoded recording is only needed while the row plays: a stopped row lets it go, and
+  // its next start decodes the file again from the bar's position.
+  if (au && au->clip()) {
+    au->stop();
+    au->setClip(nullptr);
+  }
+  if (!Tex_play.empty()) setPlayPicture(Tex_play);
+}
+
+void RecTrack::onFrame() {
+  if (!au || !au->clip()) return;
+  const double length = au->clip()->length();
+  if (au->isPlaying()) {
+    setPlayPicture(Tex_stop);
+    const double position = au->time();
+    if (position > length - 0.035) {
+      changeState(kPaused);
+      if (Progress) Progress->setFillAmount(0);
+      return;
+    }
+    if (Progress) Progress->setFillAmount(length > 0 ? static_cast<float>(position / length) : 0.0f);
+    showPosition(position);
+    if (position > length - 0.06 && Progress) Progress->setFillAmount(1);
+    return;
+  }
+  // Stopped on its own (the source ran off the clip's end).
+  const double position = au->time();
+  if (position <= 0 || position > length - 0.1) {
+    changeState(kFinished);
+    if (Progress) Progress->setFillAmount(0);
+  }
+}
+
+void RecTrack::SeekSlider() {
+  if (!au || !au->clip()) return;
+  const double length = au->clip()->length();
+  au->setTime(std::clamp(length * (Progress ? Progress->fillAmount() : 0.0), 0.0, length));
+}
+
+void RecTrack::Delete() {
+  if (au && au->isPlaying()) changeState(kPaused);
+  qv::Object* parent = object().parent();
+  qv::Object* list = parent ? parent->parent() : nullptr;
+  if (auto* panel = list ? list->getComponent<RecPanel_Scr>() : nullptr) panel->DeleteDialog(Num);
+}
+
+void RecTrack::Share() {
+  auto* settings = runtime().service<qv::Settings>();
+  if (!settings) return;
+  const std::string path = RecordingSlots::path(*settings, Num);
+  settings->setString("sharePath", path);
+  std::string error;
+  if (!RecordingShare::share(runtime(), settings->getString("sharePath"), error)) {
+    qv::Object* parent = object().parent();
+    qv::Object* list = parent ? parent->parent() : nullptr;
+    if (auto* panel = list ? list->getComponent<RecPanel_Scr>() : nullptr) panel->showMessage(error);
+  }
+}
+
+qv::Sequence RecTrack::LoadAudioFile(std::string path) {
+  loading_ = true;
+  // Decoding a long mix takes a while: it runs on a worker thread while the frames go on.
+  auto job = std::async(std::launch::async, [path] {
+    qv::DecodeResult result = qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Wav, true);
+    if (result.ok() && result.clip->frames() == 0) result = qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Wav);
+    return result;
+  });
+  co_await qv::waitUntil([&job] { return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  qv::DecodeResult result = job.get();
+  loading_ = false;
+  if (!result.ok()) {
+    qv::log::error("Recording: cannot play " + qv::log::printable(path) + ": " +
+                   (result.error.empty() ? std::string("no audio") : result.error));
+    co_return;
+  }
+  if (!au) co_return;
+  au->setClip(result.clip);
+  changeState(kPlaying);
+}

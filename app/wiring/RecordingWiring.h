@@ -1,0 +1,10 @@
+// The recording run's calls from the loop engine's controller (AllAudioRecorder) into the mix
+// recorder on its object and into the recordings list, and its words from the localization.
+// Main thread; installed by installWiring().
+#pragma once
+
+namespace wiring {
+
+void installRecordingWiring();
+
+}  // namespace wiring
