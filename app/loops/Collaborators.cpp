@@ -9,7 +9,6 @@ void importPadDown(qv::Object&, int, double) {}
 
 void micPause(qv::Object&, bool) {}
 
-
 Hooks& hooks() {
   static Hooks table;
   return table;
@@ -37,6 +36,8 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 
 void padCaption(qv::Object& label, const std::string& caption) {
   if (hooks().padCaption) hooks().padCaption(label, caption);
+}
+
 void recordingsListRebuild(qv::Object* list) {
   if (hooks().recordingsListRebuild) hooks().recordingsListRebuild(list);
 }

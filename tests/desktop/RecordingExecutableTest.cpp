@@ -116,11 +116,12 @@ TEST(RecordingExecutable, AFullDiskEndsTheRecordingWithAValidListedFileAndAMessa
   TempDir dir;
   const fs::path script = writeScript(dir.path(), "0.7 tap Beat1\n0.8 tap RecButton_Rec\n");
   const fs::path music = dir.path() / "music";
-  // A file size limit (400 blocks of 512 bytes in dash, of 1024 in bash: 1.2 or 2.3 s of audio) stands in for a full disk.
-  std::string command = "ulimit -f 400 && exec";
+  // A file size limit stands in for a full disk: 1000 blocks, of 512 bytes in dash and of 1024
+  // in bash (2.9 or 5.8 s of audio). It also bounds the interface dump, which stays well under.
+  std::string command = "ulimit -f 1000 && exec";
   for (const std::string& a :
        {quorvelPath(), std::string("--headless"), std::string("--script"), script.string(), std::string("--seconds"),
-        std::string("3"), std::string("--no-probe"), std::string("--dump-ui"), (dir.path() / "ui.json").string(),
+        std::string("7"), std::string("--no-probe"), std::string("--dump-ui"), (dir.path() / "ui.json").string(),
         std::string("--music-dir"),
         music.string(), std::string("--data-dir"), (dir.path() / "data").string()})
     command += " '" + a + "'";
@@ -132,7 +133,7 @@ TEST(RecordingExecutable, AFullDiskEndsTheRecordingWithAValidListedFileAndAMessa
   ASSERT_TRUE(recording::readWavHeader(files[0], info));
   EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(files[0]));
   EXPECT_GT(info.dataBytes, uint32_t(kBytesPerSecond / 2));
-  EXPECT_LE(fs::file_size(files[0]), 400u * 1024);
+  EXPECT_LE(fs::file_size(files[0]), 1000u * 1024);
   Settings settings(Settings::fileIn(dir.path() / "data"));
   EXPECT_EQ(settings.getString("SavedSamplePath_0"), files[0].string());
   // The screen says so, and the record button is idle again.

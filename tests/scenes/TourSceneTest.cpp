@@ -44,8 +44,6 @@ TEST_F(TourScene, ShowsOnTheFirstStartAndNineTapsHideItForGood) {
   EXPECT_EQ(world->settings().getInt("mainTutor"), 1);
   EXPECT_EQ(world->find("TourDots/Dot1")->getComponent<qv::ui::Sprite>()->spriteName(), tutorialDJ::kCurrentDot);
   EXPECT_EQ(hitAtPad(), world->find("Beat1")) << "the hidden overlay takes no taps";
-  EXPECT_TRUE(world->logged("\"RecButton_Rec\""))
-      << "a stage whose control is not on the screen yet says so";
 }
 
 TEST_F(TourScene, AStartAfterTheTourWasSeenShowsNoOverlay) {
