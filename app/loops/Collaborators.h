@@ -39,6 +39,13 @@ void closeToolPanels(qv::Runtime& runtime);
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches);
 
 struct Hooks {
+  // The import group's calls (the group object "I" carries the import component).
+  void (*importPlay)(qv::Object& group, const std::string& clipName) = nullptr;
+  void (*importBrowse)(qv::Object& group, int number) = nullptr;
+  void (*importPressState)(qv::Object& group, bool pressed) = nullptr;
+  void (*importPadDown)(qv::Object& group, int number, double now) = nullptr;
+  // The transport pausing (true) or resuming a microphone pad.
+  void (*micPause)(qv::Object& pad, bool pause) = nullptr;
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
 };

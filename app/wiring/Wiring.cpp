@@ -7,6 +7,7 @@
 #include "app/effects/Mixer.h"
 #include "app/loops/Collaborators.h"
 #include "app/loops/PresetScr.h"
+#include "app/wiring/OwnSoundsWiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -31,6 +32,7 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 void installWiring() {
   collab::hooks().effectsOff = effectsOff;
   Mixer::masterLoop = masterLoop;
+  installOwnSounds();
 }
 
 }  // namespace wiring
