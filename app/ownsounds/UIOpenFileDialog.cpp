@@ -47,7 +47,10 @@ void UIOpenFileDialog::onStart() {
   }
   if (mCancel) mCancel->onClickCallbacks.add([this] { OnCancel(); });
   if (mBackgroud) mBackgroud->onClickCallbacks.add([this] { OnCancel(); });
-  if (auto& add = ownsounds::backKey().addAction) add([this] { OnCancel(); });
+  if (auto& add = ownsounds::backKey().addAction) {
+    std::weak_ptr<int> owner = alive_;
+    add([this] { OnCancel(); }, [owner] { return !owner.expired(); });
+  }
   DirLoad(SearchRootPath());
   object().transform().localPosition = {0, 50, 0};
   // The dialog grows in with the tween it later shrinks away with.

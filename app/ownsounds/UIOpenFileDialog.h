@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -66,4 +67,6 @@ class UIOpenFileDialog : public qv::Component {
  private:
   qv::Object* addEntry(const std::string& name, const std::string& text, const char* icon);
   bool closing_ = false;
+  // Expires with the dialog: its back action is not run once the dialog is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

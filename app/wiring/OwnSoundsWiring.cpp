@@ -50,7 +50,9 @@ void importPlay(qv::Object& group, const std::string& clipName) {
 }  // namespace
 
 void installOwnSounds() {
-  ownsounds::backKey().addAction = [](std::function<void()> action) { BackButton::AddAction(std::move(action)); };
+  ownsounds::backKey().addAction = [](std::function<void()> action, std::function<bool()> ownerAlive) {
+    BackButton::AddAction(std::move(action), std::move(ownerAlive));
+  };
   ownsounds::backKey().removeLastAction = [] { BackButton::RemoveLastAction(); };
   auto& h = collab::hooks();
   h.micPause = micPause;

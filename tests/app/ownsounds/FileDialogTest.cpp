@@ -61,7 +61,9 @@ class FileDialog : public ::testing::Test {
     fs::create_directories(m / ".thumbnails");
     makeFile(m / "Sub" / "inner.wav", 10);
 
-    ownsounds::backKey().addAction = [this](std::function<void()> a) { back.push_back(std::move(a)); };
+    ownsounds::backKey().addAction = [this](std::function<void()> a, std::function<bool()>) {
+      back.push_back(std::move(a));
+    };
     ownsounds::backKey().removeLastAction = [this] {
       ++pops;
       back.pop_back();
