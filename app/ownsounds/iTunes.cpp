@@ -55,7 +55,8 @@ void iTunes::onDestroy() {
 }
 
 void iTunes::onFrame() {
-  if (isPressed_mic && static_cast<float>(time().time) - micTimer > 1.0f) {
+  // micTimer is stamped by the pad on the real-time clock (it is not scaled with the mix).
+  if (isPressed_mic && static_cast<float>(time().realtimeSinceStartup) - micTimer > 1.0f) {
     auto* settings = runtime().service<qv::Settings>();
     const bool micBusy = settings && settings->getInt("micro", 0) != 0;
     const bool recording = group.mixRecording && group.mixRecording();

@@ -22,10 +22,10 @@
 #include "platform/audio/Clip.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
+#include "platform/net/WebRequest.h"
 
 namespace qv {
 class Object;
-class WebRequest;
 }  // namespace qv
 
 class Messenger;

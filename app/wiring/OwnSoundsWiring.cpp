@@ -65,6 +65,9 @@ void installOwnSounds() {
 void connectImportGroup(Player& player, iTunes& loader) {
   Player* p = &player;
   qv::Runtime* rt = &player.runtime();
+  // The group's pads in child order and one empty slot for each.
+  player.G = player.object().children();
+  player.ac.assign(player.G.size(), nullptr);
   iTunes::Group& g = loader.group;
   g.clipAt = [p](int slot) { return p->clipAt(slot); };
   g.store = [p](int slot, qv::ClipPtr clip) {
