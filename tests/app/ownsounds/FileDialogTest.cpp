@@ -182,3 +182,23 @@ TEST_F(FileDialog, TheBackKeyClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileDialog, TrailingSeparatorsAndFoldersAboveTheRootNeverShowTheUpEntry) {
+  open();
+  for (const std::string& where : {music.path().string() + "///", music.path().string(),
+                                   music.path().parent_path().string(), std::string("/")}) {
+    dialog->DirLoad(where);
+    world.frame();
+    EXPECT_EQ(texts().count(".."), 0u) << where;
+    EXPECT_EQ(texts().count("Sub"), 1u) << where << ": the root is listed";
+  }
+  dialog->DirLoad((music.path() / "Sub" / "").string() + "/");
+  world.frame();
+  EXPECT_EQ(texts().count(".."), 1u) << "below the root the up entry leads back";
+  EXPECT_EQ(UIOpenFileDialog::NormalFolder("/home/me//"), "/home/me/");
+  EXPECT_EQ(UIOpenFileDialog::NormalFolder("///"), "/");
+}
+
+}  // namespace
