@@ -34,8 +34,8 @@ void iTunes::onCreate() {
   for (qv::Object* pad : object().children()) {
     if (qv::Object* icon = pad->findChild("icon"))
       if (auto* sprite = icon->getComponent<qv::ui::Sprite>()) sprite->setSpriteName(sdCard);
-    if (qv::Object* name = pad->findChild("name"))
-      if (auto* label = name->getComponent<qv::ui::Label>()) label->setText("SDCARD");
+    if (qv::Object* name = padCaption.empty() ? nullptr : pad->findChild("name"))
+      if (auto* label = name->getComponent<qv::ui::Label>()) label->setText(padCaption);
   }
   loaded_.assign(object().children().size(), {});
   auto* settings = runtime().service<qv::Settings>();

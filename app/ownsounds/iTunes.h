@@ -51,6 +51,8 @@ class iTunes : public qv::Component {
 
   Messenger* FadeMessanger = nullptr;
   std::string sdCard = "icon-sdcard";
+  // The text every pad's "name" shows on creation; empty leaves the captions alone.
+  std::string padCaption = "SDCARD";
   int fi = 0;
   int fiTunes = 0;
   int maxMinutes = 10;

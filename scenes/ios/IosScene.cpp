@@ -37,6 +37,7 @@
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/MixerLayout.h"
+#include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/ScreenBuilder.h"
@@ -303,6 +304,7 @@ void buildIos(qv::Runtime& rt) {
                       22, kMuted, kDepthText),
               "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
+  buildOwnSounds(b, uiRoot);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {
