@@ -12,15 +12,18 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebRequests.h"
 #include "platform/storage/Settings.h"
+#include "platform/ui/Collider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Texture.h"
+#include "platform/ui/UiRoot.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ void iTunes::onFrame() {
     const bool recording = group.mixRecording && group.mixRecording();
     if (!micBusy && !recording) goInvokeTunes(inumber);
   }
+  for (const qv::DropEvent& drop : runtime().input().drops()) takeDrop(drop.position, drop.path);
   if (stage_ == Stage::Reading && request_) {
     if (!runtime().service<qv::WebRequests>()) request_->poll();
     if (!request_->done()) {
@@ -85,6 +89,43 @@ void iTunes::onFrame() {
              decoded_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     land(decoded_.get());
   }
+}
+
+void iTunes::takeDrop(qv::Vec2 screen, const std::string& path) {
+  auto* root = qv::ui::UiRoot::find(runtime());
+  if (!root) return;
+  const qv::Vec3 world = root->screenToWorld(screen);
+  int slot = -1;
+  for (size_t i = 0; i < object().children().size(); ++i) {
+    const qv::Object* pad = object().children()[i];
+    const auto* area = pad->activeInHierarchy() ? pad->getComponent<qv::ui::Collider>() : nullptr;
+    if (area && area->isActiveAndEnabled() && area->containsWorld({world.x, world.y})) slot = int(i);
+  }
+  if (slot < 0) return;
+  qv::log::info("Dropped on " + object().child(size_t(slot))->name() + ": " + path);
+  // The same rules as the browser's: mp3 or wav, not too big, and not while the microphone or
+  // the mix recorder holds the app.
+  auto* settings = runtime().service<qv::Settings>();
+  if ((settings && settings->getInt("micro", 0) != 0) || (group.mixRecording && group.mixRecording())) {
+    show("Wait until the recording has ended");
+    qv::log::warning("iTunes: a drop while recording was not loaded");
+    return;
+  }
+  const std::string type = UIOpenFileDialog::GetPostfixByPath(path);
+  if (type != "mp3" && type != "wav") {
+    show("Select mp3 or WAV audio...");
+    qv::log::warning("Select mp3 or WAV audio...");
+    return;
+  }
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(path, ec);
+  if (!ec && bytes > uint64_t(UIOpenFileDialog::kMaxFileBytes)) {
+    show("The audio file is over 38 MB.\nLoad a smaller audio");
+    qv::log::warning("iTunes: " + path + " is over 38,000,000 bytes");
+    return;
+  }
+  inumber = slot;
+  load(path);
 }
 
 void iTunes::goTunes(int number) {

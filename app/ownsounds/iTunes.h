@@ -21,6 +21,7 @@
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/Clip.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Runtime.h"
 #include "platform/net/WebRequest.h"
 
@@ -82,6 +83,9 @@ class iTunes : public qv::Component {
   void OnPressDown1();
   void iTunesClose();
   void iClose();
+
+  // A file dropped on the screen: loads it when it landed on one of the group's pads.
+  void takeDrop(qv::Vec2 screen, const std::string& path);
 
   void fileWasExportedFromLibrary(const std::string& path);
   void mediaPlayerCancelled() { iTunesClose(); }

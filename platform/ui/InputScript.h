@@ -13,6 +13,8 @@
 //                                     the object's rectangle: fx, fy from -1 to 1, -1 -1 the
 //                                     top-left corner, 0 0 the centre, 1 1 the bottom-right
 //                                     (y down, as for pointer)
+//   <seconds> drop <object> <path>    a file dropped at the object's touch area (the path runs
+//                                     to the end of the line)
 //   # a comment (also after an action, following a blank)
 //
 // Object names run to the end of the line (drag and pointer-on: up to the numbers) and may be
@@ -46,7 +48,7 @@ namespace qv::ui {
 class InputScript {
  public:
   struct Action {
-    enum class Kind { Tap, Press, Release, Drag, Key, Pointer, PointerOn };
+    enum class Kind { Tap, Press, Release, Drag, Key, Pointer, PointerOn, Drop };
     Kind kind = Kind::Tap;
     double at = 0;
     int line = 0;
@@ -55,6 +57,7 @@ class InputScript {
     Key key = Key::A;
     bool down = true;
     PointerEvent::Kind pointer = PointerEvent::Kind::Down;
+    std::string path;  // drop
   };
 
   // Replaces the actions; false with error() set when a line is malformed.

@@ -58,6 +58,14 @@ constexpr std::array<KeyBinding, kPads> kOwnKeys = {{{Key::Keypad1, "KP1"},
                                                      {Key::Keypad8, "KP8"},
                                                      {Key::Keypad9, "KP9"}}};
 
+// A name and a number ("M" 1 is "M1"); appended, because GCC 12 at -O3 warns wrongly about
+// operator+ of a literal and a temporary string.
+std::string numbered(const char* name, int n) {
+  std::string out(name);
+  out += std::to_string(n);
+  return out;
+}
+
 Box padBox(int i) { return layout::slot(layout::kOwnSoundsRow.y, layout::kOwnSoundsRow.h, kPads, i); }
 
 // The base of an own-sounds pad: child 0 the playing indicator (a radial fill, hidden), then
@@ -87,7 +95,7 @@ qv::Object* padBase(ScreenBuilder& b, qv::Object* parent, const std::string& nam
 }
 
 void microphonePad(ScreenBuilder& b, qv::Object* row, int n) {
-  const std::string name = "M" + std::to_string(n);
+  const std::string name = numbered("M", n);
   qv::Object* pad = padBase(b, row, name, n - 1, kMicColour, "icon-mic", "MIC", std::to_string(n));
   pad->setTag("ABC");  // the transport pauses and resumes it with the mix
   pad->addComponent<qv::AudioSource>();
@@ -107,7 +115,7 @@ void microphonePad(ScreenBuilder& b, qv::Object* row, int n) {
 
 void samplePad(ScreenBuilder& b, qv::Object* row, qv::Object* recorder, int n) {
   const int slot = 1 + n;
-  qv::Object* pad = padBase(b, row, "Sample" + std::to_string(n), slot, kSampleColour, "icon-record", "SAMPLE",
+  qv::Object* pad = padBase(b, row, numbered("Sample", n), slot, kSampleColour, "icon-record", "SAMPLE",
                             std::to_string(n));
   pad->addComponent<qv::AudioSource>();
   const Box box = padBox(slot);
@@ -130,7 +138,7 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
   for (int i = 0; i < 3; ++i) {
     const int slot = 4 + i;
     qv::Object* pad =
-        padBase(b, group, "I" + std::to_string(i + 1), slot, kImportColour, "icon-folder", "IMPORT", std::to_string(i + 1));
+        padBase(b, group, numbered("I", i + 1), slot, kImportColour, "icon-folder", "IMPORT", std::to_string(i + 1));
     pad->setTag("LoopBtns");
     const Box box = padBox(slot);
     b.sprite("loaded", pad, box.sub(box.w - 40, box.h - 40, 28, 28), "arrow-left", kText, kDepthText)

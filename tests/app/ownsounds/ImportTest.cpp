@@ -16,7 +16,9 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/InputScript.h"
 #include "platform/ui/TweenAlpha.h"
+#include "platform/ui/UiRoot.h"
 #include "tests/harness/TempDir.h"
 #include "tests/harness/World.h"
 
@@ -111,6 +113,7 @@ class Import : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(made_) << "sox and lame make the test files";
     world.build([&](qv::Runtime& rt) {
+      rt.createObject("UI Root")->addComponent<qv::ui::UiRoot>();
       qv::Object* box = rt.createObject("MessageBox");
       box->addComponent<qv::ui::Widget>(600, 200)->setAlpha(0);
       box->addComponent<qv::ui::BoxCollider>(qv::Vec2{600, 200});
@@ -128,6 +131,8 @@ class Import : public ::testing::Test {
         rt.createObject("icon", pad)->addComponent<qv::ui::Sprite>();
         rt.createObject("dot", pad)->addComponent<qv::ui::Sprite>("loaded light off");
         pad->addComponent<ScrButton>()->number = i;
+        pad->addComponent<qv::ui::BoxCollider>(qv::Vec2{200, 200});
+        pad->transform().localPosition = {-300.f + 300.f * float(i), -600, 0};
       }
       loader = group->addComponent<iTunes>();
       loader->FadeMessanger = messenger;
@@ -254,6 +259,25 @@ TEST_F(Import, AnUnchangedFileIsNotDecodedAgainWhenThePadStarts) {
   ASSERT_TRUE(player->clipAt(0));
   EXPECT_NE(player->clipAt(0), first);
   EXPECT_EQ(player->clipAt(0)->channels(), 1);
+}
+
+TEST_F(Import, AFileDroppedOnAPadLoadsThere) {
+  qv::ui::InputScript script;
+  ASSERT_TRUE(script.parse("0.1 drop I3 " + path("cbr.mp3") + "\n0.2 drop I1 " + path("notes.txt") +
+                           "\n0.3 drop MessageBox " + path("s16.wav") + "\n"))
+      << script.error();
+  script.install(world.runtime());
+  world.seconds(0.15);
+  EXPECT_TRUE(world.logged("Dropped on I3: " + path("cbr.mp3")));
+  finish();
+  ASSERT_TRUE(player->clipAt(2));
+  EXPECT_EQ(player->clipAt(2)->name(), path("cbr.mp3"));
+  world.seconds(0.1);
+  EXPECT_EQ(message(), "Select mp3 or WAV audio...");
+  EXPECT_FALSE(player->clipAt(0));
+  world.seconds(0.1);
+  EXPECT_FALSE(loader->loading()) << "a drop beside the pads is not an import";
+  EXPECT_FALSE(player->clipAt(1));
 }
 
 TEST_F(Import, ALongPressOpensTheBrowserOnlyWhileTheMicrophoneIsFree) {
