@@ -258,7 +258,10 @@ void iTunes::land(qv::DecodeResult result) {
     if (size_t(slot_) < loaded_.size()) loaded_[size_t(slot_)] = stamp(path_);
     if (qv::Object* pad = object().child(size_t(slot_)))
       if (qv::Object* dot = pad->findChild("dot"))
-        if (auto* sprite = dot->getComponent<qv::ui::Sprite>()) sprite->setSpriteName("loaded light on");
+        if (auto* sprite = dot->getComponent<qv::ui::Sprite>()) {
+          sprite->setSpriteName("loaded light on");
+          sprite->setColor(qv::Color::white());  // the light at full strength, whatever its dim look
+        }
     result.clip.reset();
     if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
     if (FadeMessanger && FadeMessanger->shown()) FadeMessanger->Off();

@@ -146,7 +146,7 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     b.sprite("Filler", pad, box.sub(12, box.h - 8, box.w - 24, 4), "white", Color{1, 1, 1, 0.35f}, kDepthPad + 4,
              Fill::Horizontal)
         ->setFillAmount(0);
-    b.sprite("dot", pad, box.sub(box.w - 30, 44, 16, 16), "circle", Color{1, 1, 1, 0.25f}, kDepthText);
+    b.sprite("dot", pad, box.sub(box.w - 34, 40, 22, 22), "circle", Color{1, 1, 1, 0.2f}, kDepthText);
     pad->addComponent<ScrButton>()->number = i;
   }
   auto* loader = group->addComponent<iTunes>();
@@ -159,7 +159,9 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     ScreenBuilder fb(rt, root);
     const Box box = kFileBrowser;
     root.addComponent<qv::ui::Widget>(static_cast<int>(box.w), static_cast<int>(box.h));
-    root.addComponent<qv::ui::Panel>()->setAlpha(0);
+    auto* panel = root.addComponent<qv::ui::Panel>();
+    panel->setAlpha(0);
+    panel->setDepth(kPanelModal + 1);  // its own panel: drawn over the message box's
     auto* grow = root.addComponent<qv::ui::TweenScale>();
     grow->from = {0.2f, 0.2f, 1};
     grow->to = {1, 1, 1};
@@ -190,10 +192,12 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     qv::Object* view = fb.group("Scroll", &root, list);
     auto* clip = view->addComponent<qv::ui::Panel>();
     clip->setClipping(qv::ui::Panel::Clipping::Clip);
+    clip->setDepth(kPanelModal + 2);
     clip->setClipRegion({0, 0}, {list.w, list.h});
     auto* scroll = view->addComponent<qv::ui::ScrollView>();
     qv::Object* gridObject = rt.createObject("Grid", view);
-    gridObject->transform().localPosition = {-list.w / 2, list.h / 2, 0};
+    // The first cell's centre at the origin: half a row below the top of the list.
+    gridObject->transform().localPosition = {-list.w / 2, list.h / 2 - 48, 0};
     auto* grid = gridObject->addComponent<qv::ui::Grid>();
     grid->setCellWidth(list.w);
     grid->setCellHeight(96);
