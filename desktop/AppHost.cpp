@@ -1,4 +1,5 @@
 #include "desktop/AppHost.h"
+#include "desktop/MicFile.h"
 
 #include <chrono>
 #include <cmath>
@@ -73,6 +74,7 @@ bool AppHost::setUp() {
   runtime_->app().setPersistentDataPath(options_.dataDir);
   runtime_->app().setDataPath(options_.assetsDir);
   services_->attach(*runtime_);
+  if (!options_.micFile.empty() && !feedMicrophoneFrom(options_.micFile, services_->audio(), *runtime_)) return false;
   display_ = Display::open(options_, *runtime_, services_->resources());
   if (!options_.script.empty()) {
     script_ = std::make_unique<ScriptDriver>(options_.script, *runtime_);

@@ -35,6 +35,7 @@
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/PadSweep.h"
 #include "scenes/ios/ScreenBuilder.h"
 
 namespace qv::scenes {
@@ -83,6 +84,9 @@ qv::Object* padBase(ScreenBuilder& b, qv::Object* parent, const std::string& nam
   pad->addComponent<KeyboardKeySet>(kOwnKeys[static_cast<size_t>(slot)].key);
   auto* playing = b.sprite("Playing", pad, box, "rounded", lerp(colour, Color::white(), 0.2f), kDepthPad + 1,
                            Fill::Radial);
+  auto* sweep = playing->object().addComponent<PadSweep>();
+  sweep->iconOff = colour;
+  sweep->iconOn = Color{0, 0, 0, 0.75f};
   playing->object().setActive(false);
   b.caption("name", pad, box.sub(4, box.h - 46, box.w - 8, 36), caption, 22, kText, kDepthText);
   b.sprite("icon", pad, box.sub(12, 12, 40, 40), icon, colour, kDepthText);
