@@ -31,6 +31,10 @@ void micPause(qv::Object& pad, bool pause) {
   if (hooks().micPause) hooks().micPause(pad, pause);
 }
 
+void micStop(qv::Object& pad) {
+  if (hooks().micStop) hooks().micStop(pad);
+}
+
 void closeToolPanels(qv::Runtime& runtime) {
   if (hooks().closeToolPanels) hooks().closeToolPanels(runtime);
 }

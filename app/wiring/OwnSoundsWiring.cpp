@@ -2,6 +2,7 @@
 
 #include "app/loops/Collaborators.h"
 #include "app/loops/Player.h"
+#include "app/loops/PresetScr.h"
 #include "app/loops/ScrButton.h"
 #include "app/ownsounds/BackKeyHooks.h"
 #include "app/ownsounds/Microphoner.h"
@@ -18,14 +19,25 @@ namespace {
 
 iTunes* loaderOf(qv::Object& group) { return group.getComponent<iTunes>(); }
 
+bool taking(qv::Object& pad) {
+  auto* recorder = pad.getComponent<Microphoner>();
+  return recorder && (recorder->recording || recorder->pending());
+}
+
 void micPause(qv::Object& pad, bool pause) {
   auto* mic = pad.getComponent<goMic>();
   if (!mic) return;
-  // A take does not run on under a stopped mix: it ends and lands on its pad.
-  if (pause)
-    if (auto* recorder = pad.getComponent<Microphoner>(); recorder && (recorder->recording || recorder->pending()))
-      mic->stopMicRec();
+  // A take does not run on under a stopped mix: it ends and lands on its pad. The resume also
+  // "pauses" the pads that were not playing; the mix's own flag tells the two apart.
+  if (pause && PresetScr::pause && taking(pad)) mic->stopMicRec();
   mic->toPause(pause);
+}
+
+void micStop(qv::Object& pad) {
+  auto* mic = pad.getComponent<goMic>();
+  if (!mic) return;
+  if (taking(pad)) mic->stopMicRec();
+  mic->SetOffPrefs();
 }
 
 void importBrowse(qv::Object& group, int number) {
@@ -56,6 +68,7 @@ void installOwnSounds() {
   ownsounds::backKey().removeLastAction = [] { BackButton::RemoveLastAction(); };
   auto& h = collab::hooks();
   h.micPause = micPause;
+  h.micStop = micStop;
   h.importBrowse = importBrowse;
   h.importPadDown = importPadDown;
   h.importPressState = importPressState;

@@ -3,7 +3,8 @@
 //   own sounds -> shell        the file browser's back-key actions (ownsounds::backKey())
 //                              go onto BackButton's stack
 //   loop engine -> own sounds  the transport pauses and resumes the microphone pads (micPause:
-//                              a pause also ends a take in progress); the import group's pad
+//                              a pause also ends a take in progress), the full reset stops
+//                              them and their takes (micStop); the import group's pad
 //                              presses reach its iTunes (importBrowse, importPadDown,
 //                              importPressState, importPlay)
 //   own sounds -> loop engine  iTunes stores its clips in the import group's Player

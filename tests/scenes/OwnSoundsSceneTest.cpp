@@ -130,9 +130,18 @@ TEST_F(OwnSoundsScene, TheTransportStopEndsATakeAndResumesThePad) {
   AllAudioRecorder::instance->AllStop();
   world->frame();
   EXPECT_FALSE(voice->isPlaying());
+  world->tap("M2");  // a take started while the mix stands still
+  runWithMic(1.0);
   AllAudioRecorder::instance->AllGo();
   world->frame();
   EXPECT_TRUE(voice->isPlaying()) << "resumed with the mix";
+  EXPECT_TRUE(world->find("M2")->getComponent<Microphoner>()->recording) << "the resume leaves a take alone";
+
+  world->tap("LoopReset");  // STOP: the full reset ends the take and stops the samples
+  world->frame();
+  EXPECT_FALSE(world->find("M2")->getComponent<Microphoner>()->recording);
+  EXPECT_TRUE(world->find("M2")->getComponent<qv::AudioSource>()->clip());
+  EXPECT_FALSE(voice->isPlaying());
 }
 
 }  // namespace
