@@ -113,6 +113,10 @@ void LAFM_MainScr::onFrame() {
   followLevel();
 }
 
+void LAFM_MainScr::onAppPause(bool paused) {
+  if (paused && isRecording_sv) FinishRec();
+}
+
 void LAFM_MainScr::followLevel() {
   double sum = 0;
   for (float v : samples) sum += double(v) * v;
