@@ -95,7 +95,7 @@ void UIOpenFileDialog::OnCancel() {
 }
 
 std::string UIOpenFileDialog::SearchRootPath() {
-  // The user's home folder, or the folder the app was told to use instead (--music-dir).
+  // The user's home folder, or the music folder the app was given instead (setMusicFolder).
   std::string root;
   if (runtime().app().musicFolderOverridden()) {
     root = runtime().app().musicFolder().string();

@@ -57,7 +57,7 @@ class UIOpenFileDialog : public qv::Component {
   void OnCancel();
   void DirLoad(const std::string& scr_path);
   // The root of the browser: the user's home folder (the app's music folder when one was set
-  // on the command line), with one trailing separator. Nothing above it is listed.
+  // with setMusicFolder), with one trailing separator. Nothing above it is listed.
   std::string SearchRootPath();
   // `path` with exactly one trailing separator.
   static std::string NormalFolder(const std::string& path);
