@@ -1,4 +1,5 @@
 #include "desktop/AppHost.h"
+#include "desktop/MicFile.h"
 
 #include <chrono>
 #include <cmath>
@@ -76,6 +77,7 @@ bool AppHost::setUp() {
   runtime_->app().setDataPath(options_.assetsDir);
   if (!options_.musicDir.empty()) runtime_->app().setMusicFolder(options_.musicDir);
   services_->attach(*runtime_);
+  if (!options_.micFile.empty() && !feedMicrophoneFrom(options_.micFile, services_->audio(), *runtime_)) return false;
   display_ = Display::open(options_, *runtime_, services_->resources());
   if (display_ && display_->windowed()) installSystemClipboard();
   if (!options_.script.empty()) {

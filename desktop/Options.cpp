@@ -106,6 +106,9 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   cli.add_option("--script", o.script, "Timed input script")->check(CLI::ExistingFile);
   cli.add_option("--screenshot", o.screenshot, "Write the window's picture (PNG) when the app quits");
   cli.add_option("--out", o.out, "Headless: render the session offline and write the mix to this WAV file");
+  cli.add_option("--mic-file", o.micFile, "Feed this sound file (WAV) as the microphone, from its start again "
+                 "when it ends")
+      ->check(CLI::ExistingFile);
   cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
   cli.add_option("--rate", o.rate, "Audio output rate in Hz")
       ->check(intRangeCheck(8000, 192000, "Hz", " (the audio engine's range)"));

@@ -40,6 +40,8 @@ struct Options {
   int windowHeight = 0;
   // Writes the interface tree as JSON when the app quits.
   std::filesystem::path dumpUi;
+  // A sound file fed as the microphone (empty: the real one).
+  std::filesystem::path micFile;
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

@@ -63,6 +63,7 @@ run() {
 }
 
 run audio_decoder "$tree/fuzz/audio/audio_decoder_fuzz" "$seeds/audio"
+run import_check "$tree/fuzz/audio/import_check_fuzz" "$seeds/audio"
 run input_script "$tree/fuzz/text/InputScript_fuzz" "$seeds/script"
 run localization "$tree/fuzz/text/Localization_fuzz" "$seeds/table"
 run preset_manifest "$tree/fuzz/text/PresetManifest_fuzz" "$seeds/manifest"

@@ -2,13 +2,6 @@
 
 namespace collab {
 
-void importPlay(qv::Object&, const std::string&) {}
-void importBrowse(qv::Object&, int) {}
-void importPressState(qv::Object&, bool) {}
-void importPadDown(qv::Object&, int, double) {}
-
-void micPause(qv::Object&, bool) {}
-
 Hooks& hooks() {
   static Hooks table;
   return table;
@@ -20,6 +13,27 @@ void groupKnobsReset(AllAudioRecorder& controller) {
 
 void groupKnobsApply(AllAudioRecorder& controller) {
   if (hooks().groupKnobsApply) hooks().groupKnobsApply(controller);
+}
+
+void importPlay(qv::Object& group, const std::string& clipName) {
+  if (hooks().importPlay) hooks().importPlay(group, clipName);
+}
+void importBrowse(qv::Object& group, int number) {
+  if (hooks().importBrowse) hooks().importBrowse(group, number);
+}
+void importPressState(qv::Object& group, bool pressed) {
+  if (hooks().importPressState) hooks().importPressState(group, pressed);
+}
+void importPadDown(qv::Object& group, int number, double now) {
+  if (hooks().importPadDown) hooks().importPadDown(group, number, now);
+}
+
+void micPause(qv::Object& pad, bool pause) {
+  if (hooks().micPause) hooks().micPause(pad, pause);
+}
+
+void micStop(qv::Object& pad) {
+  if (hooks().micStop) hooks().micStop(pad);
 }
 
 void closeToolPanels(qv::Runtime& runtime) {

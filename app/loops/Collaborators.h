@@ -26,6 +26,8 @@ void importPressState(qv::Object& group, bool pressed);
 void importPadDown(qv::Object& group, int number, double now);
 
 void micPause(qv::Object& pad, bool pause);
+// The full reset (STOP) over a microphone pad: ends its take and stops its sample.
+void micStop(qv::Object& pad);
 
 void fillerAwake(qv::Object* filler);
 
@@ -58,6 +60,14 @@ struct Hooks {
   // voices after a preset load.
   void (*groupKnobsReset)(AllAudioRecorder& controller) = nullptr;
   void (*groupKnobsApply)(AllAudioRecorder& controller) = nullptr;
+  // The import group's calls (the group object "I" carries the import component).
+  void (*importPlay)(qv::Object& group, const std::string& clipName) = nullptr;
+  void (*importBrowse)(qv::Object& group, int number) = nullptr;
+  void (*importPressState)(qv::Object& group, bool pressed) = nullptr;
+  void (*importPadDown)(qv::Object& group, int number, double now) = nullptr;
+  // The transport pausing (true) or resuming a microphone pad.
+  void (*micPause)(qv::Object& pad, bool pause) = nullptr;
+  void (*micStop)(qv::Object& pad) = nullptr;
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
   void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;

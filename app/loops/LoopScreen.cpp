@@ -40,7 +40,10 @@ void LoopScreen::toReset() {
   collab::closeToolPanels(runtime());
   for (qv::Object* o : runtime().findWithTag("ABC")) {
     auto* player = o->getComponent<Player>();
-    if (!player) continue;
+    if (!player) {
+      collab::micStop(*o);  // a microphone pad
+      continue;
+    }
     player->stopp();
     // The pads go off too: a pad that kept its state would need two presses to start again,
     // the first only switching it off.

@@ -10,7 +10,8 @@
 namespace ownsounds {
 
 struct BackKeyHooks {
-  std::function<void(std::function<void()>)> addAction;
+  // The action, and whether its owner still lives (the stack drops it unrun once not).
+  std::function<void(std::function<void()>, std::function<bool()>)> addAction;
   std::function<void()> removeLastAction;
 };
 

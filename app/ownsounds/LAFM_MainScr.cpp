@@ -34,6 +34,8 @@ void LAFM_MainScr::onStart() {
     s->setInt("Rec", 0);
     s->setInt("isRec", 0);
     s->setInt("hasRec", 0);
+    // No take survives the app (a crash may have left it set).
+    s->setInt("micro", 0);
   }
 }
 
@@ -53,10 +55,18 @@ bool LAFM_MainScr::InitMicro() {
 
 bool LAFM_MainScr::Init(qv::Object* Obj) {
   auto* settings = runtime().service<qv::Settings>();
-  if (isRecording_sv || !InitMicro() || (settings && settings->getInt("Listener", 0) == 1)) return false;
-  if (!Obj) return false;
+  if (isRecording_sv || !Obj) return false;
+  // One microphone: a microphone pad's take (or its pending start) keeps it.
+  if (settings && settings->getInt("micro", 0) != 0) {
+    qv::log::warning("Microphone busy: another take is running");
+    return false;
+  }
+  if (!InitMicro() || (settings && settings->getInt("Listener", 0) == 1)) return false;
   isRecording_sv = true;
-  if (settings) settings->setInt("isRec", 1);
+  if (settings) {
+    settings->setInt("isRec", 1);
+    settings->setInt("micro", 1);
+  }
   Obj_target = Obj;
   qv::log::info(Obj->name());
   Obj_progress = Obj->findChild("LAFM_progress_bar");
@@ -103,6 +113,10 @@ void LAFM_MainScr::onFrame() {
   followLevel();
 }
 
+void LAFM_MainScr::onAppPause(bool paused) {
+  if (paused && isRecording_sv) FinishRec();
+}
+
 void LAFM_MainScr::followLevel() {
   double sum = 0;
   for (float v : samples) sum += double(v) * v;
@@ -135,11 +149,17 @@ void LAFM_MainScr::StopListening() {
 }
 
 void LAFM_MainScr::FinishRec() {
-  if (!isRecording_sv || !Obj_target || !runtime().alive(Obj_target)) return;
+  if (!isRecording_sv) return;
   StopListening();
-  CutClip();
-  if (auto* source = Obj_target->getComponent<qv::AudioSource>()) source->setClip(clip);
-  if (Obj_progress)
+  // A pad destroyed mid-take gets nothing, but the take still ends and frees the microphone.
+  const bool target = Obj_target && runtime().alive(Obj_target);
+  if (target) {
+    CutClip();
+    if (auto* source = Obj_target->getComponent<qv::AudioSource>()) source->setClip(clip);
+  } else {
+    Obj_target = nullptr;
+  }
+  if (target && Obj_progress)
     if (auto* bar = Obj_progress->getComponent<qv::ui::Sprite>()) bar->setAlpha(0);
   Obj_progress = nullptr;
   clip.reset();
@@ -148,6 +168,7 @@ void LAFM_MainScr::FinishRec() {
   if (auto* s = runtime().service<qv::Settings>()) {
     s->setInt("isRec", 0);
     s->setInt("mic", 0);
+    s->setInt("micro", 0);
     s->setInt("hasRec", 1);
   }
 }

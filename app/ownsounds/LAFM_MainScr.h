@@ -52,6 +52,8 @@ class LAFM_MainScr : public qv::Component {
 
   void onStart() override;
   void onFrame() override;
+  // A take running when the app is paused ends and lands on its pad.
+  void onAppPause(bool paused) override;
 
   // Starts a take onto the pad `Obj`; false when one runs, there is no microphone or stored
   // "Listener" is 1.

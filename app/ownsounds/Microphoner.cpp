@@ -1,5 +1,6 @@
 #include "app/ownsounds/Microphoner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ownsounds/ClipTrim.h"
@@ -44,17 +45,46 @@ bool Microphoner::Init() {
   return true;
 }
 
-void Microphoner::StartRecording() {
-  if (!Init()) return;
+void Microphoner::setMicro(int value) {
+  if (auto* settings = runtime().service<qv::Settings>()) settings->setInt("micro", value);
+}
+
+void Microphoner::onStart() {
+  // No take survives the app; a stored 1 left by a crash would block the microphone for good.
+  setMicro(0);
+}
+
+bool Microphoner::StartRecording() {
+  if (recording || pending()) return false;
+  auto* settings = runtime().service<qv::Settings>();
+  if (settings && settings->getInt("micro", 0) != 0) {
+    qv::log::warning("Microphone busy: another take is running");
+    return false;
+  }
+  if (!Init()) return false;
+  setMicro(1);
   if (auto* source = object().getComponent<qv::AudioSource>(); source && source->clip()) runtime().app().vibrate();
   invoke("Invoker", 0.5f, [this] { Invoker(); });
+  return true;
+}
+
+void Microphoner::CancelPending() {
+  if (!pending()) return;
+  cancelInvoke("Invoker");
+  setMicro(0);
 }
 
 void Microphoner::Invoker() {
   recordingTime = 0;
+  captured_ = -1;
+  qv::Microphone* mic = microphone();
+  clip = mic ? mic->start(deviceName, false, MAX_REC_TIME, kRate) : nullptr;
+  if (!clip) {
+    setMicro(0);
+    return;
+  }
   isRecing = true;
   recording = true;
-  if (qv::Microphone* mic = microphone()) clip = mic->start(deviceName, false, MAX_REC_TIME, kRate);
   if (dot) {
     dot->setSpriteName("lightGreen");
     if (auto* tween = dot->object().getComponent<qv::ui::TweenColor>()) tween->playForward();
@@ -68,6 +98,7 @@ void Microphoner::onFrame() {
 }
 
 void Microphoner::StopRecording() {
+  CancelPending();
   if (!recording) return;
   if (auto* settings = runtime().service<qv::Settings>()) {
     settings->setInt("micro", 0);
@@ -75,7 +106,10 @@ void Microphoner::StopRecording() {
   }
   isRecing = false;
   recording = false;
-  if (qv::Microphone* mic = microphone()) mic->end(deviceName);
+  if (qv::Microphone* mic = microphone()) {
+    captured_ = mic->written(deviceName);
+    mic->end(deviceName);
+  }
   TrimClip();
   recordingTime = 0;
   if (dot) {
@@ -87,7 +121,10 @@ void Microphoner::StopRecording() {
 void Microphoner::TrimClip() {
   if (!clip) return;
   const size_t maxFrames = static_cast<size_t>(MAX_REC_TIME) * kRate;
-  const size_t n = ownsounds::recordedFrames(double(clip->frames()), clip->length(), recordingTime, maxFrames);
+  // What the capture actually wrote; the frame clock's time only when that is not known.
+  const size_t n = captured_ >= 0
+                       ? std::clamp<size_t>(size_t(captured_), 2, std::min<size_t>(maxFrames, size_t(clip->frames())))
+                       : ownsounds::recordedFrames(double(clip->frames()), clip->length(), recordingTime, maxFrames);
   std::vector<float> samples(n, 0.f);
   clip->getData(samples, 0);
   auto cut = qv::Clip::create("RecordedSound", static_cast<int64_t>(n), 1, kRate);
@@ -99,6 +136,7 @@ void Microphoner::TrimClip() {
 
 void Microphoner::onAppPause(bool paused) {
   if (!paused) return;
+  CancelPending();
   if (recording) {
     StopRecording();
   } else if (qv::Microphone* mic = microphone(); mic && !deviceName.empty()) {
@@ -109,4 +147,5 @@ void Microphoner::onAppPause(bool paused) {
 void Microphoner::onDestroy() {
   // The flag is class-wide; a recorder that goes away mid-take must not leave it set.
   if (recording) isRecing = false;
+  if (recording || pending()) setMicro(0);
 }

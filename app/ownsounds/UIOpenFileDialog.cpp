@@ -1,6 +1,9 @@
 #include "app/ownsounds/UIOpenFileDialog.h"
 
 #include "app/ownsounds/BackKeyHooks.h"
+
+#include <cstdlib>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Object.h"
 #include "platform/files/Files.h"
@@ -47,7 +50,10 @@ void UIOpenFileDialog::onStart() {
   }
   if (mCancel) mCancel->onClickCallbacks.add([this] { OnCancel(); });
   if (mBackgroud) mBackgroud->onClickCallbacks.add([this] { OnCancel(); });
-  if (auto& add = ownsounds::backKey().addAction) add([this] { OnCancel(); });
+  if (auto& add = ownsounds::backKey().addAction) {
+    std::weak_ptr<int> owner = alive_;
+    add([this] { OnCancel(); }, [owner] { return !owner.expired(); });
+  }
   DirLoad(SearchRootPath());
   object().transform().localPosition = {0, 50, 0};
   // The dialog grows in with the tween it later shrinks away with.
@@ -89,11 +95,26 @@ void UIOpenFileDialog::OnCancel() {
 }
 
 std::string UIOpenFileDialog::SearchRootPath() {
-  for (const char* root : {"/storage/extSdCard/", "/storage/sdcard0/", "/sdcard/"})
-    if (qv::files::folderExists(root)) return root;
-  std::string music = runtime().app().musicFolder().string();
-  if (!music.empty() && music.back() != '/') music += '/';
-  return music;
+  // The user's home folder, or the music folder the app was given instead (setMusicFolder).
+  std::string root;
+  if (runtime().app().musicFolderOverridden()) {
+    root = runtime().app().musicFolder().string();
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    root = home;
+  } else {
+    root = runtime().app().musicFolder().string();
+  }
+  return NormalFolder(root);
+}
+
+std::string UIOpenFileDialog::NormalFolder(const std::string& path) {
+  // "/home/me//" and "/home/me" name one folder: one trailing separator, so that comparing with
+  // the root (no ".." above it) and climbing with UpFolder both see the same text.
+  std::string out = path;
+  while (out.size() > 1 && (out.back() == '/' || out.back() == '\\')) out.pop_back();
+  if (out.empty()) return "/";
+  if (out.back() != '/' && out.back() != '\\') out += '/';
+  return out;
 }
 
 std::string UIOpenFileDialog::UpFolder(const std::string& str_input) {
@@ -142,7 +163,10 @@ qv::Object* UIOpenFileDialog::addEntry(const std::string& name, const std::strin
 }
 
 void UIOpenFileDialog::DirLoad(const std::string& scr_path) {
-  std::string folder = scr_path;
+  const std::string root = SearchRootPath();
+  std::string folder = NormalFolder(scr_path);
+  // Nothing above the root is shown.
+  if (folder.compare(0, root.size(), root) != 0) folder = root;
   for (;;) {
     ClearScrollView();
     const std::string parent = UpFolder(folder);
@@ -151,13 +175,14 @@ void UIOpenFileDialog::DirLoad(const std::string& scr_path) {
     if (folders.error == qv::files::FileError::PermissionDenied ||
         files.error == qv::files::FileError::PermissionDenied) {
       qv::log::warning(folders.ok() ? files.message : folders.message);
-      // Climb to the first folder that can be read; the parent of "/" is "/" itself.
-      if (parent == folder) break;
-      folder = parent;
+      // Climb to the first folder that can be read, but not above the root: an unreadable
+      // root shows an empty list.
+      if (parent == folder || folder == root) break;
+      folder = NormalFolder(parent);
       continue;
     }
     if (!folders.ok()) qv::log::warning(folders.message);
-    if (parent != folder && folder != SearchRootPath()) {
+    if (parent != folder && folder != root) {
       qv::log::info(parent);
       if (qv::Object* up = addEntry(parent, "..", "icon-up"))
         if (auto* b = up->getComponent<qv::ui::Button>()) b->onClickCallbacks.add([this, parent] { DirLoad(parent); });

@@ -1,5 +1,5 @@
-// A modal dialog that walks the user's storage one folder at a time and picks one audio file
-// (mp3 or wav, at most 38,000,000 bytes) for the import pad. The caller instantiates the
+// A modal dialog that walks the user's folders (from the home folder down) one at a time and
+// picks one audio file (mp3 or wav, at most 38,000,000 bytes) for the import pad. The caller instantiates the
 // dialog's template under a parent and adds a callback to `onFileSelected`; the dialog lists
 // the start folder before its first frame, shows itself once the list is laid out, and on a
 // pick stores the full path in `filePath`, runs the callbacks and closes: it shrinks away and
@@ -8,6 +8,7 @@
 // Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
@@ -55,9 +56,11 @@ class UIOpenFileDialog : public qv::Component {
   void Close() { OnCancel(); }
   void OnCancel();
   void DirLoad(const std::string& scr_path);
-  // The first of the phone storage roots that exists, else the user's music folder (with a
-  // trailing separator, so that the listing of its subfolders leads back to it exactly).
+  // The root of the browser: the user's home folder (the app's music folder when one was set
+  // with setMusicFolder), with one trailing separator. Nothing above it is listed.
   std::string SearchRootPath();
+  // `path` with exactly one trailing separator.
+  static std::string NormalFolder(const std::string& path);
   static std::string UpFolder(const std::string& str_input);
   static std::string FolderName(const std::string& Path, bool isFolder);
   static std::string GetPostfixByPath(const std::string& path);
@@ -66,4 +69,6 @@ class UIOpenFileDialog : public qv::Component {
  private:
   qv::Object* addEntry(const std::string& name, const std::string& text, const char* icon);
   bool closing_ = false;
+  // Expires with the dialog: its back action is not run once the dialog is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

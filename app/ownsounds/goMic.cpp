@@ -42,7 +42,7 @@ void goMic::onPress(bool pressed) {
   if (hasSample()) {
     if (pressed) {
       Microphoner* mic = recorder();
-      if (mic && mic->recording) {
+      if (mic && (mic->recording || mic->pending())) {
         stopMicRec();
       } else {
         OnPressDown();
@@ -53,7 +53,10 @@ void goMic::onPress(bool pressed) {
     return;
   }
   if (!pressed) return;
-  if (Microphoner::isRecing) {
+  Microphoner* mic = recorder();
+  // This pad's own take (running, or still in its half second) stops; another pad's take
+  // keeps the microphone, and StartRecording refuses.
+  if (mic && (mic->recording || mic->pending())) {
     stopMicRec();
   } else {
     goMicRec();
@@ -61,14 +64,25 @@ void goMic::onPress(bool pressed) {
 }
 
 void goMic::onFrame() {
-  if (isPressed_mic && static_cast<float>(time().time) - micTimer > 1.0f && !Microphoner::isRecing) goMicRec();
+  Microphoner* mic = recorder();
+  if (isPressed_mic && static_cast<float>(time().time) - micTimer > 1.0f && !Microphoner::isRecing &&
+      !(mic && mic->pending()))
+    goMicRec();
+  // Red from the moment the capture runs, not from the request (which may be refused or
+  // cancelled in its half second).
+  const bool taking = mic && mic->recording;
+  if (taking != shownRecording_) {
+    shownRecording_ = taking;
+    nameColour(false, taking);
+  }
 }
 
 void goMic::goMicRec() {
-  if (auto* s = source()) s->stop();
-  nameColour(false, true);
   isPressed_mic = false;
-  if (Microphoner* mic = recorder()) mic->StartRecording();
+  Microphoner* mic = recorder();
+  if (!mic || !mic->StartRecording()) return;
+  if (auto* s = source()) s->stop();
+  showPlaying(false);
 }
 
 void goMic::stopMicRec() {

@@ -1,5 +1,5 @@
 // The microphone pad (a pad whose name begins with "M", with its own Microphoner): a tap on
-// the empty pad records, a second tap stops; then a tap plays or stops the sample, and holding
+// the empty pad records, a second tap stops (or cancels the take in its first half second); then a tap plays or stops the sample, and holding
 // the filled pad for more than 1 s records a new sample over it. The transport pauses and
 // resumes it with the mix (toPause).
 //
@@ -37,4 +37,5 @@ class goMic : public qv::Component {
   bool hasSample() const;
   void nameColour(bool black, bool red = false);
   void showPlaying(bool shown);
+  bool shownRecording_ = false;
 };

@@ -9,6 +9,8 @@
 std::optional<std::vector<BackButton::Action>> BackButton::onBackPressed;
 bool BackButton::wasCalled = false;
 BackButton* BackButton::current_ = nullptr;
+std::vector<std::function<bool()>> BackButton::owners_;
+bool BackButton::quitAtBottom_ = false;
 
 namespace {
 void note(const std::string& line) {
@@ -20,10 +22,13 @@ void BackButton::onCreate() {
   current_ = this;
   if (runtime().activeSceneIndex() == menuScene) {
     onBackPressed.emplace();
+    owners_.clear();
     onBackPressed->push_back([] {
       qv::log::info("Action Quit");
       if (current_) current_->runtime().app().quit();
     });
+    owners_.emplace_back();
+    quitAtBottom_ = true;
   }
   if (uIButtonBack) uIButtonBack->onClickCallbacks.add([this] { ExecuteBackAction(); });
   const size_t n = std::min(uIbuttonsStartScene.size(), sceneNames.size());
@@ -44,12 +49,16 @@ void BackButton::onFrame() {
   if (runtime().input().key(qv::Key::Escape) && !wasCalled) ExecuteBackAction();
 }
 
-void BackButton::AddAction(Action action) {
+void BackButton::AddAction(Action action) { AddAction(std::move(action), {}); }
+
+void BackButton::AddAction(Action action, std::function<bool()> ownerAlive) {
   if (!onBackPressed) {
     qv::log::warning("Check back button script. Exception has occurred when trying to add action to list");
     return;
   }
+  owners_.resize(onBackPressed->size());
   onBackPressed->push_back(std::move(action));
+  owners_.push_back(std::move(ownerAlive));
   note("Added, total actions: " + std::to_string(onBackPressed->size()));
 }
 
@@ -58,11 +67,27 @@ void BackButton::RemoveLastAction() {
     qv::log::warning("Check back button script. Exception has occurred when trying to remove action from list");
     return;
   }
+  if (quitAtBottom_ && onBackPressed->size() == 1) {
+    // A close with nothing of its own left on the stack: quitting stays where it is.
+    qv::log::warning("Back button: nothing to remove above the quit action");
+    return;
+  }
   onBackPressed->pop_back();
+  owners_.resize(onBackPressed->size());
   note("Removed, total actions: " + std::to_string(onBackPressed->size()));
 }
 
 void BackButton::ExecuteBackAction() {
+  // Actions whose owner went away without popping them would reach into freed objects.
+  while (onBackPressed && !onBackPressed->empty()) {
+    owners_.resize(onBackPressed->size());
+    const auto& alive = owners_.back();
+    if (!alive || alive()) break;
+    onBackPressed->pop_back();
+    owners_.pop_back();
+    qv::log::warning("Back button: skipped an action whose owner is gone, total actions: " +
+                     std::to_string(onBackPressed->size()));
+  }
   if (!onBackPressed || onBackPressed->empty()) {
     qv::log::warning("Check back button script. Exception has occurred when trying to execute back action to list");
     runtime().app().quit();
@@ -91,5 +116,7 @@ void BackButton::SetWasCalledFalse() { wasCalled = false; }
 
 void BackButton::resetStack() {
   onBackPressed.reset();
+  owners_.clear();
+  quitAtBottom_ = false;
   wasCalled = false;
 }

@@ -40,6 +40,11 @@ class BackButton : public qv::Component {
   void onDestroy() override;
 
   static void AddAction(Action action);
+  // An action that only runs while `ownerAlive()` is true: one whose owner is gone is
+  // skipped and dropped when back comes to it.
+  static void AddAction(Action action, std::function<bool()> ownerAlive);
+  // Pops the top action; never the main scene's bottom one (quit), and warns when there is
+  // nothing to pop.
   static void RemoveLastAction();
   // Runs the top action without popping it.
   void ExecuteBackAction();
@@ -54,4 +59,8 @@ class BackButton : public qv::Component {
   // The newest live BackButton: its runtime quits the app and loads scenes for the stack's
   // actions, which outlive the component that pushed them.
   static BackButton* current_;
+  // Beside each entry of onBackPressed: whether its owner lives (empty: always).
+  static std::vector<std::function<bool()>> owners_;
+  // The bottom entry is the main scene's quit.
+  static bool quitAtBottom_;
 };

@@ -13,6 +13,7 @@
 #include "app/loops/PresetScr.h"
 #include "app/wiring/CaptionWiring.h"
 #include "app/wiring/KnobsWiring.h"
+#include "app/wiring/OwnSoundsWiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -42,6 +43,7 @@ void installWiring() {
   installProgressWiring();
   installTourWiring();
   installRecordingWiring();
+  installOwnSounds();
 }
 
 }  // namespace wiring

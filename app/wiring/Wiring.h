@@ -4,6 +4,8 @@
 //   loop engine -> effects   the reset closes the effects view and switches the four effect
 //                            switches off (collab::hooks().effectsOff)
 //   effects -> loop engine   tempo steps the master loop (Mixer::masterLoop = PresetScr::loop)
+//   own sounds               the back key, the transport over the microphone pads and the
+//                            import group's presses (OwnSoundsWiring.h)
 //   loop engine -> recording the controller's recording run starts and stops the recorder and
 //                            builds and clears the recordings list; its display word comes from
 //                            the localization (RecordingWiring.h)

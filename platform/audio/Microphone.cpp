@@ -105,14 +105,18 @@ void Microphone::write(Capture& c, const float* in, int n) {
   float* samples = c.clip->samples();
   const int64_t frames = c.clip->frames();
   int64_t pos = c.writePos.load(std::memory_order_relaxed);
+  const int64_t before = c.total.load(std::memory_order_relaxed);
+  int64_t wrote = 0;
   while (n > 0) {
     const int chunk = int(std::min<int64_t>(n, frames - pos));
     std::memcpy(samples + pos, in, size_t(chunk) * sizeof(float));
     in += chunk;
     n -= chunk;
     pos += chunk;
+    wrote += chunk;
     if (pos == frames) {
       if (!c.loop) {
+        c.total.store(before + wrote, std::memory_order_release);
         c.writePos.store(pos, std::memory_order_release);
         c.recording.store(false, std::memory_order_release);
         return;
@@ -120,6 +124,8 @@ void Microphone::write(Capture& c, const float* in, int n) {
       pos = 0;
     }
   }
+  // The samples first, then the counts that let a reader at them.
+  c.total.store(before + wrote, std::memory_order_release);
   c.writePos.store(pos, std::memory_order_release);
 }
 
@@ -147,6 +153,13 @@ int64_t Microphone::position(std::string_view device) const {
   const int64_t pos = c->writePos.load(std::memory_order_acquire);
   // A finished one-shot take reports its end as 0, like a device that is not recording.
   return c->recording.load(std::memory_order_acquire) ? pos : 0;
+}
+
+int64_t Microphone::written(std::string_view device) const {
+  const Capture* c = find(device);
+  if (!c) return 0;
+  const int64_t total = c->total.load(std::memory_order_acquire);
+  return c->loop ? total : std::min(total, c->clip ? c->clip->frames() : 0);
 }
 
 bool Microphone::isRecording(std::string_view device) const {

@@ -35,6 +35,11 @@ class Microphone {
   // (seconds 1..3600, rate 8000..192000).
   ClipPtr start(std::string_view device, bool loop, int seconds, int rate);
   int64_t position(std::string_view device) const;
+  // Frames the capture of `device` has published so far (a one-shot take that filled its clip
+  // reports the clip's length; a looping one counts past its wrap only as the position). The
+  // capture thread stores it with release ordering after the samples, and this loads it with
+  // acquire: samples below it may be read, and are complete, while the capture goes on.
+  int64_t written(std::string_view device) const;
   bool isRecording(std::string_view device) const;
   void end(std::string_view device);
   void endAll();
@@ -54,6 +59,8 @@ class Microphone {
     ClipPtr clip;
     bool loop = false;
     std::atomic<int64_t> writePos{0};
+    // Frames written since the start (not wrapped), published like writePos.
+    std::atomic<int64_t> total{0};
     std::atomic<bool> recording{false};
   };
   static void callback(void* capture, uint8_t* stream, int bytes);

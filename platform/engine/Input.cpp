@@ -11,6 +11,8 @@ void Input::pushKey(Key key, bool down) {
 
 void Input::pushPointer(PointerEvent event) { queuedPointer_.push_back(event); }
 
+void Input::pushDrop(DropEvent event) { queuedDrops_.push_back(std::move(event)); }
+
 void Input::setScreenSize(int width, int height) {
   width_ = width;
   height_ = height;
@@ -34,6 +36,8 @@ void Input::beginFrame() {
   queuedKeys_.clear();
   frameEvents_.swap(queuedPointer_);
   queuedPointer_.clear();
+  frameDrops_.swap(queuedDrops_);
+  queuedDrops_.clear();
   for (const PointerEvent& e : frameEvents_) {
     pointer_ = e.position;
     if (e.kind == PointerEvent::Kind::Down) pointerHeld_ = true;

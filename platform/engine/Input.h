@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Key.h"
@@ -19,11 +20,18 @@ struct PointerEvent {
   float wheel = 0;
 };
 
+// A file dropped onto the window (from a file manager), at the pointer's place.
+struct DropEvent {
+  Vec2 position;  // screen pixels, origin top left
+  std::string path;
+};
+
 class Input {
  public:
   // Raw events, queued until the next beginFrame().
   void pushKey(Key key, bool down);
   void pushPointer(PointerEvent event);
+  void pushDrop(DropEvent event);
   void setScreenSize(int width, int height);
 
   // Called by the frame loop at the start of each frame.
@@ -39,6 +47,9 @@ class Input {
   // This frame's pointer events in order, for the interface kit's dispatcher.
   const std::vector<PointerEvent>& pointerEvents() const { return frameEvents_; }
 
+  // This frame's dropped files, in order.
+  const std::vector<DropEvent>& drops() const { return frameDrops_; }
+
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
 
@@ -52,6 +63,7 @@ class Input {
   std::vector<KeyEvent> queuedKeys_;
   std::vector<PointerEvent> queuedPointer_;
   std::vector<PointerEvent> frameEvents_;
+  std::vector<DropEvent> queuedDrops_, frameDrops_;
   std::array<bool, kKeyCount> down_{}, up_{}, held_{};
   Vec2 pointer_;
   bool pointerHeld_ = false;

@@ -18,7 +18,8 @@ namespace qv {
                           KEY(LeftShift) KEY(RightShift) KEY(LeftControl) KEY(RightControl) KEY(LeftAlt)    \
                               KEY(RightAlt) KEY(F1) KEY(F2) KEY(F3) KEY(F4) KEY(F5) KEY(F6) KEY(F7) KEY(F8) \
                                   KEY(F9) KEY(F10) KEY(F11) KEY(F12) KEY(Delete) KEY(Home) KEY(End)         \
-                                      KEY(PageUp) KEY(PageDown)
+                                      KEY(PageUp) KEY(PageDown) KEY(Keypad1) KEY(Keypad2) KEY(Keypad3) KEY(Keypad4) \
+      KEY(Keypad5) KEY(Keypad6) KEY(Keypad7) KEY(Keypad8) KEY(Keypad9)
 
 enum class Key : int {
 #define QV_KEY_ENUM(name) name,

@@ -55,6 +55,15 @@ constexpr Pair kNamed[] = {
     {Key::End, SDLK_END},
     {Key::PageUp, SDLK_PAGEUP},
     {Key::PageDown, SDLK_PAGEDOWN},
+    {Key::Keypad1, SDLK_KP_1},
+    {Key::Keypad2, SDLK_KP_2},
+    {Key::Keypad3, SDLK_KP_3},
+    {Key::Keypad4, SDLK_KP_4},
+    {Key::Keypad5, SDLK_KP_5},
+    {Key::Keypad6, SDLK_KP_6},
+    {Key::Keypad7, SDLK_KP_7},
+    {Key::Keypad8, SDLK_KP_8},
+    {Key::Keypad9, SDLK_KP_9},
 };
 
 }  // namespace

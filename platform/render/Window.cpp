@@ -196,6 +196,19 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
       sy = static_cast<float>(height()) / static_cast<float>(wh);
     }
   }
+  if (event.type == SDL_DROPFILE) {
+    // SDL gives no place with a drop: the pointer is over the window where the file was let go.
+    if (event.drop.file) {
+      int mx = 0, my = 0, ww = 0, wh = 0;
+      SDL_GetMouseState(&mx, &my);
+      SDL_GetWindowSize(window_, &ww, &wh);
+      const float dx = ww > 0 ? static_cast<float>(width()) / static_cast<float>(ww) : 1.f;
+      const float dy = wh > 0 ? static_cast<float>(height()) / static_cast<float>(wh) : 1.f;
+      input.pushDrop({{static_cast<float>(mx) * dx, static_cast<float>(my) * dy}, event.drop.file});
+      SDL_free(event.drop.file);
+    }
+    return;
+  }
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && !pointerDown_) {

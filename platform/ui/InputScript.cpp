@@ -205,8 +205,26 @@ bool InputScript::parse(const std::string& text) {
       a.xy = {static_cast<float>(fx), static_cast<float>(fy)};
       a.pointer = *kind;
       if (a.object.empty()) return bad("pointer-on needs an object name");
+    } else if (action == "drop") {
+      // The object is the first word (or a quoted name), the path all that follows.
+      std::string name, path;
+      if (!args.empty() && args[0] == '"') {
+        const size_t close = args.find('"', 1);
+        if (close != std::string::npos) {
+          name = args.substr(1, close - 1);
+          path = trim(args.substr(close + 1));
+        }
+      } else {
+        const size_t gap = args.find_first_of(" \t");
+        name = args.substr(0, gap);
+        path = gap == std::string::npos ? "" : trim(args.substr(gap));
+      }
+      if (name.empty() || path.empty()) return bad("expected 'drop <object> <path>'");
+      a.kind = Action::Kind::Drop;
+      a.object = name;
+      a.path = path;
     } else {
-      return bad("unknown action \"" + action + "\" (tap, press, release, drag, wheel, key, pointer, pointer-on)");
+      return bad("unknown action \"" + action + "\" (tap, press, release, drag, wheel, key, pointer, pointer-on, drop)");
     }
     actions_.push_back(std::move(a));
   }
@@ -327,6 +345,10 @@ void InputScript::update(Runtime& rt) {
       case Action::Kind::Wheel:
         if (!objectPoint(rt, a, p)) return;
         input.pushPointer({PointerEvent::Kind::Wheel, p, a.xy.y});
+        break;
+      case Action::Kind::Drop:
+        if (!objectPoint(rt, a, p)) return;
+        input.pushDrop({p, a.path});
         break;
     }
   }

@@ -15,6 +15,8 @@
 //                                     (y down, as for pointer)
 //   <seconds> wheel <object> <notches>  the mouse wheel turned over the object's touch area,
 //                                     notches positive up (away from the user)
+//   <seconds> drop <object> <path>    a file dropped at the object's touch area (the path runs
+//                                     to the end of the line)
 //   # a comment (also after an action, following a blank)
 //
 // Object names run to the end of the line (drag and pointer-on: up to the numbers) and may be
@@ -48,7 +50,7 @@ namespace qv::ui {
 class InputScript {
  public:
   struct Action {
-    enum class Kind { Tap, Press, Release, Drag, Key, Pointer, PointerOn, Wheel };
+    enum class Kind { Tap, Press, Release, Drag, Key, Pointer, PointerOn, Wheel, Drop };
     Kind kind = Kind::Tap;
     double at = 0;
     int line = 0;
@@ -57,6 +59,7 @@ class InputScript {
     Key key = Key::A;
     bool down = true;
     PointerEvent::Kind pointer = PointerEvent::Kind::Down;
+    std::string path;  // drop
   };
 
   // Replaces the actions; false with error() set when a line is malformed.

@@ -39,6 +39,7 @@
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/MeterView.h"
 #include "scenes/ios/MixerLayout.h"
+#include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/RecordingPanel.h"
@@ -313,6 +314,7 @@ void buildIos(qv::Runtime& rt) {
   buildKnobs(b, uiRoot);
   buildMeter(b, uiRoot, kMeterBand);
   buildRecording(b, uiRoot, rt.find("Transport"), controller);
+  buildOwnSounds(b, uiRoot);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
   if (!sounds.title.empty()) {

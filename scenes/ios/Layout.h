@@ -71,7 +71,7 @@ constexpr float kStepperTitleH = 40, kStepperButton = 132;
 constexpr Box kSlidersArea = kPadArea;
 
 // --- Below the pad area ----------------------------------------------------------------------
-constexpr Box kOwnSoundsRow{0, 1546, kScreenW, 124};  // room: microphone, sample and import pads
+constexpr Box kOwnSoundsRow{0, 1546, kScreenW, 124};  // microphone, sample and import pads (OwnSoundsRow)
 constexpr Box kMeterBand{24, 1680, kScreenW - 48, 40};  // the level meter "Visualizer"
 constexpr float kToolsY = 1732, kToolsH = 112;
 constexpr Box kToolsBar{0, 1726, kScreenW, 124};
@@ -86,7 +86,9 @@ constexpr Box kPackBanner{0, 1726, kScreenW, 194};
 
 // --- Over everything -------------------------------------------------------------------------
 constexpr Box kTourOverlay{0, 0, kScreenW, kScreenH};  // the guided tour "Tour"
-constexpr Box kModalPanel{0, 0, kScreenW, kScreenH};   // "RecPanel" (recordings); room: file browser, message box
+constexpr Box kModalPanel{0, 0, kScreenW, kScreenH};   // "RecPanel" (recordings), the file browser and message box
+constexpr Box kFileBrowser{40, 200, kScreenW - 80, 1420};  // the import's file browser, over kModalPanel
+constexpr Box kMessageBox{140, 760, kScreenW - 280, 300};  // the import's message box, over kModalPanel
 
 constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;
 // Panel depths: the views over the pads draw (and take touches) above them.

@@ -13,7 +13,9 @@ namespace qv::scenes {
 void PadSweep::onFrame() {
   qv::Object* pad = object().parent();
   qv::Object* groupObject = pad ? pad->parent() : nullptr;
-  auto* voice = groupObject ? groupObject->getComponent<qv::AudioSource>() : nullptr;
+  // A pad with a voice of its own (a microphone pad) follows that, a group's pad the group's.
+  auto* voice = pad ? pad->getComponent<qv::AudioSource>() : nullptr;
+  if (!voice && groupObject) voice = groupObject->getComponent<qv::AudioSource>();
   auto* sprite = object().getComponent<qv::ui::Sprite>();
   if (!voice || !sprite || !voice->clip()) return;
   double length = voice->clip()->length();

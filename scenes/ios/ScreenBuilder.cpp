@@ -95,6 +95,8 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"LOW-PASS", "fx.lowpass"},   {"HIGH-PASS", "fx.highpass"}, {"DELAY", "fx.delay"},
     {"REVERB", "fx.reverb"},      {"TEMPO", "tempo"},          {"TRANSPOSE", "transpose"},
     {"TOUCH AND DRAG", "hint.drag"}, {"SPACE", "key.space"},   {"BKSP", "key.bksp"},
+    {"MIC", "own.mic"},           {"SAMPLE", "own.sample"},    {"IMPORT", "own.import"},
+    {"CANCEL", "cancel"},         {"CHOOSE AUDIO", "own.choose"},
     {"DEL", "key.del"},           {"TAB", "key.tab"},          {"PGUP", "key.pgup"},
     {"PGDN", "key.pgdn"},         {"ENTER", "key.enter"},      {"END", "key.end"},
     {"VOLUME", "volume"},         {"PITCH", "pitch"},          {"PAN", "pan"},

@@ -1,5 +1,6 @@
 #include "scenes/start/StartScene.h"
 
+#include "app/shell/BackButton.h"
 #include "app/startup/DontDestroyStart.h"
 #include "app/startup/ScreensScript.h"
 #include "app/startup/UndestroyableLight.h"
@@ -13,6 +14,8 @@ void buildStart(qv::Runtime& rt) {
   rt.createObject("Starter")->addComponent<DontDestroyStart>();
   rt.createObject("Screens")->addComponent<ScreensScript>();
   rt.createObject("Directional Light")->addComponent<UndestroyableLight>();
+  // The back key works here too: before the main scene has made its stack, back quits.
+  rt.createObject("BackButton")->addComponent<BackButton>();
 }
 
 }  // namespace qv::scenes

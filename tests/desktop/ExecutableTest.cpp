@@ -99,6 +99,46 @@ TEST(Executable, BadCommandLinesStopWithAMessage) {
   }
 }
 
+// Mean square of the first channel of a 16-bit stereo WAV between two times.
+double meanSquare(const std::filesystem::path& wav, double from, double to) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(wav.c_str(), SFM_READ, &info);
+  if (!f) return -1;
+  const auto start = static_cast<sf_count_t>(from * info.samplerate);
+  const auto n = static_cast<sf_count_t>((to - from) * info.samplerate);
+  std::vector<float> frames(static_cast<size_t>(n * info.channels));
+  sf_seek(f, start, SEEK_SET);
+  const sf_count_t got = sf_readf_float(f, frames.data(), n);
+  sf_close(f);
+  double sum = 0;
+  for (sf_count_t i = 0; i < got; ++i) sum += double(frames[size_t(i * info.channels)]) * frames[size_t(i * info.channels)];
+  return got > 0 ? sum / double(got) : -1;
+}
+
+TEST(Executable, AMicFileIsTheMicrophoneOfAMicrophonePad) {
+  TempDir data;
+  const auto tone = data.path() / "voice.wav";
+  ASSERT_EQ(std::system(("sox -n -r 22050 -c 1 -b 16 " + tone.string() + " synth 3 sine 300 vol 0.5").c_str()), 0);
+  const auto script = data.path() / "mic.txt";
+  // A take from 3.5 s (half a second after the tap) to 5 s, then played back from 6 s.
+  std::ofstream(script) << "3 tap M1\n5 tap M1\n6 tap M1\n";
+  const auto wav = data.path() / "mix.wav";
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "8", "--out", wav.string(), "--mic-file",
+                       tone.string(), "--script", script.string(), "--data-dir", data.path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("microphone: " + tone.string()), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Test input"), std::string::npos) << "the pad took the file's device";
+  const double quiet = meanSquare(wav, 1.0, 2.5);
+  const double playback = meanSquare(wav, 6.3, 7.2);
+  EXPECT_GT(playback, 0.005) << "the take plays back";
+  EXPECT_GT(playback, 20 * quiet);
+
+  auto bad = runProgram({quorvelPath(), "--headless", "--seconds", "1", "--mic-file", script.string(), "--data-dir",
+                         data.path().string()});
+  EXPECT_EQ(bad.exitCode, 1) << bad.output;
+  EXPECT_NE(bad.output.find("--mic-file " + script.string() + ": "), std::string::npos) << bad.output;
+}
+
 TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack) {
   const char* assets = std::getenv("QUORVEL_ASSETS");
   ASSERT_NE(assets, nullptr);

@@ -109,9 +109,13 @@ TEST_F(MainScene, FollowsTheSceneConventions) {
   ASSERT_NE(w().find("UI Root"), nullptr);
   EXPECT_NE(w().find("UI Root")->getComponent<LoadingScript>(), nullptr);
   std::vector<qv::Object*> abc = w().runtime().findWithTag("ABC");
-  ASSERT_EQ(abc.size(), 7u);
-  for (size_t i = 0; i < abc.size(); ++i) EXPECT_EQ(abc[i]->name(), kGroups[i]);
-  EXPECT_EQ(w().runtime().findWithTag("LoopBtns").size(), 42u);
+  // The seven loop groups, then the own sounds' microphone pads and import group.
+  ASSERT_EQ(abc.size(), 10u);
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(abc[i]->name(), kGroups[i]);
+  EXPECT_EQ(abc[7]->name(), "M1");
+  EXPECT_EQ(abc[8]->name(), "M2");
+  EXPECT_EQ(abc[9]->name(), "I");
+  EXPECT_EQ(w().runtime().findWithTag("LoopBtns").size(), 45u);
   std::vector<qv::Object*> fx = w().runtime().findWithTag("fx");
   ASSERT_EQ(fx.size(), 12u);
   EXPECT_EQ(fx.front()->name(), "Shot1");

@@ -61,7 +61,9 @@ class FileDialog : public ::testing::Test {
     fs::create_directories(m / ".thumbnails");
     makeFile(m / "Sub" / "inner.wav", 10);
 
-    ownsounds::backKey().addAction = [this](std::function<void()> a) { back.push_back(std::move(a)); };
+    ownsounds::backKey().addAction = [this](std::function<void()> a, std::function<bool()>) {
+      back.push_back(std::move(a));
+    };
     ownsounds::backKey().removeLastAction = [this] {
       ++pops;
       back.pop_back();
@@ -177,6 +179,26 @@ TEST_F(FileDialog, TheBackKeyClosesIt) {
   EXPECT_TRUE(back.empty());
   world.seconds(0.5);
   EXPECT_EQ(world.find("FileDialog"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileDialog, TrailingSeparatorsAndFoldersAboveTheRootNeverShowTheUpEntry) {
+  open();
+  for (const std::string& where : {music.path().string() + "///", music.path().string(),
+                                   music.path().parent_path().string(), std::string("/")}) {
+    dialog->DirLoad(where);
+    world.frame();
+    EXPECT_EQ(texts().count(".."), 0u) << where;
+    EXPECT_EQ(texts().count("Sub"), 1u) << where << ": the root is listed";
+  }
+  dialog->DirLoad((music.path() / "Sub" / "").string() + "/");
+  world.frame();
+  EXPECT_EQ(texts().count(".."), 1u) << "below the root the up entry leads back";
+  EXPECT_EQ(UIOpenFileDialog::NormalFolder("/home/me//"), "/home/me/");
+  EXPECT_EQ(UIOpenFileDialog::NormalFolder("///"), "/");
 }
 
 }  // namespace

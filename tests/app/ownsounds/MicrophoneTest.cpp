@@ -134,6 +134,17 @@ TEST(SampleRecorder, GrowsTheProgressLineAndFinishesAtFifteenSeconds) {
   EXPECT_NEAR(double(clip->frames()), 15.0 * 44100, 2000.0) << "the unwritten tail of the buffer is cut";
 }
 
+TEST(SampleRecorder, ATakeEndsOnItsPadWhenTheAppPauses) {
+  MicWorld w;
+  ASSERT_TRUE(w.lafm->Init(w.samplePad));
+  w.run(1.0);
+  w.world.runtime().setAppPaused(true);
+  EXPECT_FALSE(w.lafm->isRecording_sv);
+  EXPECT_EQ(w.world.settings().getInt("micro", -1), 0) << "the microphone is free again";
+  ASSERT_TRUE(w.source(w.samplePad)->clip());
+  EXPECT_NEAR(double(w.source(w.samplePad)->clip()->frames()), 44100, 1500);
+}
+
 TEST(SampleRecorder, RefusesWhenTheListenerSettingIsOn) {
   MicWorld w;
   w.world.settings().setInt("Listener", 1);

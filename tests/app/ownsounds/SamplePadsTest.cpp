@@ -64,10 +64,11 @@ struct PadWorld {
 TEST(MicrophonePad, TapRecordsTapStopsThenTapsPlayAndStop) {
   PadWorld w;
   w.world.tap("M1");
-  EXPECT_EQ(w.name("M1").r, 1);
-  EXPECT_EQ(w.name("M1").g, 0) << "red while a take is on its way";
+  EXPECT_EQ(w.name("M1").g, 1) << "not red before the take starts";
   w.run(1.0);
   ASSERT_TRUE(w.mic("M1")->recording);
+  EXPECT_EQ(w.name("M1").r, 1);
+  EXPECT_EQ(w.name("M1").g, 0) << "red while the take runs";
   w.world.tap("M1");  // still empty: the take lands on the pad only when it stops
   EXPECT_FALSE(w.mic("M1")->recording);
   ASSERT_TRUE(w.voice("M1")->clip());
@@ -78,6 +79,54 @@ TEST(MicrophonePad, TapRecordsTapStopsThenTapsPlayAndStop) {
   EXPECT_TRUE(w.world.find("M1")->child(0)->activeSelf());
   w.world.tap("M1");
   EXPECT_FALSE(w.voice("M1")->isPlaying());
+}
+
+TEST(MicrophonePad, ASecondTapInTheHalfSecondCancelsTheTake) {
+  PadWorld w;
+  w.world.tap("M1");
+  EXPECT_TRUE(w.mic("M1")->pending());
+  EXPECT_EQ(w.world.settings().getInt("micro", -1), 1) << "busy from the request on";
+  w.run(0.2);
+  w.world.tap("M1");
+  EXPECT_FALSE(w.mic("M1")->pending());
+  EXPECT_EQ(w.world.settings().getInt("micro", -1), 0);
+  w.run(1.0);
+  EXPECT_FALSE(w.mic("M1")->recording) << "the cancelled take never starts";
+  EXPECT_FALSE(w.voice("M1")->clip());
+  EXPECT_EQ(w.name("M1").g, 1) << "never red";
+}
+
+TEST(MicrophonePad, OneMicrophoneForPadAndSampleTakes) {
+  PadWorld w;
+  w.world.tap("M1");
+  w.run(1.0);
+  ASSERT_TRUE(w.mic("M1")->recording);
+  w.world.tap("M2");
+  w.run(1.0);
+  EXPECT_FALSE(w.mic("M2")->recording) << "the second pad take is refused";
+  w.world.tap("S1");
+  EXPECT_FALSE(w.scr->isRecording_sv) << "and so is a sample take";
+  EXPECT_TRUE(w.mic("M1")->recording) << "the first take runs on";
+  w.world.tap("M1");
+  EXPECT_EQ(w.world.settings().getInt("micro", -1), 0);
+  // The length is what the capture wrote: 2 s of input less the half second before the take.
+  EXPECT_NEAR(double(w.voice("M1")->clip()->frames()), 44100 * 1.5, 735);
+  w.world.tap("S1");
+  EXPECT_TRUE(w.scr->isRecording_sv);
+  w.world.tap("M2");
+  EXPECT_FALSE(w.mic("M2")->pending()) << "a sample take keeps the microphone too";
+}
+
+TEST(MicrophonePad, AStoredMicroLeftByACrashIsClearedAtStart) {
+  qv::test::World world;
+  world.settings().setInt("micro", 1);
+  world.build([&](qv::Runtime& rt) {
+    qv::Object* pad = rt.createObject("M1");
+    pad->addComponent<qv::AudioSource>();
+    pad->addComponent<Microphoner>();
+  });
+  world.frame();
+  EXPECT_EQ(world.settings().getInt("micro", -1), 0);
 }
 
 TEST(MicrophonePad, HoldingAFilledPadRecordsOverItsSample) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "tests/harness/World.h"
@@ -57,6 +59,29 @@ TEST(BackButton, BackClosesWhatWasOpenedLast) {
   EXPECT_TRUE(closed);
   EXPECT_TRUE(w.world->logged("Back pressed, action index = 1"));
   EXPECT_TRUE(w.world->logged("Removed, total actions: 1"));
+  EXPECT_FALSE(w.quit());
+}
+
+TEST(BackButton, AClosePopsNeverTheQuitAndActionsOfGoneOwnersAreDropped) {
+  BackWorld w;
+  ASSERT_TRUE(w.world->loadScene("menu"));
+  BackButton::RemoveLastAction();
+  EXPECT_TRUE(w.world->logged("nothing to remove above the quit action"));
+  ASSERT_EQ(BackButton::onBackPressed->size(), 1u);
+
+  int below = 0;
+  BackButton::AddAction([&] { ++below; });
+  auto owner = std::make_shared<int>(0);
+  std::weak_ptr<int> weak = owner;
+  bool ranGone = false;
+  BackButton::AddAction([&] { ranGone = true; }, [weak] { return !weak.expired(); });
+  owner.reset();  // the owner went away without popping its action
+  w.world->key(qv::Key::Escape, true);
+  w.world->frame();
+  EXPECT_FALSE(ranGone);
+  EXPECT_EQ(below, 1) << "the next action down runs instead";
+  EXPECT_EQ(BackButton::onBackPressed->size(), 2u);
+  EXPECT_TRUE(w.world->logged("skipped an action whose owner is gone"));
   EXPECT_FALSE(w.quit());
 }
 

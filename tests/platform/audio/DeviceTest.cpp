@@ -116,7 +116,8 @@ TEST(Microphone, RecordsTheDiskDriversInputIntoAClipThatFills) {
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (mic.position(devices[0]) < 8192 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(10ms);
-    const int64_t pos = mic.position(devices[0]);
+    // What the capture thread has published may be read while it goes on writing.
+    const int64_t pos = mic.written(devices[0]);
     ASSERT_GE(pos, 8192);
     std::vector<float> got(static_cast<size_t>(pos));
     clip->getData(got, 0);
@@ -141,14 +142,17 @@ TEST(Microphone, TestInputFillsTheClipAsItIsPumped) {
   std::vector<float> first(5);
   clip->getData(first, 0);
   EXPECT_EQ(first, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.1f, 0.2f}));
+  EXPECT_EQ(mic.written(Microphone::kTestDevice), 5);
   mic.pumpTestInput(8000);  // a whole lap: the loop wraps the write position
   EXPECT_EQ(mic.position(Microphone::kTestDevice), 5);
+  EXPECT_EQ(mic.written(Microphone::kTestDevice), 8005) << "the count runs on past the wrap";
   EXPECT_TRUE(mic.isRecording(Microphone::kTestDevice));
 
   ClipPtr once = mic.start("", false, 1, 8000);  // not looping: stops at the end
   mic.pumpTestInput(9000);
   EXPECT_FALSE(mic.isRecording(""));
   EXPECT_EQ(once->samples()[7999], 0.3f);
+  EXPECT_EQ(mic.written(""), 8000) << "a one-shot take publishes no more than its clip";
   mic.end(Microphone::kTestDevice);
   EXPECT_FALSE(mic.isRecording(Microphone::kTestDevice));
 }

@@ -30,6 +30,8 @@ TEST(InputScriptParse, MalformedLinesAreRejectedNamingTheLine) {
       {"1 wheel Knob\n", "line 1: expected 'wheel <object> <notches>'"},
       {"1 wheel Knob up\n", "line 1: expected 'wheel <object> <notches>'"},
       {"1 wheel 3\n", "line 1: expected 'wheel <object> <notches>'"},
+      {"1 drop I1\n", "line 1: expected 'drop <object> <path>'"},
+      {"1 drop \"I 1\n", "line 1: expected 'drop <object> <path>'"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -58,6 +60,18 @@ TEST(InputScriptParse, ReadsEveryActionWithNamesCommentsAndTimeOrder) {
   EXPECT_EQ(a[3].object, "UI Root");
   EXPECT_EQ(a[3].line, 1);
   EXPECT_EQ(a[4].kind, InputScript::Action::Kind::Release);
+}
+
+TEST(InputScriptParse, ADropNamesItsObjectAndAPathWithBlanks) {
+  qv::ui::InputScript script;
+  ASSERT_TRUE(script.parse("2 drop I1 /home/me/My Music/a b.wav\n3 drop \"Pad A\" /tmp/x.mp3\n")) << script.error();
+  const auto& a = script.actions();
+  ASSERT_EQ(a.size(), 2u);
+  EXPECT_EQ(a[0].kind, qv::ui::InputScript::Action::Kind::Drop);
+  EXPECT_EQ(a[0].object, "I1");
+  EXPECT_EQ(a[0].path, "/home/me/My Music/a b.wav");
+  EXPECT_EQ(a[1].object, "Pad A");
+  EXPECT_EQ(a[1].path, "/tmp/x.mp3");
 }
 
 TEST(InputScriptParse, ReadsPointerOnPathsKeyAliasesAndAByteOrderMark) {

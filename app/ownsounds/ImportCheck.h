@@ -1,0 +1,17 @@
+// The checks an imported file passes before it is decoded: whether a WAV's data chunk is
+// there and holds something, found by walking the RIFF chunks (so a LIST chunk or an
+// extensible format header before the data does not hide it), and never reading past the end
+// of what was received. Pure functions; any thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace ownsounds {
+
+// The size of the data chunk of a WAV file: the "data" chunk's size field when the bytes are
+// RIFF/WAVE, else the canonical header's field at bytes 40..43; -1 when fewer than 44 bytes
+// came or a RIFF file has no data chunk.
+int64_t wavDataBytes(std::span<const uint8_t> bytes);
+
+}  // namespace ownsounds
