@@ -20,21 +20,23 @@ inline float catmullRom(float xm1, float x0, float x1, float x2, float t) {
   return ((c3 * t + c2) * t + c1) * t + x0;
 }
 
-// Frame by frame; also finishes the few frames the vector loops leave over.
-void runScalar(const float* data, Pos at, Pos step, int count, float* o, float gainL, float stepL, float gainR,
-               float stepR, float env) {
-  for (int k = 0; k < count; ++k, at += step) {
+// Frame by frame; also finishes the few frames the vector loops leave over. Each frame's gain
+// is worked out from the run's first (gain + k * step) rather than summed up step by step, so
+// every kernel gets the same gains whatever the number of frames it takes at a time.
+void runScalar(const float* data, Pos at, Pos step, int from, int count, float* o, float gainL, float stepL,
+               float gainR, float stepR, float env) {
+  at += Pos(from) * step;
+  for (int k = from; k < count; ++k, at += step) {
     const float t = float(at & (kPosOne - 1)) * kFracScale;
     const float* p = data + ((at >> kFracBits) - 1) * 2;
-    o[k * 2] += catmullRom(p[0], p[2], p[4], p[6], t) * (gainL * env);
-    o[k * 2 + 1] += catmullRom(p[1], p[3], p[5], p[7], t) * (gainR * env);
-    gainL += stepL;
-    gainR += stepR;
+    const float kf = float(k);
+    o[k * 2] += catmullRom(p[0], p[2], p[4], p[6], t) * ((gainL + kf * stepL) * env);
+    o[k * 2 + 1] += catmullRom(p[1], p[3], p[5], p[7], t) * ((gainR + kf * stepR) * env);
   }
 }
 
 void kernelScalar(const StereoRun& r) {
-  runScalar(r.data, r.at, r.step, r.count, r.out, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+  runScalar(r.data, r.at, r.step, 0, r.count, r.out, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
 }
 
 #ifdef QV_VOICE_X86
@@ -53,8 +55,10 @@ __attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
   const int32_t a32 = int32_t(uint32_t(uint64_t(at))), s32 = int32_t(uint32_t(uint64_t(step)));
   __m128i frac = _mm_setr_epi32(a32, a32, int32_t(uint32_t(a32) + uint32_t(s32)), int32_t(uint32_t(a32) + uint32_t(s32)));
   const __m128i fracStep = _mm_set1_epi32(int32_t(uint32_t(s32) * 2u));
-  __m128 gain = _mm_setr_ps(r.gainL, r.gainR, r.gainL + r.stepL, r.gainR + r.stepR);
-  const __m128 gainStep = _mm_setr_ps(2.0f * r.stepL, 2.0f * r.stepR, 2.0f * r.stepL, 2.0f * r.stepR);
+  const __m128 gain0 = _mm_setr_ps(r.gainL, r.gainR, r.gainL, r.gainR);
+  const __m128 gainStep = _mm_setr_ps(r.stepL, r.stepR, r.stepL, r.stepR);
+  __m128 frame = _mm_setr_ps(0.0f, 0.0f, 1.0f, 1.0f);
+  const __m128 two = _mm_set1_ps(2.0f);
   int k = 0;
   for (; k + 2 <= r.count; k += 2) {
     const float* pa = data + ((at >> kFracBits) - 1) * 2;
@@ -73,16 +77,13 @@ __attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
     const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(x2, xm1)), _mm_mul_ps(k15, _mm_sub_ps(x0, x1)));
     const __m128 y =
         _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, t), c2), t), c1), t), x0);
+    const __m128 gain = _mm_add_ps(gain0, _mm_mul_ps(frame, gainStep));
     _mm_storeu_ps(o + k * 2, _mm_add_ps(_mm_loadu_ps(o + k * 2), _mm_mul_ps(y, _mm_mul_ps(gain, env))));
-    gain = _mm_add_ps(gain, gainStep);
+    frame = _mm_add_ps(frame, two);
     frac = _mm_add_epi32(frac, fracStep);
     at += 2 * step;
   }
-  if (k < r.count) {
-    alignas(16) float g[4];
-    _mm_store_ps(g, gain);
-    runScalar(data, at, step, r.count - k, o + k * 2, g[0], r.stepL, g[1], r.stepR, r.env);
-  }
+  runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
 }
 
 // Four frames a step: the SSE2 layout twice, in the two halves of a 256-bit vector.
@@ -100,10 +101,10 @@ __attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
                                    int32_t(a32 + 2 * s32), int32_t(a32 + 2 * s32), int32_t(a32 + 3 * s32),
                                    int32_t(a32 + 3 * s32));
   const __m256i fracStep = _mm256_set1_epi32(int32_t(s32 * 4u));
-  __m256 gain = _mm256_setr_ps(r.gainL, r.gainR, r.gainL + r.stepL, r.gainR + r.stepR, r.gainL + 2.0f * r.stepL,
-                               r.gainR + 2.0f * r.stepR, r.gainL + 3.0f * r.stepL, r.gainR + 3.0f * r.stepR);
-  const __m256 gainStep = _mm256_setr_ps(4.0f * r.stepL, 4.0f * r.stepR, 4.0f * r.stepL, 4.0f * r.stepR,
-                                         4.0f * r.stepL, 4.0f * r.stepR, 4.0f * r.stepL, 4.0f * r.stepR);
+  const __m256 gain0 = _mm256_setr_ps(r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR);
+  const __m256 gainStep = _mm256_setr_ps(r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR);
+  __m256 frame = _mm256_setr_ps(0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f);
+  const __m256 four = _mm256_set1_ps(4.0f);
   int k = 0;
   for (; k + 4 <= r.count; k += 4) {
     const float* p0 = data + ((at >> kFracBits) - 1) * 2;
@@ -124,16 +125,13 @@ __attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
     const __m256 c3 = _mm256_fmadd_ps(half, _mm256_sub_ps(x2, xm1), _mm256_mul_ps(k15, _mm256_sub_ps(x0, x1)));
     // At t = 0 every multiply-add below returns its addend exactly: the sample passes as is.
     const __m256 y = _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(c3, t, c2), t, c1), t, x0);
+    const __m256 gain = _mm256_fmadd_ps(frame, gainStep, gain0);
     _mm256_storeu_ps(o + k * 2, _mm256_fmadd_ps(y, _mm256_mul_ps(gain, env), _mm256_loadu_ps(o + k * 2)));
-    gain = _mm256_add_ps(gain, gainStep);
+    frame = _mm256_add_ps(frame, four);
     frac = _mm256_add_epi32(frac, fracStep);
     at += 4 * step;
   }
-  if (k < r.count) {
-    alignas(32) float g[8];
-    _mm256_store_ps(g, gain);
-    runScalar(data, at, step, r.count - k, o + k * 2, g[0], r.stepL, g[1], r.stepR, r.env);
-  }
+  runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
 }
 #endif
 
