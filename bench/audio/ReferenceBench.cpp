@@ -87,6 +87,7 @@ __attribute__((target("avx2,fma"))) void runAvx2(const float* data, Pos at, Pos 
     _mm256_storeu_ps(out + k * 2, _mm256_fmadd_ps(y, g, _mm256_loadu_ps(out + k * 2)));
     frac = _mm256_add_epi32(frac, fstep);
   }
+  _mm256_zeroupper();  // the tail call below would skip the compiler's own
   runScalar(data, at, step, count - k, out + k * 2, gain);
 }
 #endif
@@ -194,6 +195,12 @@ struct PlainEngine {
       vt.setVolume(v, kVolume);
       vt.setOutputGroup(v, i % 2 ? b : a);
       vt.play(v);
+      if (i % 1000 == 999) {  // a frame's commands fit the ring
+        engine.endFrame();
+        std::vector<float> block(kFrames * 2);
+        engine.offline()->render(block.data(), kFrames);
+        engine.beginFrame();
+      }
     }
     engine.endFrame();
   }
@@ -251,6 +258,31 @@ void BM_Render64VoicesPlain(benchmark::State& state) {
   rateCounters(state, blocks, kVoices);
 }
 BENCHMARK(BM_Render64VoicesPlain)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// The plain mix at 64, 1024 and 4096 voices: ns_per_voice_frame stays flat when the cost is
+// linear in the count.
+void BM_RenderVoicesPlain(benchmark::State& state) {
+  const int count = int(state.range(0));
+  const std::vector<ClipPtr> clips = clips8();
+  PlainEngine plain(clips, count);
+  std::vector<float> block(kFrames * 2);
+  for (int i = 0; i < 20; ++i) plain.engine.offline()->render(block.data(), kFrames);
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    plain.engine.offline()->render(block.data(), kFrames);
+    benchmark::DoNotOptimize(block.data());
+    ++blocks;
+  }
+  rateCounters(state, blocks, count);
+  state.counters["voices"] = double(plain.engine.voices().liveCount());
+}
+BENCHMARK(BM_RenderVoicesPlain)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

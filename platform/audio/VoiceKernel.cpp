@@ -131,6 +131,10 @@ __attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
     frac = _mm256_add_epi32(frac, fracStep);
     at += 4 * step;
   }
+  // Leave no dirty upper halves behind: the compiler turns the call below into a jump and
+  // skips its own vzeroupper, and every SSE instruction after that (the effects, the rest of
+  // the engine) would run at a fraction of its speed.
+  _mm256_zeroupper();
   runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
 }
 #endif
