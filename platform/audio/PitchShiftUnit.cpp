@@ -31,7 +31,7 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
   initTargets();
   st_->setSampleRate(uint(sampleRate));
   st_->setChannels(2);
-  st_->setSetting(SETTING_SEQUENCE_MS, 8);
+  st_->setSetting(SETTING_SEQUENCE_MS, 6);
   st_->setSetting(SETTING_SEEKWINDOW_MS, 4);
   st_->setSetting(SETTING_OVERLAP_MS, 2);
   st_->setSetting(SETTING_USE_QUICKSEEK, 1);

@@ -189,7 +189,7 @@ TEST(Mixer, PitchShifterNeverRunsDryAcrossItsRange) {
   EXPECT_EQ(unit.underruns(), 0) << "sweeping";
 }
 
-TEST(Mixer, PitchShifterLatencyStaysUnderSeventeenAndAHalfMilliseconds) {
+TEST(Mixer, PitchShifterLatencyIsAtMostFifteenMilliseconds) {
   // An impulse in mid-stream: the frames from it going in to the shifted impulse's peak.
   for (float ratio : {1.1f, 1.26f, 1.5f}) {
     PitchShiftUnit unit(44100, 256);
@@ -205,7 +205,7 @@ TEST(Mixer, PitchShifterLatencyStaysUnderSeventeenAndAHalfMilliseconds) {
     for (size_t i = peak; i < out.size(); i += 2)
       if (std::fabs(out[i]) > std::fabs(out[peak])) peak = i;
     const double ms = double(peak / 2 - 2560) / 44.1;
-    EXPECT_LE(ms, 17.5) << "ratio " << ratio;
+    EXPECT_LE(ms, 15.0) << "ratio " << ratio;
     EXPECT_GT(std::fabs(out[peak]), 0.05f) << "ratio " << ratio;
   }
 }
