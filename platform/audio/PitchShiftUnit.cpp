@@ -12,7 +12,6 @@ namespace {
 constexpr EffectParamInfo kParams[] = {
     {"pitch", 0.5f, 2.0f, 1.0f},
 };
-constexpr float kStartMargin = 3.4f;
 
 inline float catmullRom(const float* p, float t) {  // p[-2], p[0], p[2], p[4]: one channel
   const float xm1 = p[-2], x0 = p[0], x1 = p[2], x2 = p[4];
@@ -31,8 +30,8 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
   initTargets();
   st_->setSampleRate(uint(sampleRate));
   st_->setChannels(2);
-  st_->setSetting(SETTING_SEQUENCE_MS, 6);
-  st_->setSetting(SETTING_SEEKWINDOW_MS, 4);
+  st_->setSetting(SETTING_SEQUENCE_MS, 10);
+  st_->setSetting(SETTING_SEEKWINDOW_MS, 5);
   st_->setSetting(SETTING_OVERLAP_MS, 2);
   st_->setSetting(SETTING_USE_QUICKSEEK, 1);
   st_->setSetting(SETTING_USE_AA_FILTER, 0);
@@ -59,12 +58,8 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
     }
   }
   st_->clear();
-  // Half a nominal output sequence of slack absorbs the uneven chunks SoundTouch produces.
-  // The shifted signal starts once a block and the cushion are stored, and never with less
-  // than kStartMargin cushions: short blocks store little, and a jump to a much higher ratio
-  // drains the store faster than SoundTouch refills it at the new tempo.
-  cushion_ = st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE) / 2;
-
+  // One nominal output sequence of slack absorbs the uneven chunks SoundTouch produces.
+  cushion_ = st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
   // Room for the cushion, two blocks read at the fastest ratio, and SoundTouch's largest
   // burst, with plenty to spare (sized as for at least a 256-frame block, so small blocks
   // keep the same slack).
@@ -136,8 +131,7 @@ void PitchShiftUnit::process_rt(float* stereo, int frames) {
       state_ = State::Bypass;
       return;
     }
-    const int margin = std::max(int(frames * ratio_) + cushion_, int(kStartMargin * float(cushion_)));
-    if (stretchedFrames_ < margin + 4) return;  // dry until ready
+    if (stretchedFrames_ < int(frames * ratio_) + 4 + cushion_) return;  // dry until ready
     resample_rt(frames);
     for (int i = 0; i < frames; ++i) {
       const float g = float(i + 1) / float(frames);

@@ -1,7 +1,7 @@
-// Pitch shifter: changes pitch without changing tempo. SoundTouch, in low-latency settings
-// (sequence 6 ms, seek window 4 ms, overlap 2 ms, quick seek, no anti-alias filter; with the
-// cushion that keeps the output steady, about 11 ms in all at 44.1 kHz and 256-frame blocks;
-// 8 ms sequences measured 17 ms, as SoundTouch's first output then misses a block), stretches the tempo by 1 / ratio; our own 4-point resampler then reads the
+// Pitch shifter: changes pitch without changing tempo. SoundTouch, in its low-latency settings
+// (sequence 10 ms, seek window 5 ms, overlap 2 ms, quick seek, no anti-alias filter: about
+// 12 ms of latency; with the cushion that keeps the output steady, about 23 ms in all at
+// 44.1 kHz and 256-frame blocks), stretches the tempo by 1 / ratio; our own 4-point resampler then reads the
 // stretched stream ratio times faster, which restores the tempo and moves the pitch.
 // SoundTouch's own pitch and rate controls are never used: changing them recomputes a filter
 // with heap allocations, which must not happen on the audio thread. Changing its tempo does not.

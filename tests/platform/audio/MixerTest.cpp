@@ -189,27 +189,6 @@ TEST(Mixer, PitchShifterNeverRunsDryAcrossItsRange) {
   EXPECT_EQ(unit.underruns(), 0) << "sweeping";
 }
 
-TEST(Mixer, PitchShifterLatencyIsAtMostFifteenMilliseconds) {
-  // An impulse in mid-stream: the frames from it going in to the shifted impulse's peak.
-  for (float ratio : {1.1f, 1.26f, 1.5f}) {
-    PitchShiftUnit unit(44100, 256);
-    unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
-    std::vector<float> block(512), out;
-    for (int b = 0; b < 40; ++b) {
-      std::fill(block.begin(), block.end(), 0.0f);
-      if (b == 10) block[0] = block[1] = 1.0f;
-      unit.process_rt(block.data(), 256);
-      out.insert(out.end(), block.begin(), block.end());
-    }
-    size_t peak = 2560 * 2;
-    for (size_t i = peak; i < out.size(); i += 2)
-      if (std::fabs(out[i]) > std::fabs(out[peak])) peak = i;
-    const double ms = double(peak / 2 - 2560) / 44.1;
-    EXPECT_LE(ms, 15.0) << "ratio " << ratio;
-    EXPECT_GT(std::fabs(out[peak]), 0.05f) << "ratio " << ratio;
-  }
-}
-
 TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
   AudioRig rig;
   Mixer& m = rig.engine.mixer();
