@@ -11,6 +11,7 @@
 #include "bench/audio/BenchClips.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
+#include "platform/audio/EffectKind.h"
 #include "platform/audio/PeakLimiter.h"
 
 #include <benchmark/benchmark.h>
@@ -117,6 +118,38 @@ void BM_MixThrough(benchmark::State& state) {
   state.SetLabel(c.label);
 }
 BENCHMARK(BM_MixThrough)->DenseRange(0, int(std::size(kEffects)) - 1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+// One unit alone on a 256-frame block of noise, per kind: the unit's own cost per block.
+const EffectKind kUnitKinds[] = {EffectKind::LowPass, EffectKind::Echo, EffectKind::Reverb, EffectKind::Chorus,
+                                 EffectKind::PitchShift};
+const char* const kUnitNames[] = {"low-pass", "echo", "reverb", "chorus", "pitch shifter"};
+
+void BM_UnitBlock(benchmark::State& state) {
+  const size_t k = size_t(state.range(0));
+  std::unique_ptr<EffectUnit> unit = makeEffectUnit(kUnitKinds[k], AudioSettings{44100, kBlock, 2});
+  if (kUnitKinds[k] == EffectKind::PitchShift) unit->setParameter_rt(0, 1.12246f);
+  std::vector<float> noise(size_t(kBlock) * 2 * 16), block(size_t(kBlock) * 2);
+  uint32_t x = 5;
+  for (float& s : noise) {
+    x = x * 1664525u + 1013904223u;
+    s = float(x >> 8) / float(1 << 24) - 0.5f;
+  }
+  int64_t n = 0;
+  for (auto _ : state) {
+    std::copy_n(noise.begin() + (n % 16) * kBlock * 2, kBlock * 2, block.begin());
+    unit->process_rt(block.data(), kBlock);
+    benchmark::DoNotOptimize(block.data());
+    ++n;
+  }
+  state.SetLabel(kUnitNames[k]);
+}
+BENCHMARK(BM_UnitBlock)->DenseRange(0, int(std::size(kUnitKinds)) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

@@ -1,4 +1,4 @@
-// The audio engine's render cost: 64 looping voices at mixed rates (1.1, -1.1, 0.8) through two
+// The audio engine's render cost: 64 (and 1024) looping voices at mixed rates (1.1, -1.1, 0.8) through two
 // effect groups (low-pass + echo, reverb + chorus) that feed a pitch-shift group at 1.1.
 // Counters: realtime_x = seconds of audio rendered per second of work; worst_block_us = the
 // slowest 256-frame block seen (the budget is 5805 us at 44.1 kHz), p99_block_us = the 99th
@@ -18,7 +18,7 @@
 namespace qv {
 namespace {
 
-void BM_Render64Voices(benchmark::State& state) {
+void renderVoices(benchmark::State& state, int voiceCount) {
   AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 256, 2}, AudioDeviceKind::Offline});
   Mixer& mixer = engine.mixer();
   const Mixer::GroupId shift = mixer.addGroup("shift");
@@ -37,12 +37,12 @@ void BM_Render64Voices(benchmark::State& state) {
   for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
   const float rates[] = {1.1f, -1.1f, 0.8f};
   VoiceTable& vt = engine.voices();
-  for (int i = 0; i < 64; ++i) {
+  for (int i = 0; i < voiceCount; ++i) {
     VoiceId v = vt.create();
     vt.setClip(v, clips[size_t(i % 8)]);
     vt.setLoop(v, true);
     vt.setPitch(v, rates[i % 3]);
-    vt.setVolume(v, 0.1f);
+    vt.setVolume(v, 6.4f / float(voiceCount));
     vt.setOutputGroup(v, i % 2 ? a : b);
     vt.play(v);
   }
@@ -76,7 +76,11 @@ void BM_Render64Voices(benchmark::State& state) {
   state.counters["budget_used_pct"] = benchmark::Counter(
       double(blocks) * 256.0 / 44100.0 / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_Render64Voices(benchmark::State& state) { renderVoices(state, 64); }
 BENCHMARK(BM_Render64Voices)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// The same mix with 1024 voices (quieter each, so the limiter is not the story).
+void BM_Render1024Voices(benchmark::State& state) { renderVoices(state, 1024); }
+BENCHMARK(BM_Render1024Voices)->Unit(benchmark::kMicrosecond);
 
 // One pitch shifter at 1.1 on a block of a 440 Hz tone: its share of a core (core_pct), and
 // its latency: the frames from an impulse going in to the shifted impulse's peak coming out.

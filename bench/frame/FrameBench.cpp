@@ -1,6 +1,7 @@
 // End-to-end frames of the interface: layout, draw list and drawing with SDL's software
 // renderer at the default window size (540 x 960), for a synthetic screen of 600 widgets and for
-// the real main scene with the built-in sound library and sprite atlas.
+// the real main scene with the built-in sound library and sprite atlas; and the main scene's
+// frame step alone, as a headless render runs it.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchAssets.h"
@@ -47,7 +48,9 @@ void BM_LayoutAndDraw600Software540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutAndDraw600Software540x960)->Unit(benchmark::kMillisecond);
 
-void BM_MainScreenFrameSoftware540x960(benchmark::State& state) {
+// The main scene's frame without drawing (the headless step: input stage with its layout,
+// frame hooks, audio frame) when draw is false, or with the draw list and drawing too.
+void mainScreen(benchmark::State& state, bool draw) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel-frame-bench";
   std::filesystem::remove_all(data);
   Settings settings(Settings::fileIn(data));
@@ -79,12 +82,15 @@ void BM_MainScreenFrameSoftware540x960(benchmark::State& state) {
     for (auto _ : state) {
       clock.advance(1.0 / 60);
       rt.step();
-      drawFrame(*root, renderer, items);
+      if (draw) drawFrame(*root, renderer, items);
     }
     state.counters["items"] = static_cast<double>(items.size());
   }
   std::filesystem::remove_all(data);
 }
+void BM_MainScreenFrameSoftware540x960(benchmark::State& state) { mainScreen(state, true); }
 BENCHMARK(BM_MainScreenFrameSoftware540x960)->Unit(benchmark::kMillisecond);
+void BM_MainScreenStepHeadless(benchmark::State& state) { mainScreen(state, false); }
+BENCHMARK(BM_MainScreenStepHeadless)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

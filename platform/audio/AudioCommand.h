@@ -20,7 +20,9 @@ using Pos = int64_t;
 constexpr int kFracBits = 20;
 constexpr Pos kPosOne = Pos(1) << kFracBits;
 
-constexpr int kMaxVoices = 256;
+// Voice slots; a VoiceId keeps the slot in its low kVoiceSlotBits bits.
+constexpr int kVoiceSlotBits = 12;
+constexpr int kMaxVoices = 1 << kVoiceSlotBits;
 constexpr int kMaxGroups = 64;
 constexpr int kMaxUnitsPerGroup = 8;
 constexpr int kMaxOutputListeners = 16;

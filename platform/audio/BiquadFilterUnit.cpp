@@ -62,29 +62,38 @@ void BiquadFilterUnit::process_rt(float* stereo, int frames) {
   const double fromLog = std::log(cutoff_);
   const double toLog = std::log(toCut);
   const double fromRes = resonance_;
-  for (int start = 0; start < frames; start += kSubBlock) {
-    const int n = std::min(kSubBlock, frames - start);
+  // Held coefficients filter the whole block in one pass; a glide recomputes them every
+  // kSubBlock frames. Both channels run in the same loop: two independent recurrences that
+  // the processor overlaps, where one channel after the other would wait on each step.
+  const int span = moving ? kSubBlock : frames;
+  double z1l = z1_[0], z2l = z2_[0], z1r = z1_[1], z2r = z2_[1];
+  for (int start = 0; start < frames; start += span) {
+    const int n = std::min(span, frames - start);
     if (moving) {
       // Gliding in log frequency sounds even across the range and keeps each step small,
       // so a sweep from the XY pad never jumps audibly.
       const double t = double(start + n) / double(frames);
       computeCoefficients(std::exp(fromLog + (toLog - fromLog) * t), fromRes + (toRes - fromRes) * t);
     }
+    const double b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
     float* p = stereo + start * 2;
-    for (int ch = 0; ch < 2; ++ch) {
-      double z1 = z1_[ch];
-      double z2 = z2_[ch];
-      for (int i = 0; i < n; ++i) {
-        const double x = p[i * 2 + ch];
-        const double y = b0_ * x + z1;
-        z1 = b1_ * x - a1_ * y + z2;
-        z2 = b2_ * x - a2_ * y;
-        p[i * 2 + ch] = float(y);
-      }
-      z1_[ch] = z1;
-      z2_[ch] = z2;
+    for (int i = 0; i < n; ++i) {
+      const double xl = p[i * 2];
+      const double xr = p[i * 2 + 1];
+      const double yl = b0 * xl + z1l;
+      const double yr = b0 * xr + z1r;
+      z1l = b1 * xl - a1 * yl + z2l;
+      z1r = b1 * xr - a1 * yr + z2r;
+      z2l = b2 * xl - a2 * yl;
+      z2r = b2 * xr - a2 * yr;
+      p[i * 2] = float(yl);
+      p[i * 2 + 1] = float(yr);
     }
   }
+  z1_[0] = z1l;
+  z2_[0] = z2l;
+  z1_[1] = z1r;
+  z2_[1] = z2r;
   cutoff_ = toCut;
   resonance_ = toRes;
 }

@@ -12,9 +12,30 @@ constexpr EffectParamInfo kParams[] = {
     {"wet", 0.0f, 1.0f, 0.5f},   {"dry", 0.0f, 1.0f, 0.5f},
 };
 
+// Built once, on the main thread by the first unit's constructor, so the audio thread only
+// ever reads it.
+const float* sineTable() {
+  static const std::vector<float> table = [] {
+    std::vector<float> t(ChorusUnit::kSineSize + 1);
+    for (int i = 0; i <= ChorusUnit::kSineSize; ++i)
+      t[size_t(i)] = float(std::sin(2.0 * std::numbers::pi * double(i) / ChorusUnit::kSineSize));
+    return t;
+  }();
+  return table.data();
+}
+
+// sin(2 pi turns) for turns in [0, 2).
+inline double lfoAt(const float* sine, double turns) {
+  const double x = turns * ChorusUnit::kSineSize;
+  const int whole = int(x);
+  const float frac = float(x - double(whole));
+  const int i = whole & (ChorusUnit::kSineSize - 1);
+  return double(sine[i] + (sine[i + 1] - sine[i]) * frac);
+}
+
 }  // namespace
 
-ChorusUnit::ChorusUnit(int sampleRate) : sampleRate_(sampleRate) {
+ChorusUnit::ChorusUnit(int sampleRate) : sampleRate_(sampleRate), sine_(sineTable()) {
   initTargets();
   lineFrames_ = int(sampleRate_ / 10.0) + 4;
   line_.assign(size_t(lineFrames_) * 2, 0.0f);
@@ -38,7 +59,7 @@ void ChorusUnit::process_rt(float* stereo, int frames) {
     if (phase_ >= 1.0) phase_ -= 1.0;
     const double centre = v[kDelay] / 1000.0 * sampleRate_;
     for (int ch = 0; ch < 2; ++ch) {
-      const double lfo = std::sin(2.0 * std::numbers::pi * (phase_ + 0.25 * ch));
+      const double lfo = lfoAt(sine_, phase_ + 0.25 * ch);
       // depth 1 swings the delay between 0 and twice the centre; one frame is the floor.
       const double delay = std::clamp(centre * (1.0 + v[kDepth] * lfo), 1.0, double(lineFrames_ - 2));
       double readPos = double(write_) - delay;

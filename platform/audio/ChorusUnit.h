@@ -13,6 +13,10 @@ namespace qv {
 
 class ChorusUnit final : public EffectUnit {
  public:
+  // Entries per turn of the LFO's sine table (read with linear interpolation; the error is
+  // below 3e-7 of the swing).
+  static constexpr int kSineSize = 4096;
+
   enum Param { kRate = 0, kDepth, kDelay, kWet, kDry };
 
   explicit ChorusUnit(int sampleRate);
@@ -28,6 +32,7 @@ class ChorusUnit final : public EffectUnit {
   int lineFrames_;
   int write_ = 0;
   double phase_ = 0.0;  // LFO phase in turns
+  const float* sine_;   // one turn of sine, kSineSize + 1 entries (shared, made on first use)
   float current_[5];
 };
 

@@ -53,6 +53,9 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
       fadeStep_(1.0f / float(fadeFrames_)),
       limiter_(settings.sampleRate),
       limit_(limit) {
+  voices_.resize(size_t(kMaxVoices));
+  touched_.resize(size_t(kMaxVoices));
+  isTouched_.assign(size_t(kMaxVoices), 0);
   groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
   std::fill_n(groupGain_, kMaxGroups, 1.0f);
   std::fill_n(groupTarget_, kMaxGroups, 1.0f);
@@ -98,7 +101,8 @@ void MixRenderer::apply_rt(const Command& c) {
     return;
   }
   if (c.voice < 0 || c.voice >= kMaxVoices) return;
-  Voice& v = voices_[c.voice];
+  voiceEnd_ = std::max(voiceEnd_, c.voice + 1);
+  Voice& v = voices_[size_t(c.voice)];
   switch (c.type) {
     case CommandType::ResetVoice:
       v = Voice{};
@@ -170,8 +174,8 @@ void MixRenderer::apply_rt(const Command& c) {
     default:
       break;
   }
-  if (!isTouched_[c.voice]) {
-    isTouched_[c.voice] = true;
+  if (!isTouched_[size_t(c.voice)]) {
+    isTouched_[size_t(c.voice)] = 1;
     touched_[touchedCount_++] = c.voice;
   }
 }
@@ -200,7 +204,7 @@ void MixRenderer::applyCommands_rt() {
   for (size_t i = 0; i < n; ++i) apply_rt(ring_.at_rt(i));
   ring_.consume_rt(n);
   for (int i = 0; i < touchedCount_; ++i) {
-    Voice& v = voices_[touched_[i]];
+    Voice& v = voices_[size_t(touched_[i])];
     resolvePosition_rt(v);
     // A voice that starts on the very first frame of its clip keeps its attack: the clip's
     // own beginning is the sound (a kick, a click a few frames in), and a fade-in there would
@@ -213,7 +217,7 @@ void MixRenderer::applyCommands_rt() {
       v.gainL = v.targetL;
       v.gainR = v.targetR;
     }
-    isTouched_[touched_[i]] = false;
+    isTouched_[size_t(touched_[i])] = 0;
   }
   touchedCount_ = 0;
 }
@@ -221,7 +225,8 @@ void MixRenderer::applyCommands_rt() {
 void MixRenderer::renderVoices_rt() {
   const int frames = settings_.blockFrames;
   const float inv = 1.0f / float(frames);
-  for (Voice& v : voices_) {
+  for (int slot = 0; slot < voiceEnd_; ++slot) {
+    Voice& v = voices_[size_t(slot)];
     if (v.tailActive) {
       float* out = groupBuffer(validGroup(v.tailGroup));
       v.tailActive = v.tail.render_rt(out, frames, v.tailGainL, 0.0f, v.tailGainR, 0.0f);
@@ -309,10 +314,11 @@ void MixRenderer::renderBlock_rt(float* out) {
   AudioSnapshot& snap = snapshots_.writeBuffer();
   snap.clock = clock_;
   snap.appliedBatch = appliedBatch_;
-  for (int i = 0; i < kMaxVoices; ++i) {
-    snap.voices[i].pos = voices_[i].main.pos;
-    snap.voices[i].playing = voices_[i].playing;
-    snap.voices[i].paused = voices_[i].paused;
+  for (int i = 0; i < voiceEnd_; ++i) {
+    const Voice& v = voices_[size_t(i)];
+    snap.voices[i].pos = v.main.pos;
+    snap.voices[i].playing = v.playing;
+    snap.voices[i].paused = v.paused;
   }
   snapshots_.publish();
   blockEdges_.fetch_add(1, std::memory_order_acq_rel);

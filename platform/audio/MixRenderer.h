@@ -77,10 +77,14 @@ class MixRenderer {
   float fadeStep_;
   uint64_t clock_ = 0;
   uint64_t appliedBatch_ = 0;
-  Voice voices_[kMaxVoices];
-  int touched_[kMaxVoices];
+  // kMaxVoices each, made in the constructor. Slots are handed out lowest first, so the ones
+  // in use sit below voiceEnd_ (one past the highest slot any command named): rendering and
+  // the snapshot cost grows with the voices in use, not with the cap.
+  std::vector<Voice> voices_;
+  std::vector<int> touched_;
   int touchedCount_ = 0;
-  bool isTouched_[kMaxVoices]{};
+  std::vector<char> isTouched_;
+  int voiceEnd_ = 0;
   std::vector<float> groupBuffers_;
   float groupGain_[kMaxGroups];
   float groupTarget_[kMaxGroups];

@@ -59,9 +59,73 @@ void ReverbUnit::updateDecay(float decayTime) {
   // Each comb loses 60 dB over decayTime: per pass through a line of L samples the gain is
   // 10^(-3 L / (T fs)).
   for (int ch = 0; ch < 2; ++ch)
-    for (Line& comb : combs_[ch])
+    for (ReverbLine& comb : combs_[ch])
       comb.feedback = std::pow(10.0f, -3.0f * float(comb.buffer.size()) / (decayTime * float(sampleRate_)));
 }
+
+namespace {
+
+// Four damped combs side by side over a chunk: each comb's state is one serial chain, so
+// running four together lets the processor overlap them. Stops at the nearest wrap of the
+// four lines and goes on from there. late[i] gets the combs' outputs added in order.
+void combs4_rt(ReverbLine* const* c, const float* input, const float* damp, float* late, int frames) {
+  float* b0 = c[0]->buffer.data();
+  float* b1 = c[1]->buffer.data();
+  float* b2 = c[2]->buffer.data();
+  float* b3 = c[3]->buffer.data();
+  const int n0 = int(c[0]->buffer.size()), n1 = int(c[1]->buffer.size()), n2 = int(c[2]->buffer.size()),
+            n3 = int(c[3]->buffer.size());
+  int p0 = c[0]->pos, p1 = c[1]->pos, p2 = c[2]->pos, p3 = c[3]->pos;
+  float s0 = c[0]->store, s1 = c[1]->store, s2 = c[2]->store, s3 = c[3]->store;
+  const float f0 = c[0]->feedback, f1 = c[1]->feedback, f2 = c[2]->feedback, f3 = c[3]->feedback;
+  for (int i = 0; i < frames;) {
+    const int seg = std::min({frames - i, n0 - p0, n1 - p1, n2 - p2, n3 - p3});
+    for (int k = 0; k < seg; ++k) {
+      const float d = damp[i + k], keep = 1.0f - d, in = input[i + k];
+      const float o0 = b0[p0 + k], o1 = b1[p1 + k], o2 = b2[p2 + k], o3 = b3[p3 + k];
+      s0 = o0 * keep + s0 * d;
+      s1 = o1 * keep + s1 * d;
+      s2 = o2 * keep + s2 * d;
+      s3 = o3 * keep + s3 * d;
+      b0[p0 + k] = in + s0 * f0;
+      b1[p1 + k] = in + s1 * f1;
+      b2[p2 + k] = in + s2 * f2;
+      b3[p3 + k] = in + s3 * f3;
+      late[i + k] = late[i + k] + o0 + o1 + o2 + o3;
+    }
+    i += seg;
+    if ((p0 += seg) == n0) p0 = 0;
+    if ((p1 += seg) == n1) p1 = 0;
+    if ((p2 += seg) == n2) p2 = 0;
+    if ((p3 += seg) == n3) p3 = 0;
+  }
+  c[0]->pos = p0, c[1]->pos = p1, c[2]->pos = p2, c[3]->pos = p3;
+  c[0]->store = s0, c[1]->store = s1, c[2]->store = s2, c[3]->store = s3;
+}
+
+// One all-pass over a chunk in place. At 44.1 kHz every line is longer than a chunk, so no
+// frame reads what another frame of the same chunk wrote and the loop carries nothing from
+// frame to frame; frames still go in order, so the shorter lines of low rates work as well.
+void allPass_rt(ReverbLine& ap, float* x, int frames) {
+  float* b = ap.buffer.data();
+  const int n = int(ap.buffer.size());
+  const float fb = ap.feedback;
+  int p = ap.pos;
+  for (int i = 0; i < frames;) {
+    const int seg = std::min(frames - i, n - p);
+    for (int k = 0; k < seg; ++k) {
+      const float buffered = b[p + k];
+      const float in = x[i + k];
+      b[p + k] = in + buffered * fb;
+      x[i + k] = buffered - in;
+    }
+    i += seg;
+    if ((p += seg) == n) p = 0;
+  }
+  ap.pos = p;
+}
+
+}  // namespace
 
 void ReverbUnit::process_rt(float* stereo, int frames) {
   updateDecay(target_[kDecayTime]);
@@ -73,13 +137,21 @@ void ReverbUnit::process_rt(float* stereo, int frames) {
   }
   const float damp = std::clamp(target_[kDamping], 0.0f, 1.0f);
   const float dampStep = (damp - damping_) / float(frames);
+  for (int start = 0; start < frames; start += kChunk)
+    processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), step, dampStep);
+  for (int g = 0; g < 4; ++g) gains_[g] = to[g];
+  damping_ = damp;
+}
+
+void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* step, float dampStep) {
+  // The reflections read the mono history frame by frame (a tap may be shorter than a chunk
+  // at low rates); the combs and all-passes then run line by line over the whole chunk.
   const int earlySize = int(early_.size());
   for (int i = 0; i < frames; ++i) {
-    for (int g = 0; g < 4; ++g) gains_[g] += step[g];
     damping_ += dampStep;
-    const float inL = stereo[i * 2];
-    const float inR = stereo[i * 2 + 1];
-    const float mono = (inL + inR) * 0.5f;
+    damp_[i] = damping_;
+    const float mono = (stereo[i * 2] + stereo[i * 2 + 1]) * 0.5f;
+    input_[i] = mono * kInputGain;
     early_[size_t(earlyPos_)] = mono;
     for (int ch = 0; ch < 2; ++ch) {
       float er = 0.0f;
@@ -88,41 +160,39 @@ void ReverbUnit::process_rt(float* stereo, int frames) {
         if (at < 0) at += earlySize;
         er += early_[size_t(at)] * tapGain_[t];
       }
-      const float input = mono * kInputGain;
-      float late = 0.0f;
-      for (Line& comb : combs_[ch]) {
-        float& cell = comb.buffer[size_t(comb.pos)];
-        const float out = cell;
-        comb.store = out * (1.0f - damping_) + comb.store * damping_;
-        cell = input + comb.store * comb.feedback;
-        if (++comb.pos == int(comb.buffer.size())) comb.pos = 0;
-        late += out;
-      }
-      for (Line& ap : allPasses_[ch]) {
-        float& cell = ap.buffer[size_t(ap.pos)];
-        const float buffered = cell;
-        cell = late + buffered * ap.feedback;
-        late = buffered - late;
-        if (++ap.pos == int(ap.buffer.size())) ap.pos = 0;
-      }
-      const float dry = ch == 0 ? inL : inR;
-      stereo[i * 2 + ch] = gains_[3] * dry + gains_[0] * (gains_[1] * er + gains_[2] * late * kLateScale);
+      early2_[ch][i] = er;
     }
     if (++earlyPos_ == earlySize) earlyPos_ = 0;
   }
-  for (int g = 0; g < 4; ++g) gains_[g] = to[g];
-  damping_ = damp;
+  for (int ch = 0; ch < 2; ++ch) {
+    float* late = late_[ch];
+    std::fill_n(late, frames, 0.0f);
+    static_assert(kCombs % 4 == 0);
+    for (int c = 0; c < kCombs; c += 4) {
+      ReverbLine* four[4] = {&combs_[ch][c], &combs_[ch][c + 1], &combs_[ch][c + 2], &combs_[ch][c + 3]};
+      combs4_rt(four, input_, damp_, late, frames);
+    }
+    for (ReverbLine& ap : allPasses_[ch]) allPass_rt(ap, late, frames);
+  }
+  for (int i = 0; i < frames; ++i) {
+    for (int g = 0; g < 4; ++g) gains_[g] += step[g];
+    for (int ch = 0; ch < 2; ++ch) {
+      const float dry = stereo[i * 2 + ch];
+      stereo[i * 2 + ch] =
+          gains_[3] * dry + gains_[0] * (gains_[1] * early2_[ch][i] + gains_[2] * late_[ch][i] * kLateScale);
+    }
+  }
 }
 
 void ReverbUnit::clear_rt() {
   for (auto& side : combs_) {
-    for (Line& l : side) {
+    for (ReverbLine& l : side) {
       std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
       l.store = 0.0f;
     }
   }
   for (auto& side : allPasses_) {
-    for (Line& l : side) std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
+    for (ReverbLine& l : side) std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
   }
   std::fill(early_.begin(), early_.end(), 0.0f);
 }

@@ -18,6 +18,14 @@
 
 namespace qv {
 
+// A delay line of the reverb: a comb (with its damping filter's state) or an all-pass.
+struct ReverbLine {
+  std::vector<float> buffer;
+  int pos = 0;
+  float feedback = 0.0f;
+  float store = 0.0f;  // damping filter state (combs)
+};
+
 class ReverbUnit final : public EffectUnit {
  public:
   enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping };
@@ -36,17 +44,15 @@ class ReverbUnit final : public EffectUnit {
   static float gainForMillibels(float mB);
 
  private:
-  struct Line {
-    std::vector<float> buffer;
-    int pos = 0;
-    float feedback = 0.0f;
-    float store = 0.0f;  // damping filter state (combs)
-  };
+  // Frames the block is processed in at a time: each line runs over a chunk in one loop.
+  static constexpr int kChunk = 128;
+
   void updateDecay(float decayTime);
+  void processChunk_rt(float* stereo, int frames, const float* step, float dampStep);
 
   int sampleRate_;
-  Line combs_[2][kCombs];
-  Line allPasses_[2][kAllPasses];
+  ReverbLine combs_[2][kCombs];
+  ReverbLine allPasses_[2][kAllPasses];
   std::vector<float> early_;  // mono input history for the reflection taps
   int earlyPos_ = 0;
   int tapDelay_[2][kTaps];
@@ -54,6 +60,11 @@ class ReverbUnit final : public EffectUnit {
   float decayTime_ = -1.0f;
   float gains_[4];  // room, reflections, reverb, dry as linear gains, current
   float damping_;
+  // Scratch for one chunk: comb input, damping per frame, early reflections and tail per side.
+  float input_[kChunk];
+  float damp_[kChunk];
+  float early2_[2][kChunk];
+  float late_[2][kChunk];
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "platform/audio/VoicePlayhead.h"
 
+#include "platform/audio/VoiceKernel.h"
+
 #include <algorithm>
 
 namespace qv::audio {
@@ -62,7 +64,12 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
       const float g = env;
       float* o = out + i * 2;
       Pos at = pos;
-      if (stereoClip) {
+      if (stereoClip && c == 2) {
+        addStereoRun_rt(StereoRun{data, at, step, safe, o, gainL, stepL, gainR, stepR, g});
+        at += Pos(safe) * step;
+        gainL += stepL * float(safe);
+        gainR += stepR * float(safe);
+      } else if (stereoClip) {
         for (int k = 0; k < safe; ++k, at += step) {
           const float t = float(at & (kPosOne - 1)) * kFracScale;
           const float* p = data + ((at >> kFracBits) - 1) * c;

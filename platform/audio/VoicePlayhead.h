@@ -31,7 +31,8 @@ struct VoicePlayhead {
   // by stepL/stepR per frame (already including volume and pan). Returns false when the head
   // stopped: a non-looping clip ran out, or a fade-out reached 0. Uses 4-point (Catmull-Rom)
   // interpolation; at a fraction of 0 it returns the stored sample unchanged, so a step of
-  // exactly one frame copies the clip bit for bit.
+  // exactly one frame copies the clip bit for bit. Stretches of a stereo clip away from its
+  // edges and outside a fade go through VoiceKernel (SSE2 or AVX2 where the machine has them).
   bool render_rt(float* out, int n, float gainL, float stepL, float gainR, float stepR);
 };
 

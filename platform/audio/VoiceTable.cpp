@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace qv {
 
@@ -15,7 +16,7 @@ using audio::kPosOne;
 using audio::Pos;
 
 VoiceTable::VoiceTable(const AudioSettings& settings, audio::CommandQueue& queue, audio::RetireList& retire)
-    : settings_(settings), queue_(queue), retire_(retire) {
+    : settings_(settings), queue_(queue), retire_(retire), voices_(size_t(audio::kMaxVoices)) {
   for (int slot = audio::kMaxVoices - 1; slot >= 0; --slot) freeSlots_.push_back(slot);
   snapshot_ = &empty_;
   readBacks_.reserve(64);
@@ -24,7 +25,7 @@ VoiceTable::VoiceTable(const AudioSettings& settings, audio::CommandQueue& queue
 VoiceTable::Voice* VoiceTable::get(VoiceId id) {
   if (id < 0) return nullptr;
   Voice& v = voices_[slotOf(id)];
-  return v.used && v.generation == uint32_t(id >> 8) ? &v : nullptr;
+  return v.used && v.generation == uint32_t(id >> audio::kVoiceSlotBits) ? &v : nullptr;
 }
 
 const VoiceTable::Voice* VoiceTable::get(VoiceId id) const { return const_cast<VoiceTable*>(this)->get(id); }
@@ -32,7 +33,7 @@ const VoiceTable::Voice* VoiceTable::get(VoiceId id) const { return const_cast<V
 bool VoiceTable::valid(VoiceId id) const { return get(id) != nullptr; }
 
 int VoiceTable::liveCount() const {
-  return int(std::count_if(std::begin(voices_), std::end(voices_), [](const Voice& v) { return v.used; }));
+  return int(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.used; }));
 }
 
 void VoiceTable::send(CommandType type, VoiceId id, int index) {
@@ -45,18 +46,19 @@ void VoiceTable::send(CommandType type, VoiceId id, int index) {
 
 VoiceId VoiceTable::create() {
   if (freeSlots_.empty()) {
-    log::error("Audio: no free voice (256 in use); the source stays silent");
+    log::error("Audio: no free voice (" + std::to_string(audio::kMaxVoices) + " in use); the source stays silent");
     return kNoVoice;
   }
   const int slot = freeSlots_.back();
   freeSlots_.pop_back();
   Voice& v = voices_[slot];
-  const uint32_t generation = (v.generation + 1) & 0x7fffff;
+  // The generation fills the bits above the slot and keeps the id positive.
+  const uint32_t generation = (v.generation + 1) & ((1u << (31 - audio::kVoiceSlotBits)) - 1);
   v = Voice{};
   v.used = true;
   v.generation = generation;
   v.stateBatch = v.posBatch = queue_.pendingBatch();
-  const VoiceId id = VoiceId(generation << 8) | slot;
+  const VoiceId id = VoiceId(generation << audio::kVoiceSlotBits) | slot;
   send(CommandType::ResetVoice, id);
   return id;
 }

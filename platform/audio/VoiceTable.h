@@ -20,14 +20,14 @@ class CommandQueue;
 class RetireList;
 }  // namespace audio
 
-using VoiceId = int32_t;  // slot in the low 8 bits, generation above; -1 is "no voice"
+using VoiceId = int32_t;  // slot in the low 12 bits, generation above; -1 is "no voice"
 constexpr VoiceId kNoVoice = -1;
 
 class VoiceTable {
  public:
   VoiceTable(const AudioSettings& settings, audio::CommandQueue& queue, audio::RetireList& retire);
 
-  // kNoVoice (and a log line) when all 256 voices are in use.
+  // kNoVoice (and a log line) when all 4096 voices are in use.
   VoiceId create();
   // Silences and frees the voice; its clip is released once the audio thread let go of it.
   void destroy(VoiceId id);
@@ -98,7 +98,7 @@ class VoiceTable {
 
   Voice* get(VoiceId id);
   const Voice* get(VoiceId id) const;
-  int slotOf(VoiceId id) const { return id & 0xff; }
+  int slotOf(VoiceId id) const { return id & (audio::kMaxVoices - 1); }
   bool stateOverridden(const Voice& v) const;
   bool posOverridden(const Voice& v) const;
   audio::Pos position(VoiceId id) const;
@@ -110,7 +110,7 @@ class VoiceTable {
   AudioSettings settings_;
   audio::CommandQueue& queue_;
   audio::RetireList& retire_;
-  Voice voices_[audio::kMaxVoices];
+  std::vector<Voice> voices_;  // kMaxVoices, made in the constructor
   std::vector<int> freeSlots_;
   const audio::AudioSnapshot* snapshot_ = nullptr;
   audio::AudioSnapshot empty_;

@@ -106,16 +106,30 @@ bool Object::isDescendantOf(const Object* other) const {
 }
 
 namespace {
+// Most objects of an interface are not rotated, and the interface maps points through every
+// ancestor many times a frame: an unrotated transform skips the trigonometry (cos 0 and sin 0
+// are exactly 1 and 0, so the result is the same).
+inline void rotationOf(float degrees, float& c, float& s) {
+  if (degrees == 0.f) {
+    c = 1.f;
+    s = 0.f;
+    return;
+  }
+  const float rad = degrees * std::numbers::pi_v<float> / 180.f;
+  c = std::cos(rad);
+  s = std::sin(rad);
+}
+
 Vec3 applyLocal(const Transform& t, Vec3 p) {
-  float rad = t.localRotation * std::numbers::pi_v<float> / 180.f;
-  float c = std::cos(rad), s = std::sin(rad);
+  float c, s;
+  rotationOf(t.localRotation, c, s);
   float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
   return {x * c - y * s + t.localPosition.x, x * s + y * c + t.localPosition.y,
           p.z * t.localScale.z + t.localPosition.z};
 }
 Vec3 invertLocal(const Transform& t, Vec3 p) {
-  float rad = -t.localRotation * std::numbers::pi_v<float> / 180.f;
-  float c = std::cos(rad), s = std::sin(rad);
+  float c, s;
+  rotationOf(-t.localRotation, c, s);
   float x = p.x - t.localPosition.x, y = p.y - t.localPosition.y;
   float rx = x * c - y * s, ry = x * s + y * c;
   auto safe = [](float v) { return v == 0 ? 1.f : v; };

@@ -1,6 +1,9 @@
 #include "platform/ui/UiRoot.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <typeinfo>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -13,6 +16,40 @@
 namespace qv::ui {
 
 namespace {
+
+// What the layout walk does with a component. Anchor, Panel, Widget and Collider each derive
+// from Component alone, so once the kind is known a static_cast is exact.
+enum class WalkKind : uint8_t { Other, Anchor, Panel, Widget, Collider };
+
+// The walk meets the same few component classes thousands of times a frame; a dynamic_cast
+// chain per component was most of its cost. Each class is classified once (by the same
+// casts, in the same order) and remembered by its type_info. Main thread only, like the walk.
+WalkKind walkKindOf(Component* c) {
+  struct Entry {
+    const std::type_info* type;
+    WalkKind kind;
+  };
+  constexpr size_t kSlots = 128;
+  static Entry table[kSlots]{};
+  const std::type_info* type = &typeid(*c);
+  size_t slot = (std::hash<const void*>{}(type) >> 4) % kSlots;
+  for (size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
+    if (table[slot].type == type) return table[slot].kind;
+    if (!table[slot].type) break;
+  }
+  WalkKind kind = WalkKind::Other;
+  if (dynamic_cast<Anchor*>(c))
+    kind = WalkKind::Anchor;
+  else if (dynamic_cast<Panel*>(c))
+    kind = WalkKind::Panel;
+  else if (dynamic_cast<Widget*>(c))
+    kind = WalkKind::Widget;
+  else if (dynamic_cast<Collider*>(c))
+    kind = WalkKind::Collider;
+  // A full table (more than a hundred classes) just means classifying again next time.
+  if (!table[slot].type) table[slot] = {type, kind};
+  return kind;
+}
 
 // The input stage has no removal, so it is added once per runtime and finds the current root
 // through the services each frame. This marker service records that it was added.
@@ -142,14 +179,21 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
   for (const auto& cp : o.components()) {
     Component* c = cp.get();
     if (c->destroyed() || !c->enabled()) continue;
-    if (auto* a = dynamic_cast<Anchor*>(c)) {
-      a->layoutPass();
-    } else if (auto* p = dynamic_cast<Panel*>(c)) {
-      if (!panel) panel = p;
-    } else if (auto* w = dynamic_cast<Widget*>(c)) {
-      if (widgetCount < 4) widgets[widgetCount++] = w;
-    } else if (auto* col = dynamic_cast<Collider*>(c)) {
-      if (colliderCount < 4) colliders[colliderCount++] = col;
+    switch (walkKindOf(c)) {
+      case WalkKind::Anchor:
+        static_cast<Anchor*>(c)->layoutPass();
+        break;
+      case WalkKind::Panel:
+        if (!panel) panel = static_cast<Panel*>(c);
+        break;
+      case WalkKind::Widget:
+        if (widgetCount < 4) widgets[widgetCount++] = static_cast<Widget*>(c);
+        break;
+      case WalkKind::Collider:
+        if (colliderCount < 4) colliders[colliderCount++] = static_cast<Collider*>(c);
+        break;
+      case WalkKind::Other:
+        break;
     }
   }
   Rect childClip = clip;

@@ -180,6 +180,36 @@ TEST_P(AtBlockSize, NoneInABusyMixOnTheOfflineDevice) {
 INSTANTIATE_TEST_SUITE_P(Blocks, AtBlockSize, ::testing::Values(16, 24, 64, 256, 1024, 4096),
                          [](const auto& info) { return std::to_string(info.param) + "frames"; });
 
+TEST(AudioThreadAllocations, NoneWithEveryVoiceSlotPlayingAndChanging) {
+  AudioRig rig(256);
+  ClipPtr mono = noiseClip(0.3, 5, 44100, 1);
+  ClipPtr stereo = noiseClip(0.4, 6, 44100, 2);
+  VoiceTable& vt = rig.voices();
+  std::vector<VoiceId> ids;
+  for (int i = 0; i < audio::kMaxVoices; ++i) {
+    ids.push_back(vt.create());
+    vt.setClip(ids.back(), i % 2 ? mono : stereo);
+    vt.setLoop(ids.back(), i % 3 != 0);
+    vt.setPitch(ids.back(), i % 4 ? 1.1f : -0.8f);
+    vt.setVolume(ids.back(), 1.0f / 4096.0f);
+    vt.play(ids.back());
+    if (i % 1000 == 999) rig.step(256);  // a frame's commands fit the ring
+  }
+  ASSERT_EQ(std::count(ids.begin(), ids.end(), kNoVoice), 0);
+  rig.step(4410);
+  const long before = AllocationCounter::total();
+  for (int frame = 0; frame < 30; ++frame) {
+    for (int k = 0; k < 200; ++k) {
+      const VoiceId v = ids[size_t(frame * 200 + k) % ids.size()];
+      if (k % 2) vt.play(v); else vt.setClip(v, k % 4 ? mono : stereo);
+      vt.play(v);
+    }
+    rig.step(735);
+  }
+  EXPECT_EQ(AllocationCounter::total() - before, 0);
+  EXPECT_TRUE(vt.isPlaying(ids.back()));
+}
+
 TEST(AudioThreadAllocations, NoneOnTheNullDevicesRealTimeThread) {
   AudioEngine engine(AudioEngine::Options{AudioSettings{}, AudioDeviceKind::Null});
   BusyScene scene(engine);

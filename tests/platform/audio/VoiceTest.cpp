@@ -304,11 +304,37 @@ TEST(Voice, FreedVoiceSlotsAndClipsComeBackAfterTheAudioThreadLetsGo) {
   for (int i = 0; i < 5; ++i) rig.step(256);
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(rig.engine.retiredCount(), 0u);
-  // All 256 slots can be taken again; the 257th is refused.
+  // Every slot can be taken again; one more is refused.
   std::vector<VoiceId> ids;
-  for (int i = 0; i < 256; ++i) ids.push_back(rig.voices().create());
+  for (int i = 0; i < audio::kMaxVoices; ++i) ids.push_back(rig.voices().create());
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kNoVoice), 0);
   EXPECT_EQ(rig.voices().create(), kNoVoice);
+}
+
+TEST(Voice, TheLastOfFourThousandNinetySixVoicesIsHeard) {
+  ASSERT_GE(audio::kMaxVoices, 4096);
+  AudioRig rig;
+  ClipPtr clip = noiseClip(0.2);
+  VoiceTable& vt = rig.voices();
+  std::vector<VoiceId> ids;
+  for (int i = 0; i < audio::kMaxVoices; ++i) {
+    ids.push_back(vt.create());
+    vt.setClip(ids.back(), clip);
+    vt.setLoop(ids.back(), true);
+    vt.setVolume(ids.back(), 0.0f);
+    vt.play(ids.back());
+    if (i % 1000 == 999) rig.step(256);  // a frame's commands fit the ring
+  }
+  ASSERT_EQ(std::count(ids.begin(), ids.end(), kNoVoice), 0);
+  EXPECT_EQ(vt.liveCount(), audio::kMaxVoices);
+  rig.step(512);
+  EXPECT_EQ(rms(rig.step(2048)), 0.0);
+  // Only the last voice turned up: what is heard is that voice, and its position moves.
+  vt.setVolume(ids.back(), 1.0f);
+  rig.step(256);
+  EXPECT_GT(rms(rig.step(2048)), 0.2);
+  EXPECT_TRUE(vt.isPlaying(ids.back()));
+  EXPECT_GT(vt.timeSamples(ids.back()), 0);
 }
 
 }  // namespace

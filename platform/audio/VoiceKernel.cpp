@@ -1,0 +1,208 @@
+#include "platform/audio/VoiceKernel.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define QV_VOICE_X86 1
+#endif
+
+namespace qv::audio {
+namespace {
+
+constexpr float kFracScale = 1.0f / float(kPosOne);
+constexpr int32_t kFracMask = int32_t(kPosOne - 1);
+
+inline float catmullRom(float xm1, float x0, float x1, float x2, float t) {
+  const float c1 = 0.5f * (x1 - xm1);
+  const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+  const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+  return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+// Frame by frame; also finishes the few frames the vector loops leave over. Each frame's gain
+// is worked out from the run's first (gain + k * step) rather than summed up step by step, so
+// every kernel gets the same gains whatever the number of frames it takes at a time.
+void runScalar(const float* data, Pos at, Pos step, int from, int count, float* o, float gainL, float stepL,
+               float gainR, float stepR, float env) {
+  at += Pos(from) * step;
+  for (int k = from; k < count; ++k, at += step) {
+    const float t = float(at & (kPosOne - 1)) * kFracScale;
+    const float* p = data + ((at >> kFracBits) - 1) * 2;
+    const float kf = float(k);
+    o[k * 2] += catmullRom(p[0], p[2], p[4], p[6], t) * ((gainL + kf * stepL) * env);
+    o[k * 2 + 1] += catmullRom(p[1], p[3], p[5], p[7], t) * ((gainR + kf * stepR) * env);
+  }
+}
+
+void kernelScalar(const StereoRun& r) {
+  runScalar(r.data, r.at, r.step, 0, r.count, r.out, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+}
+
+#ifdef QV_VOICE_X86
+// Two frames a step: lanes (L, R) of frame k and (L, R) of frame k+1. Each frame's four
+// neighbours are two unaligned loads; shuffles turn two frames' loads into the four taps.
+// The fraction stays a vector of the positions' low 32 bits (the 20 fraction bits survive
+// 32-bit wrap-around), so only the whole-frame index is worked out per frame.
+__attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
+  const float* data = r.data;
+  Pos at = r.at;
+  const Pos step = r.step;
+  float* o = r.out;
+  const __m128 half = _mm_set1_ps(0.5f), k15 = _mm_set1_ps(1.5f), k2 = _mm_set1_ps(2.0f), k25 = _mm_set1_ps(2.5f);
+  const __m128 scale = _mm_set1_ps(kFracScale), env = _mm_set1_ps(r.env);
+  const __m128i mask = _mm_set1_epi32(kFracMask);
+  const int32_t a32 = int32_t(uint32_t(uint64_t(at))), s32 = int32_t(uint32_t(uint64_t(step)));
+  __m128i frac = _mm_setr_epi32(a32, a32, int32_t(uint32_t(a32) + uint32_t(s32)), int32_t(uint32_t(a32) + uint32_t(s32)));
+  const __m128i fracStep = _mm_set1_epi32(int32_t(uint32_t(s32) * 2u));
+  const __m128 gain0 = _mm_setr_ps(r.gainL, r.gainR, r.gainL, r.gainR);
+  const __m128 gainStep = _mm_setr_ps(r.stepL, r.stepR, r.stepL, r.stepR);
+  __m128 frame = _mm_setr_ps(0.0f, 0.0f, 1.0f, 1.0f);
+  const __m128 two = _mm_set1_ps(2.0f);
+  int k = 0;
+  for (; k + 2 <= r.count; k += 2) {
+    const float* pa = data + ((at >> kFracBits) - 1) * 2;
+    const float* pb = data + (((at + step) >> kFracBits) - 1) * 2;
+    const __m128 a0 = _mm_loadu_ps(pa), a1 = _mm_loadu_ps(pa + 4);
+    const __m128 b0 = _mm_loadu_ps(pb), b1 = _mm_loadu_ps(pb + 4);
+    const __m128 xm1 = _mm_movelh_ps(a0, b0);
+    const __m128 x0 = _mm_movehl_ps(b0, a0);
+    const __m128 x1 = _mm_movelh_ps(a1, b1);
+    const __m128 x2 = _mm_movehl_ps(b1, a1);
+    const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(frac, mask)), scale);
+    // The same operations in the same order as catmullRom, so the result is the plain one.
+    const __m128 c1 = _mm_mul_ps(half, _mm_sub_ps(x1, xm1));
+    const __m128 c2 =
+        _mm_sub_ps(_mm_add_ps(_mm_sub_ps(xm1, _mm_mul_ps(k25, x0)), _mm_mul_ps(k2, x1)), _mm_mul_ps(half, x2));
+    const __m128 c3 = _mm_add_ps(_mm_mul_ps(half, _mm_sub_ps(x2, xm1)), _mm_mul_ps(k15, _mm_sub_ps(x0, x1)));
+    const __m128 y =
+        _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(c3, t), c2), t), c1), t), x0);
+    const __m128 gain = _mm_add_ps(gain0, _mm_mul_ps(frame, gainStep));
+    _mm_storeu_ps(o + k * 2, _mm_add_ps(_mm_loadu_ps(o + k * 2), _mm_mul_ps(y, _mm_mul_ps(gain, env))));
+    frame = _mm_add_ps(frame, two);
+    frac = _mm_add_epi32(frac, fracStep);
+    at += 2 * step;
+  }
+  runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+}
+
+// Four frames a step: the SSE2 layout twice, in the two halves of a 256-bit vector.
+__attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
+  const float* data = r.data;
+  Pos at = r.at;
+  const Pos step = r.step;
+  float* o = r.out;
+  const __m256 half = _mm256_set1_ps(0.5f), k15 = _mm256_set1_ps(1.5f), k2 = _mm256_set1_ps(2.0f),
+               k25 = _mm256_set1_ps(2.5f);
+  const __m256 scale = _mm256_set1_ps(kFracScale), env = _mm256_set1_ps(r.env);
+  const __m256i mask = _mm256_set1_epi32(kFracMask);
+  const uint32_t a32 = uint32_t(uint64_t(at)), s32 = uint32_t(uint64_t(step));
+  __m256i frac = _mm256_setr_epi32(int32_t(a32), int32_t(a32), int32_t(a32 + s32), int32_t(a32 + s32),
+                                   int32_t(a32 + 2 * s32), int32_t(a32 + 2 * s32), int32_t(a32 + 3 * s32),
+                                   int32_t(a32 + 3 * s32));
+  const __m256i fracStep = _mm256_set1_epi32(int32_t(s32 * 4u));
+  const __m256 gain0 = _mm256_setr_ps(r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR);
+  const __m256 gainStep = _mm256_setr_ps(r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR);
+  __m256 frame = _mm256_setr_ps(0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 2.0f, 3.0f, 3.0f);
+  const __m256 four = _mm256_set1_ps(4.0f);
+  int k = 0;
+  for (; k + 4 <= r.count; k += 4) {
+    const float* p0 = data + ((at >> kFracBits) - 1) * 2;
+    const float* p1 = data + (((at + step) >> kFracBits) - 1) * 2;
+    const float* p2 = data + (((at + 2 * step) >> kFracBits) - 1) * 2;
+    const float* p3 = data + (((at + 3 * step) >> kFracBits) - 1) * 2;
+    const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0)), _mm_loadu_ps(p2), 1);
+    const __m256 b0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1)), _mm_loadu_ps(p3), 1);
+    const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + 4)), _mm_loadu_ps(p2 + 4), 1);
+    const __m256 b1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1 + 4)), _mm_loadu_ps(p3 + 4), 1);
+    const __m256 xm1 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 x0 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 x1 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(1, 0, 1, 0));
+    const __m256 x2 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(3, 2, 3, 2));
+    const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(frac, mask)), scale);
+    const __m256 c1 = _mm256_mul_ps(half, _mm256_sub_ps(x1, xm1));
+    const __m256 c2 = _mm256_sub_ps(_mm256_fmadd_ps(k2, x1, _mm256_fnmadd_ps(k25, x0, xm1)), _mm256_mul_ps(half, x2));
+    const __m256 c3 = _mm256_fmadd_ps(half, _mm256_sub_ps(x2, xm1), _mm256_mul_ps(k15, _mm256_sub_ps(x0, x1)));
+    // At t = 0 every multiply-add below returns its addend exactly: the sample passes as is.
+    const __m256 y = _mm256_fmadd_ps(_mm256_fmadd_ps(_mm256_fmadd_ps(c3, t, c2), t, c1), t, x0);
+    const __m256 gain = _mm256_fmadd_ps(frame, gainStep, gain0);
+    _mm256_storeu_ps(o + k * 2, _mm256_fmadd_ps(y, _mm256_mul_ps(gain, env), _mm256_loadu_ps(o + k * 2)));
+    frame = _mm256_add_ps(frame, four);
+    frac = _mm256_add_epi32(frac, fracStep);
+    at += 4 * step;
+  }
+  // Leave no dirty upper halves behind: the compiler turns the call below into a jump and
+  // skips its own vzeroupper, and every SSE instruction after that (the effects, the rest of
+  // the engine) would run at a fraction of its speed.
+  _mm256_zeroupper();
+  runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+}
+#endif
+
+using KernelFn = void (*)(const StereoRun&);
+
+KernelFn kernelFor(VoiceKernel k) {
+#ifdef QV_VOICE_X86
+  if (k == VoiceKernel::Avx2) return kernelAvx2;
+  if (k == VoiceKernel::Sse2) return kernelSse2;
+#endif
+  (void)k;
+  return kernelScalar;
+}
+
+void resolveAndRun(const StereoRun& r);
+
+std::atomic<KernelFn> gKernel{resolveAndRun};
+std::atomic<VoiceKernel> gActive{VoiceKernel::Scalar};
+
+// The first run picks the best kernel; later runs call it directly.
+void resolveAndRun(const StereoRun& r) {
+  const VoiceKernel best = bestVoiceKernel();
+  gActive.store(best, std::memory_order_relaxed);
+  KernelFn fn = kernelFor(best);
+  KernelFn expected = resolveAndRun;
+  // A test may have chosen a kernel meanwhile; its choice stands.
+  if (!gKernel.compare_exchange_strong(expected, fn, std::memory_order_acq_rel)) fn = expected;
+  fn(r);
+}
+
+}  // namespace
+
+void addStereoRun_rt(const StereoRun& r) { gKernel.load(std::memory_order_acquire)(r); }
+
+bool voiceKernelAvailable(VoiceKernel kernel) {
+  switch (kernel) {
+    case VoiceKernel::Scalar:
+      return true;
+#ifdef QV_VOICE_X86
+    case VoiceKernel::Sse2:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("sse2");
+    case VoiceKernel::Avx2:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#endif
+    default:
+      return false;
+  }
+}
+
+VoiceKernel bestVoiceKernel() {
+  if (voiceKernelAvailable(VoiceKernel::Avx2)) return VoiceKernel::Avx2;
+  if (voiceKernelAvailable(VoiceKernel::Sse2)) return VoiceKernel::Sse2;
+  return VoiceKernel::Scalar;
+}
+
+VoiceKernel activeVoiceKernel() {
+  if (gKernel.load(std::memory_order_acquire) == resolveAndRun) return bestVoiceKernel();
+  return gActive.load(std::memory_order_relaxed);
+}
+
+bool selectVoiceKernel(VoiceKernel kernel) {
+  if (!voiceKernelAvailable(kernel)) return false;
+  gActive.store(kernel, std::memory_order_relaxed);
+  gKernel.store(kernelFor(kernel), std::memory_order_release);
+  return true;
+}
+
+}  // namespace qv::audio
