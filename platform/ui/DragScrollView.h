@@ -30,6 +30,9 @@ class DragScrollView : public Component {
   void onDrag(Vec2 d) override {
     if (ScrollView* v = scrollView(); v && v->isActiveAndEnabled()) v->onDrag(d);
   }
+  void onWheel(float notches) override {
+    if (ScrollView* v = scrollView(); v && v->isActiveAndEnabled()) v->onWheel(notches);
+  }
 
  private:
   ScrollView* view_ = nullptr;

@@ -150,6 +150,17 @@ void ScrollView::onPress(bool pressed) {
   if (!pressed && restrict_) restrictWithinBounds();
 }
 
+void ScrollView::onWheel(float notches) {
+  // Content moves opposite to the wheel: turning it away from the user shows what lies above
+  // (or to the left), as in every desktop list.
+  const float step = -notches * kWheelStep;
+  Vec2 d = constrain(movement_ == Movement::Horizontal ? Vec2{-step, 0} : Vec2{0, step});
+  if (d.x == 0 && d.y == 0) return;
+  moveRelative(d);
+  if (restrict_) restrictWithinBounds();
+  updateScrollbars();
+}
+
 void ScrollView::onDrag(Vec2 delta) {
   Vec2 d = constrain(delta);
   if (d.x == 0 && d.y == 0) return;

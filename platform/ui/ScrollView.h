@@ -50,6 +50,10 @@ class ScrollView : public Component, public Lifetime {
   void onStart() override;
   void onPress(bool pressed) override;
   void onDrag(Vec2 delta) override;
+  // The mouse wheel: a notch scrolls kWheelStep pixels along the view's movement (positive
+  // notches, away from the user, bring the start back into view), kept inside the bounds.
+  void onWheel(float notches) override;
+  static constexpr float kWheelStep = 60;
 
  private:
   Panel* panel() const;

@@ -214,6 +214,18 @@ TEST_F(ScrollTest, DraggingARowScrollsAndTheReleaseSpringsBackInside) {
   EXPECT_NEAR(clip.bottom, -200, 1e-3);
 }
 
+TEST_F(ScrollTest, TheWheelOverARowScrollsInsideTheBounds) {
+  scroll->onWheel(1);  // away from the user at the start: nothing above to show
+  EXPECT_NEAR(rowY(0), 810, 1e-3);
+  grid->object().child(2)->getComponent<DragScrollView>()->onWheel(-2);  // towards the user
+  EXPECT_NEAR(rowY(0), 810 - 2 * ScrollView::kWheelStep, 1e-3);
+  EXPECT_GT(bar->value(), 0);
+  scroll->onWheel(-100);
+  EXPECT_NEAR(rowY(9), 1110, 1e-3) << "the last row rests on the region's bottom edge";
+  scroll->onWheel(1);
+  EXPECT_NEAR(rowY(9), 1110 + ScrollView::kWheelStep, 1e-3);
+}
+
 TEST_F(ScrollTest, MovingTheBarScrollsTheView) {
   bar->setValue(0.5f);
   EXPECT_NEAR(rowY(0), 510, 1e-3);
