@@ -8,6 +8,7 @@
 #include "app/recording/RecPanel_Scr.h"
 #include "app/recording/RecTrack.h"
 #include "app/recording/press.h"
+#include "app/shell/AnimationButton.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -261,6 +262,15 @@ void buildRecording(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* transport,
   display->setMultiLine(false);
   controller->RecBtn = recButton;
   controller->Obj_Display_label = &display->object();
+  // The record button draws the eye: a soft shine that comes and goes and a slight pulse.
+  auto* shine = b.sprite("Shine", recButton, kRecordButton.inset(-10), "rounded glow", Color{1, 1, 1, 0}, kDepthPanel);
+  shine->setType(qv::ui::SpriteType::Simple);
+  auto* attention = recButton->addComponent<AnimationButton>();
+  attention->shineImage = shine;
+  attention->endAnim = 0.35f;
+  attention->timeAnim = 0.9f;
+  attention->isScaling = true;
+  attention->scalingStep = 0.04f;
 
   qv::Object* open = buildButton(b, transport, "RecButton_Open", kRecordingsButton, "icon-record", "RECORDINGS",
                                  KeyBinding{qv::Key::Home, "HOME"});
