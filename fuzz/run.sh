@@ -23,7 +23,7 @@ cmake --build "$tree" -j"$(nproc)" --target quorvel_fuzz_targets
 # headers. Made fresh each run; what the fuzzer finds lands in corpus/ and is kept.
 seeds="$tree/seeds"
 rm -rf "$seeds"
-mkdir -p "$seeds"/audio "$seeds"/script "$seeds"/table "$seeds"/manifest
+mkdir -p "$seeds"/audio "$seeds"/script "$seeds"/table "$seeds"/manifest "$seeds"/words "$seeds"/links
 if command -v sox >/dev/null; then
   for kind in wav flac ogg mp3; do
     sox -n -r 8000 -c 2 "$seeds/audio/tone.$kind" synth 0.05 sine 440 2>/dev/null || true
@@ -38,6 +38,17 @@ for manifest in build-asan/assets/presets.json build/assets/presets.json; do
   if [ -f "$manifest" ]; then cp "$manifest" "$seeds/manifest/"; break; fi
 done
 printf '{"presets": []}\n' >"$seeds/manifest/empty.json"
+# The shipped word files and table, when the main build has made them, and a small one of each.
+for words in build-asan/assets build/assets; do
+  if [ -d "$words/Languages" ]; then
+    cp "$words"/Languages/*.txt "$seeds/words/" 2>/dev/null || true
+    cp "$words/localization.txt" "$seeds/table/" 2>/dev/null || true
+    break
+  fi
+done
+printf "preset: 'Preset'\nrec: 'Rec'\n" >"$seeds/words/small.txt"
+printf 'KEY\tEN\tRU\nrec\tRec\tЗапись\n' >"$seeds/table/small.txt"
+cp assets/FollowUs.json "$seeds/links/" 2>/dev/null || true
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -67,4 +78,7 @@ run import_check "$tree/fuzz/audio/import_check_fuzz" "$seeds/audio"
 run input_script "$tree/fuzz/text/InputScript_fuzz" "$seeds/script"
 run localization "$tree/fuzz/text/Localization_fuzz" "$seeds/table"
 run preset_manifest "$tree/fuzz/text/PresetManifest_fuzz" "$seeds/manifest"
+run language_word_file "$tree/fuzz/text/LanguageWordFile_fuzz" "$seeds/words"
+run language_table "$tree/fuzz/text/LanguageTable_fuzz" "$seeds/table"
+run follow_us_links "$tree/fuzz/text/FollowUsLinks_fuzz" "$seeds/links"
 exit "$failed"
