@@ -62,9 +62,8 @@ void RecElement_Scr::SetNum(int N) {
     runtime().destroy(&object());
     return;
   }
-  std::string name = RecordingSlots::name(*settings, N);
-  if (name.size() >= 4) name.resize(name.size() - 4);
-  if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr) label->setText(name);
+  if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr)
+    label->setText(RecordingSlots::title(*settings, N));
 }
 
 void RecElement_Scr::Play() {
@@ -130,11 +129,7 @@ void RecElement_Scr::Share() {
 
 qv::Sequence RecElement_Scr::LoadAudioFile(std::string path) {
   loading_ = true;
-  auto job = std::async(std::launch::async, [path] {
-    qv::DecodeResult result = qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Wav, true);
-    if (result.ok() && result.clip->frames() == 0) result = qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Wav);
-    return result;
-  });
+  auto job = RecordingSlots::decodeAsync(path);
   co_await qv::waitUntil([&job] { return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   qv::DecodeResult result = job.get();
   loading_ = false;

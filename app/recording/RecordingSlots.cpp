@@ -23,6 +23,21 @@ std::string RecordingSlots::name(const qv::Settings& settings, int n) { return s
 
 std::string RecordingSlots::path(const qv::Settings& settings, int n) { return settings.getString(pathKey(n)); }
 
+std::string RecordingSlots::title(const qv::Settings& settings, int n) {
+  if (!taken(settings, n)) return "";
+  std::string name = RecordingSlots::name(settings, n);
+  if (name.size() >= 4) name.resize(name.size() - 4);
+  return name;
+}
+
+std::future<qv::DecodeResult> RecordingSlots::decodeAsync(std::string path) {
+  return std::async(std::launch::async, [path = std::move(path)] {
+    qv::DecodeResult result = qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Wav, true);
+    if (result.ok() && result.clip->frames() == 0) result = qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Wav);
+    return result;
+  });
+}
+
 void RecordingSlots::remove(qv::Settings& settings, int n) {
   if (n < 0 || n >= kSlots) return;
   for (int i = n; i < kSlots; ++i) {

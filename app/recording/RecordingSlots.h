@@ -4,12 +4,15 @@
 // recorder adds to them. Also the one place that decides whether a recording's file may be
 // removed from the disk.
 //
-// Main thread only.
+// Main thread only (decodeAsync's work runs on a worker thread of its own).
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
+
+#include "platform/audio/AudioDecoder.h"
 
 namespace qv {
 class Settings;
@@ -27,6 +30,11 @@ class RecordingSlots {
   static bool taken(const qv::Settings& settings, int n);
   static std::string name(const qv::Settings& settings, int n);
   static std::string path(const qv::Settings& settings, int n);
+  // What a list row shows for slot n: its file name without ".wav"; "" for an empty slot.
+  static std::string title(const qv::Settings& settings, int n);
+  // Decodes the recording at `path` on a worker thread (a long mix takes a while), streaming
+  // first and reading it whole when that gives no frames. The future is ready when it is done.
+  static std::future<qv::DecodeResult> decodeAsync(std::string path);
 
   // Removes slot n and moves every later recording one slot down, so the slots stay
   // contiguous. The path key of the freed last slot stays (slots are judged by their name).
