@@ -252,6 +252,12 @@ void DemoList::finishDecoding() {
   qv::log::info("Demo tracks: " + std::to_string(rows.size()) + " listed");
 }
 
+void DemoList::finishLoading() {
+  if (stage_ != Stage::Decoding) return;
+  for (Pending& p : pending_) p.result.wait();
+  finishDecoding();
+}
+
 void DemoList::onFrame() {
   // The panel closed (its slide-out stopped every "demos" source): the list shows next time.
   if (controller && !controller->panelOpen() && shown()) {

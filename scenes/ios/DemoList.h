@@ -39,6 +39,9 @@ class DemoList : public qv::Component {
   bool shown() const;
   // The tracks are decoded and listed.
   bool listed() const { return stage_ == Stage::Listed; }
+  // Waits for the decoders started by Show() and lists their tracks now (the frame tick does
+  // this without waiting once they are done); for callers that need the rows at once.
+  void finishLoading();
 
   void onFrame() override;
 
