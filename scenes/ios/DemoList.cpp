@@ -132,7 +132,8 @@ DemoList* DemoList::build(ScreenBuilder& b, qv::Object* slide, Box titleBox, Box
   auto* scroll = scrollArea->addComponent<qv::ui::ScrollView>();
   scroll->setMovement(qv::ui::ScrollView::Movement::Vertical);
   scroll->setContentPivot(qv::ui::Pivot::Top);
-  qv::Object* rows = b.group("gridDemos", scrollArea, {area.x, area.y + 10, area.w, 0});
+  // The grid places its cells' centres from its origin down: the first row's centre.
+  qv::Object* rows = b.group("gridDemos", scrollArea, {area.x, area.y + 10 + kRowH / 2, area.w, 0});
   auto* grid = rows->addComponent<qv::ui::Grid>();
   grid->setArrangement(qv::ui::Grid::Arrangement::Vertical);
   grid->setCellHeight(kRowH);
