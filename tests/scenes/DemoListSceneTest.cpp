@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "platform/ui/Slider.h"
 #include "scenes/ios/DemoList.h"
 #include "scenes/ios/IosScene.h"
+#include "tests/harness/TempDir.h"
 #include "tests/harness/World.h"
 
 namespace {
@@ -27,8 +31,12 @@ float peak(const std::vector<float>& audio) {
 
 class DemoListScene : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start({}); }
+
+  // The scene over `assets` (the built library when empty).
+  void start(const std::filesystem::path& assets) {
     qv::test::WorldOptions o;
+    o.assets = assets;
     o.registerScenes = qv::scenes::registerAppScenes;
     world = std::make_unique<qv::test::World>(o);
     ASSERT_TRUE(world->loadScene("ios"));
@@ -58,6 +66,7 @@ class DemoListScene : public ::testing::Test {
   }
 
   std::unique_ptr<qv::test::World> world;
+  qv::test::TempDir otherAssets;
   qv::Object* view = nullptr;
   qv::Object* grid = nullptr;
   qv::scenes::DemoList* demos = nullptr;
@@ -138,6 +147,43 @@ TEST_F(DemoListScene, RowsPlayOneAtATimeAndClosingThePanelSilencesThem) {
   world->frame();
   EXPECT_TRUE(demos->listed());
   EXPECT_EQ(grid->childCount(), names.size());
+}
+
+// A manifest whose demos name a missing file and a file that is not audio: each is logged and
+// left out, the good one is listed, and the panel and the mix go on as before.
+TEST_F(DemoListScene, ADemoThatCannotBeReadIsLoggedAndLeftOut) {
+  namespace fs = std::filesystem;
+  const fs::path built = world->assets();
+  ASSERT_FALSE(built.empty());
+  std::string manifest = world->resources().text("presets").value_or("");
+  auto parsed = nlohmann::json::parse(manifest);
+  const nlohmann::json good = parsed["demos"].at(0);
+  parsed["demos"] = nlohmann::json::array({{{"name", "Gone"}, {"path", "Audio/Demos/gone.flac"}},
+                                           {{"name", "Noise"}, {"path", "Audio/Demos/noise.wav"}},
+                                           good});
+  // The built library, seen through links, with this manifest and a broken file beside its demos.
+  for (const auto& entry : fs::directory_iterator(built))
+    if (entry.path().filename() != "presets.json" && entry.path().filename() != "Audio")
+      fs::create_symlink(entry.path(), otherAssets.path() / entry.path().filename());
+  fs::create_directories(otherAssets.path() / "Audio" / "Demos");
+  for (const auto& entry : fs::directory_iterator(built / "Audio"))
+    if (entry.path().filename() != "Demos")
+      fs::create_symlink(entry.path(), otherAssets.path() / "Audio" / entry.path().filename());
+  const std::string goodPath = good["path"];
+  fs::create_symlink(built / goodPath, otherAssets.path() / goodPath);
+  std::ofstream(otherAssets.path() / "Audio/Demos/noise.wav") << "RIFF, but nothing after it";
+  std::ofstream(otherAssets.path() / "presets.json") << parsed.dump(1);
+
+  world.reset();
+  start(otherAssets.path());
+  openDemos();
+  EXPECT_TRUE(world->logged("Demo tracks: no such file in the assets: Audio/Demos/gone.flac"));
+  EXPECT_TRUE(world->logged("Demo tracks: Noise: "));
+  ASSERT_EQ(grid->childCount(), 1u);
+  EXPECT_EQ(grid->child(0)->findChild("pathLabel")->getComponent<qv::ui::Label>()->text(), good["name"]);
+  world->tap("Demo0/PlayButton");
+  world->seconds(0.5);
+  EXPECT_TRUE(source(0)->isPlaying());
 }
 
 }  // namespace
