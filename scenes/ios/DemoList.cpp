@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/loops/AllAudioRecorder.h"
+#include "app/loops/Preset.h"
 #include "app/ownsounds/OwnSpisokCreate.h"
 #include "app/ownsounds/OwnTrack.h"
 #include "platform/audio/AudioSource.h"
@@ -203,7 +204,13 @@ void DemoList::Hide() {
 void DemoList::startDecoding() {
   stage_ = Stage::Decoding;
   setActive(loading, true);
-  auto* res = runtime().service<qv::Resources>();
+  // The demos of the library the presets came from: a sound pack's when the scene plays one.
+  std::shared_ptr<const qv::Resources> pack;
+  if (qv::Object* manager = runtime().find("PresetManager"))
+    if (qv::Object* presets = manager->findChild("Presets"))
+      if (presets->childCount() > 0)
+        if (auto* first = presets->child(0)->getComponent<Preset>()) pack = first->source;
+  const qv::Resources* res = pack ? pack.get() : runtime().service<qv::Resources>();
   const std::optional<std::string> text = res ? res->text("presets") : std::nullopt;
   const nlohmann::json doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
   if (!doc.is_object() || !doc.contains("demos")) return;

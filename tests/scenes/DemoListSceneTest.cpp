@@ -16,8 +16,10 @@
 #include "platform/engine/Object.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "app/loops/SoundPack.h"
 #include "scenes/ios/DemoList.h"
 #include "scenes/ios/IosScene.h"
+#include "tests/app/loops/PackFixture.h"
 #include "tests/harness/TempDir.h"
 #include "tests/harness/World.h"
 
@@ -184,6 +186,28 @@ TEST_F(DemoListScene, ADemoThatCannotBeReadIsLoggedAndLeftOut) {
   world->tap("Demo0/PlayButton");
   world->seconds(0.5);
   EXPECT_TRUE(source(0)->isPlaying());
+}
+
+// With a sound pack, the list shows the pack's demo tracks.
+TEST_F(DemoListScene, ASoundPackListsItsOwnDemos) {
+  pack_test::PackFixture pack;
+  pack.manifest["demos"] = nlohmann::json::array({{{"name", "Pack Demo"}, {"path", "Audio/demo.flac"}}});
+  pack.writeClip("Audio/demo.flac", 4 * pack_test::kLoopFrames);
+  pack.write();
+  SoundPack service(pack.folder());
+  world.reset();
+  qv::test::WorldOptions o;
+  o.registerScenes = qv::scenes::registerAppScenes;
+  world = std::make_unique<qv::test::World>(o);
+  world->runtime().services().set<SoundPack>(&service);
+  ASSERT_TRUE(world->loadScene("ios"));
+  world->frame();
+  demos = world->find("RecPanel")->findChild("Slide/demosPanel")->getComponent<qv::scenes::DemoList>();
+  grid = world->find("RecPanel")->findChild("Slide/demosPanel/DemosScroll/gridDemos");
+  openDemos();
+  ASSERT_EQ(grid->childCount(), 1u);
+  EXPECT_EQ(grid->child(0)->findChild("pathLabel")->getComponent<qv::ui::Label>()->text(), "Pack Demo");
+  world.reset();  // before the pack service goes
 }
 
 }  // namespace
