@@ -75,7 +75,8 @@ void buildRow(qv::Object& root) {
   icon->state = stateTexture;
   icon->icon = play;
 
-  auto* name = b.label("pathLabel", &root, row.sub(128, 28, row.w - 160, 60), "", 40, kText, kDepthText + 5, true);
+  auto* name =
+      b.label("pathLabel", &root, row.sub(128, 28, row.w - 160, 60), "", 40, kText, kDepthText + 5, true);
   name->setMultiLine(false);
   name->setAlignment(qv::ui::TextAlign::Left);
 
@@ -86,7 +87,8 @@ void buildRow(qv::Object& root) {
   qv::Object* sliderObject = &track->object();
   sliderObject->addComponent<qv::ui::BoxCollider>(qv::Vec2{bar.w, 56});
   auto* fill = b.sprite("Fill", sliderObject, bar, "white", kAccent, kDepthText + 5);
-  auto* thumb = b.sprite("Thumb", sliderObject, {bar.x, bar.y - 18, 20, 48}, "rounded", kText, kDepthText + 6);
+  auto* thumb =
+      b.sprite("Thumb", sliderObject, {bar.x, bar.y - 18, 20, 48}, "rounded", kText, kDepthText + 6);
   auto* slider = sliderObject->addComponent<qv::ui::Slider>();
   slider->setForeground(fill);
   slider->setThumb(&thumb->object());
@@ -148,8 +150,9 @@ DemoList* DemoList::build(ScreenBuilder& b, qv::Object* slide, Box titleBox, Box
   demos->list = list;
 
   // What the view says while the tracks decode, and when the library has none.
-  demos->loading = &b.caption("demosLoading", view, area.sub(80, 400, area.w - 160, 80), "LOADING\xE2\x80\xA6", 36,
-                              kMuted, kDepthText)->object();
+  demos->loading = &b.caption("demosLoading", view, area.sub(80, 400, area.w - 160, 80),
+                              "LOADING\xE2\x80\xA6", 36, kMuted, kDepthText)
+                        ->object();
   demos->loading->setActive(false);
   auto* none = b.localized(b.label("demosNone", view, area.sub(80, 400, area.w - 160, 200),
                                    "This sound library has no demo tracks", 34, kMuted, kDepthText),
@@ -228,9 +231,8 @@ void DemoList::startDecoding() {
       continue;
     }
     if (name.empty()) name = path;
-    pending_.push_back({std::move(name), std::async(std::launch::async, [file] {
-                          return qv::AudioDecoder::decodeFile(file);
-                        })});
+    pending_.push_back({std::move(name), std::async(std::launch::async,
+                                                    [file] { return qv::AudioDecoder::decodeFile(file); })});
   }
 }
 

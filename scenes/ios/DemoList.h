@@ -1,9 +1,10 @@
 // The demo-track view of the recordings panel ("demosPanel"): its grid "gridDemos" lists the
 // sound library's demo tracks (the "demos" of the manifest the presets came from, a sound
-// pack's or the app's) with a play button and a seek slider per row, one row playing at a time. The "RecDemos" button in the panel's title row shows and hides
-// it in place of the recordings list. The tracks are decoded on worker threads when the view
-// first opens, so the scene starts without them; the rows then stay for later opens. The view
-// goes back to the list when the panel closes (the panel's own close stops every "demos" row).
+// pack's or the app's) with a play button and a seek slider per row, one row playing at a
+// time. The "RecDemos" button in the panel's title row shows and hides it in place of the
+// recordings list. The tracks are decoded on worker threads when the view first opens, so the
+// scene starts without them; the rows then stay for later opens. The view goes back to the
+// list when the panel closes (the panel's own close stops every "demos" row).
 //
 // Main thread: build() while the scene is built, the rest from presses and the frame tick.
 #pragma once

@@ -51,7 +51,8 @@ class DemoListScene : public ::testing::Test {
     ASSERT_NE(demos, nullptr);
     grid = view->findChild("DemosScroll/gridDemos");
     ASSERT_NE(grid, nullptr);
-    const auto manifest = nlohmann::json::parse(world->resources().text("presets").value_or("{}"), nullptr, false);
+    const auto manifest =
+        nlohmann::json::parse(world->resources().text("presets").value_or("{}"), nullptr, false);
     if (manifest.is_object() && manifest.contains("demos"))
       for (const auto& d : manifest["demos"]) names.push_back(d.value("name", ""));
   }
