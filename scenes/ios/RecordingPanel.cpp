@@ -23,6 +23,7 @@
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenPosition.h"
 #include "scenes/ios/Controls.h"
+#include "scenes/ios/DemoList.h"
 #include "scenes/ios/KeyClick.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/PressAction.h"
@@ -37,7 +38,8 @@ using namespace layout;
 // The panel's own layout (virtual-screen pixels).
 constexpr int kPanelDepth = 150;  // above every view and the follow-us column
 constexpr int kDialogDepth = 160;
-constexpr Box kTitle{40, 40, 640, 100};
+constexpr Box kTitle{40, 40, 460, 100};
+constexpr Box kDemosButton{520, 48, 160, 84};
 constexpr Box kInfoButton{700, 48, 160, 84};
 constexpr Box kCloseButton{880, 48, 176, 84};
 constexpr Box kListArea{0, 170, kScreenW, 1580};
@@ -147,7 +149,11 @@ void buildPanel(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controll
   auto* title = b.caption("playlistLabel", slide, kTitle, "RECORDINGS", 56, kText, kDepthText);
   title->setAlignment(qv::ui::TextAlign::Left);
   controller->playlistLabel = &title->object();
-  qv::Object* info = textButton(b, slide, "RecInfo", kInfoButton, "INFO", kButton, [controller] { controller->OpenInfo(); });
+  DemoList* demos = DemoList::build(b, slide, kTitle, kDemosButton, kListArea, controller);
+  qv::Object* info = textButton(b, slide, "RecInfo", kInfoButton, "INFO", kButton, [controller, demos] {
+    demos->Hide();
+    controller->OpenInfo();
+  });
   controller->infoButton = info;
   textButton(b, slide, "RecClose", kCloseButton, "CLOSE", kButton, [controller] { controller->CloseRecPanel(); });
 

@@ -106,6 +106,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"RECORDINGS", "recordings"}, {"DELETE", "delete"},        {"SHARE", "share"},
     {"CANCEL", "cancel"},         {"CLOSE", "close"},          {"INFO", "info"},
     {"DELETE THIS RECORDING?", "delete.ask"},
+    {"DEMOS", "demos"},           {"DEMO TRACKS", "demos.title"}, {"LOADING\xE2\x80\xA6", "demos.loading"},
 };
 }  // namespace
 
