@@ -33,7 +33,9 @@ TEST(RecordingWindow, ARecordingMadeInTheWindowPlaysInSox) {
   EXPECT_NE(info.output.find("Sample Rate    : 44100"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("16-bit Signed Integer PCM"), std::string::npos) << info.output;
   auto seconds = runProgram({"soxi", "-D", files[0].string()});
-  EXPECT_NEAR(std::stod(seconds.output), 1.5, 0.1);
+  // The window runs in real time: on a loaded machine a late frame moves either tap, so only the
+  // rough length is checked here (the offline tests check the samples themselves).
+  EXPECT_NEAR(std::stod(seconds.output), 1.5, 0.5);
 }
 
 }  // namespace
