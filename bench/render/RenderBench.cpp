@@ -1,7 +1,8 @@
 // Drawing a screenful of widgets with SDL's software renderer at the default window size
 // (540 x 960): 600 draw items a frame, the mix a busy screen has (sliced panels, pad and icon
 // sprites, labels, radial fills, plain rects), one label changing every frame. Reports
-// ms_per_frame; the budget is 4 ms.
+// ms_per_frame; the budget is 4 ms. Argument 1 draws the bakes with the span blitter, 0 with
+// SDL's alpha blit, so the two compare in one run.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchAssets.h"
@@ -78,6 +79,7 @@ void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
     return;
   }
   qv::render::Renderer renderer(target->renderer(), assets());
+  renderer.setSpanBlitting(state.range(0) != 0);
   auto items = screenOfWidgets();
   DrawItem& clock = items.back();  // a read-out that changes every frame
   int frame = 0;
@@ -95,6 +97,6 @@ void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
   state.counters["ms_per_frame"] = ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["budget_ms"] = 4;
 }
-BENCHMARK(BM_Draw600WidgetsSoftware540x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw600WidgetsSoftware540x960)->ArgName("spans")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,0 +1,28 @@
+// Draws span sprites straight onto the software renderer's target surface, in place of SDL's
+// generic alpha blit: opaque runs are copied, blended runs are composited with premultiplied
+// alpha four pixels at a time (SSE2, a scalar loop elsewhere), transparent pixels are skipped.
+// The colours come out exactly as SDL's blit makes them (its scaling by 1/256, rounded down);
+// the target's alpha is "source over destination", so an opaque screen stays opaque. Only for 32-bit targets with red, green, blue at bits 16, 8, 0 (ARGB8888 and
+// XRGB8888); on any other surface, and on an accelerated renderer, SDL's own path draws.
+// Main thread.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/render/SpanSprite.h"
+
+namespace qv::render {
+
+class SpanBlitter {
+ public:
+  static bool supports(const SDL_Surface* target);
+  // The sprite with its top-left corner at (x, y) of the target, inside `clip` (target pixels).
+  static void draw(const SpanSprite& sprite, SDL_Surface* target, int x, int y, const SDL_Rect& clip);
+  // One run: dst = src + dst * (255 - src alpha) / 256 per channel, src premultiplied.
+  static void blendRow(uint32_t* dst, const uint32_t* src, int count);
+  static void blendRowScalar(uint32_t* dst, const uint32_t* src, int count);
+};
+
+}  // namespace qv::render
