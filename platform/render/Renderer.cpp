@@ -77,6 +77,12 @@ SDL_Surface* Renderer::findSpanTarget() const {
 void Renderer::beginFrame() {
   updateMapping();
   spanTarget_ = findSpanTarget();
+  if (baking_ && spanBlitting_ && !spanReported_) {
+    spanReported_ = true;
+    log::info(spanTarget_ ? "Renderer: baked sprites are drawn by the span blitter"
+                          : "Renderer: the target surface is out of the span blitter's reach; baked sprites go "
+                            "through SDL's blit");
+  }
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipValid_ = false;

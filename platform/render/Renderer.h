@@ -113,6 +113,7 @@ class Renderer {
   bool baking_ = false;
   bool spanBlitting_ = true;
   SDL_Surface* spanTarget_ = nullptr;
+  bool spanReported_ = false;  // which of the two draws the bakes is logged once
   SDL_Surface* whitePixel_ = nullptr;  // source of baked translucent rectangles
   uint64_t whiteId_ = 0;
 
