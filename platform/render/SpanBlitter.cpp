@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_SPAN_AVX2 1
+#endif
 
 namespace qv::render {
 namespace {
@@ -32,27 +36,58 @@ void SpanBlitter::blendRowScalar(uint32_t* dst, const uint32_t* src, int count) 
   for (int i = 0; i < count; ++i) dst[i] = blendPixel(dst[i], src[i]);
 }
 
-void SpanBlitter::blendRow(uint32_t* dst, const uint32_t* src, int count) {
-  int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i ones = _mm_set1_epi32(-1);
+// Both kernels scale the two even channels (blue, red) and the two odd ones (green, alpha) of
+// every pixel in 16-bit lanes, so there is no unpacking: two multiplies per vector.
+void SpanBlitter::blendRowSse2(uint32_t* dst, const uint32_t* src, int count) {
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i highBytes = _mm_set1_epi16(static_cast<short>(0xFF00));
+  int i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    // Every byte of a pixel gets 255 - its alpha.
-    __m128i a = _mm_srli_epi32(s, 24);
-    a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
-    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    const __m128i k = _mm_xor_si128(a, ones);
-    const auto scale = [](__m128i d16, __m128i k16) { return _mm_srli_epi16(_mm_mullo_epi16(d16, k16), 8); };
-    const __m128i lo = scale(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(k, zero));
-    const __m128i hi = scale(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(k, zero));
-    const __m128i out = _mm_adds_epu8(s, _mm_packus_epi16(lo, hi));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i k = _mm_sub_epi16(lowBytes, _mm_or_si128(a, _mm_slli_epi32(a, 16)));
+    const __m128i even = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, lowBytes), k), 8);
+    const __m128i odd = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(d, 8), k), highBytes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_adds_epu8(s, _mm_or_si128(even, odd)));
   }
-#endif
   blendRowScalar(dst + i, src + i, count - i);
+}
+#else
+void SpanBlitter::blendRowSse2(uint32_t* dst, const uint32_t* src, int count) { blendRowScalar(dst, src, count); }
+#endif
+
+#if defined(QV_SPAN_AVX2)
+__attribute__((target("avx2"))) void SpanBlitter::blendRowAvx2(uint32_t* dst, const uint32_t* src, int count) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i highBytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i k = _mm256_sub_epi16(lowBytes, _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+    const __m256i even = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, lowBytes), k), 8);
+    const __m256i odd = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), k), highBytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_adds_epu8(s, _mm256_or_si256(even, odd)));
+  }
+  blendRowSse2(dst + i, src + i, count - i);
+}
+
+bool SpanBlitter::hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#else
+void SpanBlitter::blendRowAvx2(uint32_t* dst, const uint32_t* src, int count) { blendRowSse2(dst, src, count); }
+bool SpanBlitter::hasAvx2() { return false; }
+#endif
+
+void SpanBlitter::blendRow(uint32_t* dst, const uint32_t* src, int count) {
+  // Chosen once: the build targets plain x86-64, the machine may do more.
+  static const auto kernel = hasAvx2() ? &blendRowAvx2 : &blendRowSse2;
+  kernel(dst, src, count);
 }
 
 void SpanBlitter::draw(const SpanSprite& sprite, SDL_Surface* target, int x, int y, const SDL_Rect& clip) {

@@ -64,17 +64,27 @@ TEST(SpanSprite, RecordsOpaqueAndBlendedRunsAndSkipsClearPixels) {
   EXPECT_EQ(SpanSprite(nullptr).empty(), true);
 }
 
-TEST(SpanBlitter, VectorBlendEqualsScalarBlend) {
+TEST(SpanBlitter, VectorKernelsEqualScalarBlend) {
   std::mt19937 rng(17);
-  std::vector<uint32_t> src(67), a(67), b(67);
+  std::vector<uint32_t> src(67), expected(67), got(67);
+  std::vector<void (*)(uint32_t*, const uint32_t*, int)> kernels{&SpanBlitter::blendRowSse2, &SpanBlitter::blendRow};
+  if (SpanBlitter::hasAvx2()) kernels.push_back(&SpanBlitter::blendRowAvx2);
   for (int round = 0; round < 200; ++round) {
+    std::vector<uint32_t> before(src.size());
     for (size_t i = 0; i < src.size(); ++i) {
-      src[i] = SpanSprite::premultiply(rng());
-      a[i] = b[i] = rng();
+      // Alpha 0 and 255 too, and every length from the vector width down to the tail.
+      const uint32_t a = round % 3 == 0 ? (rng() % 2) * 255 : rng() % 256;
+      src[i] = SpanSprite::premultiply(a << 24 | (rng() & 0xFFFFFF));
+      before[i] = rng();
     }
-    SpanBlitter::blendRow(a.data(), src.data(), static_cast<int>(src.size()));
-    SpanBlitter::blendRowScalar(b.data(), src.data(), static_cast<int>(src.size()));
-    ASSERT_EQ(a, b) << "round " << round;
+    const int count = 1 + round % static_cast<int>(src.size());
+    expected = before;
+    SpanBlitter::blendRowScalar(expected.data(), src.data(), count);
+    for (auto* kernel : kernels) {
+      got = before;
+      kernel(got.data(), src.data(), count);
+      ASSERT_EQ(got, expected) << "round " << round;
+    }
   }
 }
 
