@@ -153,14 +153,17 @@ TEST(SpanBlitter, MatchesSdlBlendWithinOneStep) {
       ASSERT_EQ(SDL_BlitSurface(baked, nullptr, bySdl.s, &at), 0);
       SpanBlitter::draw(spans, bySpans.s, -3, -2, clip);
       const uint32_t mask = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFFFFFFFFu : 0x00FFFFFFu;
-      int worst = 0, changed = 0;
+      int worst = 0, worstColour = 0, changed = 0;
       for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
           worst = std::max(worst, channelDiff(bySdl.at(x, y), bySpans.at(x, y), mask));
+          worstColour = std::max(worstColour, channelDiff(bySdl.at(x, y), bySpans.at(x, y), 0x00FFFFFFu));
           changed += x >= 40 && bySpans.at(x, y) != bySdl.at(x, y);
         }
       }
+      // The colours are SDL's to the bit; only alpha may differ, by one step.
       EXPECT_LE(worst, 1) << (c.sprite ? c.sprite : "gradient") << " format " << SDL_GetPixelFormatName(format);
+      EXPECT_EQ(worstColour, 0) << (c.sprite ? c.sprite : "gradient") << " format " << SDL_GetPixelFormatName(format);
       EXPECT_EQ(changed, 0) << "drew outside the clip";
     }
     SDL_FreeSurface(baked);
@@ -207,7 +210,7 @@ TEST(SpanBlitter, WholeFrameMatchesSdlPath) {
   ASSERT_EQ(a.size(), b.size());
   int worst = 0;
   for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, channelDiff(a[i], b[i], 0x00FFFFFFu));
-  EXPECT_LE(worst, 1);
+  EXPECT_EQ(worst, 0);
 }
 
 }  // namespace
