@@ -1,7 +1,8 @@
 // End-to-end frames of the interface: layout, draw list and drawing with SDL's software
 // renderer at the default window size (540 x 960), for a synthetic screen of 600 widgets and for
 // the real main scene with the built-in sound library and sprite atlas; and the main scene's
-// frame step alone, as a headless render runs it.
+// frame step alone, as a headless render runs it. The drawn frames take an argument: 1 draws the
+// bakes with the span blitter, 0 with SDL's alpha blit, so the two compare in one run.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchAssets.h"
@@ -39,6 +40,7 @@ void BM_LayoutAndDraw600Software540x960(benchmark::State& state) {
   bench::Screen screen(300);
   auto target = render::OffscreenTarget::create(540, 960);
   render::Renderer renderer(target->renderer(), assets());
+  renderer.setSpanBlitting(state.range(0) != 0);
   screen.root->setTextMeasurer(&renderer.textMeasurer());
   std::vector<ui::DrawItem> items;
   drawFrame(*screen.root, renderer, items);  // fonts and textures are made on first use
@@ -46,7 +48,7 @@ void BM_LayoutAndDraw600Software540x960(benchmark::State& state) {
   state.counters["widgets"] = static_cast<double>(screen.widgets);
   state.counters["budget_ms"] = 4;
 }
-BENCHMARK(BM_LayoutAndDraw600Software540x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutAndDraw600Software540x960)->ArgName("spans")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The main scene's frame without drawing (the headless step: input stage with its layout,
 // frame hooks, audio frame) when draw is false, or with the draw list and drawing too.
@@ -72,6 +74,7 @@ void mainScreen(benchmark::State& state, bool draw) {
     }
     auto target = render::OffscreenTarget::create(540, 960);
     render::Renderer renderer(target->renderer(), assets());
+    if (draw) renderer.setSpanBlitting(state.range(0) != 0);
     ui::UiRoot* root = rt.service<ui::UiRoot>();
     if (!root) {
       state.SkipWithError("the main scene has no interface root");
@@ -89,7 +92,7 @@ void mainScreen(benchmark::State& state, bool draw) {
   std::filesystem::remove_all(data);
 }
 void BM_MainScreenFrameSoftware540x960(benchmark::State& state) { mainScreen(state, true); }
-BENCHMARK(BM_MainScreenFrameSoftware540x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainScreenFrameSoftware540x960)->ArgName("spans")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_MainScreenStepHeadless(benchmark::State& state) { mainScreen(state, false); }
 BENCHMARK(BM_MainScreenStepHeadless)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,8 @@
 // Drawing a screenful of widgets with SDL's software renderer at the default window size
 // (540 x 960): 600 draw items a frame, the mix a busy screen has (sliced panels, pad and icon
 // sprites, labels, radial fills, plain rects), one label changing every frame. Reports
-// ms_per_frame; the budget is 4 ms.
+// ms_per_frame; the budget is 4 ms. Argument 1 draws the bakes with the span blitter, 0 with
+// SDL's alpha blit, so the two compare in one run.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchAssets.h"
@@ -16,6 +17,7 @@
 
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SpanBlitter.h"
 
 namespace {
 
@@ -78,6 +80,7 @@ void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
     return;
   }
   qv::render::Renderer renderer(target->renderer(), assets());
+  renderer.setSpanBlitting(state.range(0) != 0);
   auto items = screenOfWidgets();
   DrawItem& clock = items.back();  // a read-out that changes every frame
   int frame = 0;
@@ -95,6 +98,35 @@ void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
   state.counters["ms_per_frame"] = ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
   state.counters["budget_ms"] = 4;
 }
-BENCHMARK(BM_Draw600WidgetsSoftware540x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw600WidgetsSoftware540x960)->ArgName("spans")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The span blitter's blend kernels on one 256-pixel run that stays in the cache: the cost per
+// blended pixel of each kernel (0 scalar, 1 SSE2, 2 AVX2 where the processor has it).
+void BM_SpanBlendRow(benchmark::State& state) {
+  using qv::render::SpanBlitter;
+  const int kernel = static_cast<int>(state.range(0));
+  if (kernel == 2 && !SpanBlitter::hasAvx2()) {
+    state.SkipWithError("no AVX2 here");
+    return;
+  }
+  std::vector<uint32_t> src(256), dst(256);
+  for (size_t i = 0; i < src.size(); ++i) {
+    src[i] = qv::render::SpanSprite::premultiply(static_cast<uint32_t>((i * 37) % 255 + 1) << 24 | 0x4080C0u);
+    dst[i] = 0xFF101218u;
+  }
+  auto* fn = kernel == 0 ? &SpanBlitter::blendRowScalar : kernel == 1 ? &SpanBlitter::blendRowSse2 : &SpanBlitter::blendRowAvx2;
+  for (auto _ : state) {
+    fn(dst.data(), src.data(), static_cast<int>(src.size()));
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["time_per_pixel"] = benchmark::Counter(static_cast<double>(state.iterations()) * 256,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpanBlendRow)->ArgName("kernel")->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -22,7 +22,9 @@ bool inTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p) {
 }  // namespace
 
 BakedSprites::~BakedSprites() {
-  for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : cache_) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  }
 }
 
 size_t BakedSprites::KeyHash::operator()(const Key& k) const {
@@ -136,23 +138,40 @@ SDL_Surface* BakedSprites::bake(const BakeRequest& r) {
   return out;
 }
 
+BakedSprites::Entry* BakedSprites::entryFor(const BakeRequest& r) {
+  auto [it, added] = cache_.try_emplace(keyOf(r));
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
 SDL_Texture* BakedSprites::get(const BakeRequest& r) {
-  const Key key = keyOf(r);
-  auto it = cache_.find(key);
-  if (it != cache_.end()) {
-    it->second.lastUsed = frame_;
-    return it->second.texture;
-  }
+  if (!r.source || r.width <= 0 || r.height <= 0 || r.width > kMaxSide || r.height > kMaxSide) return nullptr;
+  Entry* entry = entryFor(r);
+  if (entry->texture) return entry->texture;
   SDL_Surface* pixels = bake(r);
   if (!pixels) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
   SDL_FreeSurface(pixels);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  Entry entry{texture, static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4, frame_};
-  bytes_ += entry.bytes;
-  cache_.emplace(key, entry);
+  entry->texture = texture;
+  const size_t bytes = static_cast<size_t>(r.width) * static_cast<size_t>(r.height) * 4;
+  entry->bytes += bytes;
+  bytes_ += bytes;
   return texture;
+}
+
+const SpanSprite* BakedSprites::spans(const BakeRequest& r) {
+  if (!r.source || r.width <= 0 || r.height <= 0 || r.width > kMaxSide || r.height > kMaxSide) return nullptr;
+  Entry* entry = entryFor(r);
+  if (entry->spans) return entry->spans.get();
+  SDL_Surface* pixels = bake(r);
+  if (!pixels) return nullptr;
+  entry->spans = std::make_unique<SpanSprite>(pixels);
+  SDL_FreeSurface(pixels);
+  entry->bytes += entry->spans->bytes();
+  bytes_ += entry->spans->bytes();
+  return entry->spans.get();
 }
 
 void BakedSprites::endFrame() {
@@ -163,7 +182,7 @@ void BakedSprites::endFrame() {
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (frame_ - it->second.lastUsed > keep) {
       bytes_ -= it->second.bytes;
-      SDL_DestroyTexture(it->second.texture);
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = cache_.erase(it);
     } else {
       ++it;

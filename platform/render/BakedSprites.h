@@ -4,6 +4,10 @@
 // the software renderer each axis-aligned sprite, label and image is baked once at its exact
 // pixel size with its tint, slicing, fill and mirroring applied, and then drawn 1:1.
 //
+// Where the renderer draws onto a software surface itself, a bake is kept as a SpanSprite
+// (premultiplied, with its opaque and transparent runs) for the span blitter instead of a
+// texture; one entry may hold either or both.
+//
 // Bakes are cached by everything that changes their pixels and dropped when unused for
 // kKeepFrames frames, or when the cache grows past kMaxBytes. Main thread.
 #pragma once
@@ -11,8 +15,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
+#include "platform/render/SpanSprite.h"
 #include "platform/ui/DrawItem.h"
 
 namespace qv::render {
@@ -46,6 +52,8 @@ class BakedSprites {
 
   // The baked texture, made on first use; null when the request is empty or too large.
   SDL_Texture* get(const BakeRequest& request);
+  // The same bake as runs for the span blitter; null when the request is empty or too large.
+  const SpanSprite* spans(const BakeRequest& request);
   void endFrame();
   size_t size() const { return cache_.size(); }
   size_t bytes() const { return bytes_; }
@@ -65,11 +73,13 @@ class BakedSprites {
   };
   struct Entry {
     SDL_Texture* texture = nullptr;
+    std::unique_ptr<SpanSprite> spans;
     size_t bytes = 0;
     uint64_t lastUsed = 0;
   };
   static Key keyOf(const BakeRequest& r);
   static void applyFillMask(SDL_Surface* surface, const BakeRequest& r);
+  Entry* entryFor(const BakeRequest& r);
 
   SDL_Renderer* renderer_;
   std::unordered_map<Key, Entry, KeyHash> cache_;

@@ -2,10 +2,26 @@
 
 #include <SDL.h>
 
+#include <map>
+
 #include "platform/log/Log.h"
 #include "platform/render/PngWriter.h"
 
 namespace qv::render {
+namespace {
+
+// Live targets by renderer; main thread only, like the targets themselves.
+std::map<const SDL_Renderer*, SDL_Surface*>& liveTargets() {
+  static std::map<const SDL_Renderer*, SDL_Surface*> targets;
+  return targets;
+}
+
+}  // namespace
+
+SDL_Surface* OffscreenTarget::surfaceOf(const SDL_Renderer* renderer) {
+  const auto it = liveTargets().find(renderer);
+  return it == liveTargets().end() ? nullptr : it->second;
+}
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height) {
   if (width <= 0 || height <= 0) {
@@ -23,10 +39,12 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int width, int height) 
     SDL_FreeSurface(surface);
     return nullptr;
   }
+  liveTargets()[renderer] = surface;
   return std::unique_ptr<OffscreenTarget>(new OffscreenTarget(surface, renderer));
 }
 
 OffscreenTarget::~OffscreenTarget() {
+  liveTargets().erase(renderer_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
 }

@@ -35,6 +35,9 @@ class OffscreenTarget {
   Rgba pixel(int x, int y);
   bool savePng(const std::filesystem::path& file);
   SDL_Surface* surface() const { return surface_; }
+  // The surface an off-screen target's renderer draws on; null for any other renderer. Lets a
+  // Renderer made on `renderer()` alone draw onto the pixels directly.
+  static SDL_Surface* surfaceOf(const SDL_Renderer* renderer);
 
  private:
   OffscreenTarget(SDL_Surface* surface, SDL_Renderer* renderer) : surface_(surface), renderer_(renderer) {}

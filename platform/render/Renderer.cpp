@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "platform/log/Log.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/render/SourceId.h"
+#include "platform/render/SpanBlitter.h"
 
 namespace qv::render {
 
@@ -50,8 +52,37 @@ void Renderer::render(const std::vector<ui::DrawItem>& items) {
   endFrame();
 }
 
+SDL_Surface* Renderer::findSpanTarget() const {
+  if (!baking_ || !spanBlitting_) return nullptr;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) return nullptr;
+  // Drawing into a texture target goes through SDL.
+  if (SDL_GetRenderTarget(renderer_)) return nullptr;
+  SDL_Surface* surface = OffscreenTarget::surfaceOf(renderer_);
+  // A window's software renderer draws on the window surface; it is fetched every frame, as a
+  // resize replaces it.
+  if (!surface) {
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) surface = SDL_GetWindowSurface(window);
+  }
+  if (!SpanBlitter::supports(surface)) return nullptr;
+  // Items are placed in output pixels; a renderer scale or viewport of its own would move them.
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(renderer_, &viewport);
+  if (sx != 1 || sy != 1 || viewport.x != 0 || viewport.y != 0) return nullptr;
+  return surface;
+}
+
 void Renderer::beginFrame() {
   updateMapping();
+  spanTarget_ = findSpanTarget();
+  if (baking_ && spanBlitting_ && !spanReported_) {
+    spanReported_ = true;
+    log::info(spanTarget_ ? "Renderer: baked sprites are drawn by the span blitter"
+                          : "Renderer: the target surface is out of the span blitter's reach; baked sprites go "
+                            "through SDL's blit");
+  }
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipValid_ = false;
@@ -93,9 +124,17 @@ bool Renderer::drawBaked(BakeRequest request, const Vec2 q[4]) {
   request.height = y1 - y0;
   request.flipX = request.flipX != (q[1].x < q[0].x);
   request.flipY = request.flipY != (q[3].y < q[0].y);
+  const SDL_Rect dst{x0, y0, request.width, request.height};
+  if (spanTarget_ && clipValid_) {
+    if (const SpanSprite* spans = baked_.spans(request)) {
+      // What SDL has queued lands first, so the picture keeps the draw list's order.
+      SDL_RenderFlush(renderer_);
+      SpanBlitter::draw(*spans, spanTarget_, x0, y0, clip_);
+      return true;
+    }
+  }
   SDL_Texture* texture = baked_.get(request);
   if (!texture) return false;
-  const SDL_Rect dst{x0, y0, request.width, request.height};
   SDL_RenderCopy(renderer_, texture, nullptr, &dst);
   return true;
 }

@@ -6,7 +6,11 @@
 // once), a missing font falls back to the default family.
 //
 // On SDL's software renderer, axis-aligned items are drawn from pre-scaled, pre-tinted bakes
-// (see BakedSprites); on an accelerated renderer the GPU scales and tints directly.
+// (see BakedSprites); on an accelerated renderer the GPU scales and tints directly. Where the
+// software renderer's target is a surface the renderer can reach (an OffscreenTarget or the
+// window's own surface) and of a 32-bit RGB layout, the bakes are drawn by the span blitter
+// straight onto it instead of SDL's generic alpha blit (see SpanBlitter); SDL's queue is
+// flushed first, so both keep their order.
 //
 // The renderer does not own the SDL_Renderer; Window and OffscreenTarget provide one. It also
 // owns the SDL_ttf-backed TextMeasurer the interface kit should lay labels out with.
@@ -70,6 +74,11 @@ class Renderer {
   // Baking is on by default for the software renderer only; tests switch it to compare.
   void setBaking(bool on) { baking_ = on; }
   bool baking() const { return baking_; }
+  // The span blitter draws the bakes where it can (on by default); off, SDL's blit draws them.
+  void setSpanBlitting(bool on) { spanBlitting_ = on; }
+  bool spanBlitting() const { return spanBlitting_; }
+  // The surface the span blitter draws on in the current frame; null when SDL draws the bakes.
+  SDL_Surface* spanTarget() const { return spanTarget_; }
 
   ui::TextMeasurer& textMeasurer() { return measurer_; }
   FontCache& fonts() { return fonts_; }
@@ -85,6 +94,7 @@ class Renderer {
   void drawLabel(const ui::DrawItem& item, const Vec2 quad[4]);
   void drawMissing(const ui::DrawItem& item, const Vec2 quad[4]);
   void updateMapping();
+  SDL_Surface* findSpanTarget() const;
   // Draws a bake of `request` onto an axis-aligned quad; false when the quad is rotated or
   // the bake cannot be made, so the caller draws it the general way.
   bool drawBaked(BakeRequest request, const Vec2 quad[4]);
@@ -101,6 +111,9 @@ class Renderer {
   SpriteDrawer drawer_;
   BakedSprites baked_;
   bool baking_ = false;
+  bool spanBlitting_ = true;
+  SDL_Surface* spanTarget_ = nullptr;
+  bool spanReported_ = false;  // which of the two draws the bakes is logged once
   SDL_Surface* whitePixel_ = nullptr;  // source of baked translucent rectangles
   uint64_t whiteId_ = 0;
 
