@@ -151,6 +151,7 @@ void AllAudioRecorder::AllRandom() {
 }
 
 void AllAudioRecorder::AllReset() {
+  if (LaunchQuantize::instance) LaunchQuantize::instance->cancelAll();
   PresetScr::pause = true;
   JustReset(true);
   collab::groupKnobsReset(*this);

@@ -122,6 +122,12 @@ bool LaunchQuantize::cancel(const void* key) {
   return true;
 }
 
+void LaunchQuantize::cancelAll() {
+  for (Pending& p : pending_)
+    if (p.blink) p.blink->setActive(p.wasLit);
+  pending_.clear();
+}
+
 bool LaunchQuantize::waiting(const void* key) const {
   return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.key == key; });
 }

@@ -53,6 +53,8 @@ class LaunchQuantize : public qv::Component {
   // Drops what waits under `key`; true when there was something.
   bool cancel(const void* key);
   bool waiting(const void* key) const;
+  // Drops everything that waits (the transport's reset and stop: nothing starts after them).
+  void cancelAll();
   size_t waitingCount() const { return pending_.size(); }
 
  private:

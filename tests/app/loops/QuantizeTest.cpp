@@ -133,6 +133,13 @@ TEST(LaunchQuantize, ASecondPressTakesAWaitingStartBackAndThePadBlinksMeanwhile)
   std::vector<float> out = r.f.world().takeAudio();
   EXPECT_EQ(firstSound(out, 1), -1);
   EXPECT_EQ(pad->fi, 0);
+  // The transport's reset drops what waits: nothing starts after it.
+  r.f.world().press("Bass2");
+  ASSERT_TRUE(LaunchQuantize::instance->waiting(pad));
+  r.f.controller->AllReset();
+  EXPECT_FALSE(LaunchQuantize::instance->waiting(pad));
+  r.f.world().seconds(1.0);
+  EXPECT_FALSE(r.f.voice("Bass")->isPlaying());
   // The hold group never waits: its row sounds from the next fixed tick.
   r.f.world().press("Fx1");
   r.f.world().frames(3);
