@@ -121,6 +121,11 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   cli.add_option("--window", window, "Starting window size, WIDTHxHEIGHT in pixels")->check(windowCheck());
   cli.add_option("--dump-ui", o.dumpUi, "Write the interface tree as JSON to this file when the app quits");
 
+  // Launch quantize for one run; the stored setting stays as it was.
+  std::string quantize;
+  cli.add_option("--quantize", quantize, "Launch quantize for this run: off, beat or bar (default: the stored setting)")
+      ->check(CLI::IsMember({"off", "beat", "bar"}));
+
   // Sound packs.
   cli.add_option("--pack", o.pack, "Play the presets of this sound pack folder (art and texts stay the app's own)");
   cli.add_option("--check-pack", o.checkPack, "Check a sound pack folder, print every problem and exit (1 on errors)");
@@ -136,6 +141,7 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
     return std::nullopt;
   }
   if (seedOption->count() > 0) o.seed = seed;
+  if (!quantize.empty()) o.quantize = quantize == "off" ? 0 : quantize == "beat" ? 1 : 2;
   if (!window.empty()) parseWindowSize(window, o.windowWidth, o.windowHeight);
   if (!o.out.empty()) o.headless = true;
   if (o.dataDir.empty() && o.out.empty()) o.dataDir = defaultDataDir();

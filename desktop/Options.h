@@ -42,6 +42,8 @@ struct Options {
   std::filesystem::path dumpUi;
   // A sound file fed as the microphone (empty: the real one).
   std::filesystem::path micFile;
+  // Launch quantize for this run: 0 off, 1 beat, 2 bar (-1: the stored setting "quantize").
+  int quantize = -1;
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

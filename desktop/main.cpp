@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/PackCheck.h"
 #include "desktop/AppHost.h"
 #include "desktop/Options.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   qv::log::setStderr(!options->quiet);
   if (!options->checkPack.empty()) return checkPack(options->checkPack);
   if (options->quiet) qv::desktop::silenceLibraryChatter();
+  LaunchQuantize::runMode = options->quantize;
   qv::desktop::AppHost host(*options);
   return host.run();
 }

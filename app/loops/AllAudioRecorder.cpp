@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/loops/Collaborators.h"
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/Player.h"
 #include "app/loops/PresetScr.h"
 #include "app/loops/ScrButton.h"
@@ -126,6 +127,8 @@ qv::RandomSource& AllAudioRecorder::randomSource() {
 }
 
 void AllAudioRecorder::AllRandom() {
+  // With launch quantize on, the random start waits for the master's next beat or bar line.
+  if (LaunchQuantize::instance && LaunchQuantize::instance->defer(this, false, [this] { AllRandom(); })) return;
   qv::RandomSource& dice = randomSource();
   if (PresetScr::loop) PresetScr::loop->stop();
   PresetScr::pause = false;
@@ -148,6 +151,7 @@ void AllAudioRecorder::AllRandom() {
 }
 
 void AllAudioRecorder::AllReset() {
+  if (LaunchQuantize::instance) LaunchQuantize::instance->cancelAll();
   PresetScr::pause = true;
   JustReset(true);
   collab::groupKnobsReset(*this);

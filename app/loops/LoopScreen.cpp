@@ -1,6 +1,7 @@
 #include "app/loops/LoopScreen.h"
 
 #include "app/loops/Collaborators.h"
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/Player.h"
 #include "app/loops/ScrButton.h"
 #include "app/loops/fxB.h"
@@ -35,6 +36,7 @@ void LoopScreen::onFrame() {
 }
 
 void LoopScreen::toReset() {
+  if (LaunchQuantize::instance) LaunchQuantize::instance->cancelAll();
   auto* settings = runtime().service<qv::Settings>();
   if (settings) settings->setInt(s, 0);
   collab::closeToolPanels(runtime());

@@ -40,6 +40,9 @@ class Preset : public qv::Component {
   std::vector<qv::ClipPtr> shots;
   std::string presetName;
   int ind = 0;
+  // The manifest's tempo in beats per minute, and its bars per loop; 0 when it gives none.
+  double bpm = 0;
+  int bars = 0;
 
   // Where the clips come from: files below the assets folder, decoded by load(). A preset
   // given clips directly leaves these empty.

@@ -54,6 +54,10 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
     auto* preset = obj->addComponent<Preset>();
     preset->presetName = name;
     preset->source = source;
+    if (entry.contains("bpm") && entry["bpm"].is_number() && entry["bpm"].get<double>() > 0)
+      preset->bpm = entry["bpm"].get<double>();
+    if (entry.contains("bars") && entry["bars"].is_number_integer() && entry["bars"].get<int>() > 0)
+      preset->bars = entry["bars"].get<int>();
     preset->ind = entry.contains("ind") && entry["ind"].is_number_integer() ? entry["ind"].get<int>() : 0;
     if (entry.contains("groups") && entry["groups"].is_array()) {
       int slot = 0;

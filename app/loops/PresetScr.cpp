@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/loops/AllAudioRecorder.h"
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/Player.h"
 #include "app/loops/Preset.h"
 #include "app/loops/PresetDecoder.h"
@@ -60,6 +61,7 @@ void PresetScr::onStart() {
   gos = runtime().findWithTag("ABC");
   fxs = runtime().findWithTag("fx");
   loop = object().getComponent<qv::AudioSource>();
+  if (!object().getComponent<LaunchQuantize>()) object().addComponent<LaunchQuantize>();
   if (auto* engine = runtime().service<qv::AudioEngine>()) waitForDecodes = engine->offline() != nullptr;
   maxPresets = Presets ? static_cast<int>(Presets->childCount()) : 0;
   auto* settings = runtime().service<qv::Settings>();
@@ -161,7 +163,25 @@ void PresetScr::collectDecodes() {
     return;
   }
   pendingPreset_ = -1;
+  // With launch quantize on, the decoded preset takes over on the master's next bar line.
+  const int index = presetIndexOf(next);
+  auto later = [this, index] {
+    Preset* p = presetAt(index);
+    if (!p || index != nPreset) return;  // another preset was asked for meanwhile
+    if (!p->ready()) {
+      pendingPreset_ = index;
+      return;
+    }
+    switchTo(p);
+  };
+  if (LaunchQuantize::instance && index >= 0 && LaunchQuantize::instance->defer(this, true, later)) return;
   switchTo(next);
+}
+
+int PresetScr::presetIndexOf(const Preset* p) const {
+  for (int i = 0; i < maxPresets; ++i)
+    if (presetAt(i) == p) return i;
+  return -1;
 }
 
 int PresetScr::neighbour(int step) const { return ((nPreset + step) % maxPresets + maxPresets) % maxPresets; }

@@ -105,6 +105,7 @@ class PresetScr : public qv::Component {
 
  private:
   void switchTo(Preset* next);
+  int presetIndexOf(const Preset* p) const;
   void collectDecodes();
   void decodeAhead();
   void dropUnneeded();

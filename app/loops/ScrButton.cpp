@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/loops/Collaborators.h"
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/Player.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -102,8 +103,18 @@ void ScrButton::OnPressDown1() {
     if (reversed) reversed->setEnabled(!reversed->enabled());
     return;
   }
-  fi = (fi + 1) % 2;
-  if (player) player->change(object().name());
+  auto press = [this] {
+    fi = (fi + 1) % 2;
+    if (player) player->change(object().name());
+  };
+  // Launch quantize holds a start or stop of an ordinary group until the next line of the
+  // master; a second press while it waits takes it back. The hold and import rows and pads of
+  // no group follow their own time.
+  if (player && !player->isHoldGroup() && !player->isImportGroup() && LaunchQuantize::instance) {
+    if (LaunchQuantize::instance->cancel(this)) return;
+    if (LaunchQuantize::instance->defer(this, false, press, indicator())) return;
+  }
+  press();
 }
 
 void ScrButton::Reset() {

@@ -53,6 +53,10 @@ struct Command {
   float b = 0.0f;
   Pos pos = 0;
   uint64_t clock = 0;
+  // Voice commands only: the output-clock frame the command applies on (0: at the start of the
+  // block that receives it). The audio thread splits the block there; a frame already past
+  // applies at once.
+  uint64_t at = 0;
   const Clip* clip = nullptr;
   EffectUnit* unit = nullptr;
   MixGraph* graph = nullptr;

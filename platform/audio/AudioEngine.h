@@ -86,6 +86,13 @@ class AudioEngine final : public AudioRenderer {
   // look-ahead (2 ms). A voice position or clock value p is heard at output frame p + this.
   int outputLatencyFrames() const { return renderer_.latencyFrames(); }
 
+  // Voice changes made from here until this is set back to 0 apply on output-clock frame
+  // `frame` (same scale as clock()) instead of at the next block boundary; the audio thread
+  // splits its block there. A frame already rendered applies at once. Positions written under
+  // it are advanced to that frame, so a loop joined in phase stays in phase.
+  void setStartFrame(uint64_t frame) { queue_.setStartFrame(frame); }
+  uint64_t startFrame() const { return queue_.startFrame(); }
+
   // Frames rendered as of the pinned snapshot (the engine's clock for this frame).
   uint64_t clock() const { return pinned_->clock; }
   // Pending main-thread frees (tests check that they drain).

@@ -16,7 +16,15 @@ class CommandQueue {
  public:
   CommandQueue() { pending_.reserve(4096); }
 
-  void push(const Command& command) { pending_.push_back(command); }
+  void push(const Command& command) {
+    pending_.push_back(command);
+    pending_.back().at = startFrame_;
+  }
+
+  // Every command pushed until this is set back to 0 carries `frame` as its start frame on the
+  // output clock (a quantized start or stop).
+  void setStartFrame(uint64_t frame) { startFrame_ = frame; }
+  uint64_t startFrame() const { return startFrame_; }
 
   // The id that the batch being collected now will carry. Batch ids start at 1, so a snapshot
   // with appliedBatch 0 has applied nothing.
@@ -53,6 +61,7 @@ class CommandQueue {
  private:
   std::vector<Command> pending_;
   uint64_t nextBatch_ = 1;
+  uint64_t startFrame_ = 0;
 };
 
 }  // namespace qv::audio

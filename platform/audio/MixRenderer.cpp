@@ -56,6 +56,7 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
   voices_.resize(size_t(kMaxVoices));
   touched_.resize(size_t(kMaxVoices));
   isTouched_.assign(size_t(kMaxVoices), 0);
+  timed_.resize(size_t(kMaxTimed));
   groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
   std::fill_n(groupGain_, kMaxGroups, 1.0f);
   std::fill_n(groupTarget_, kMaxGroups, 1.0f);
@@ -180,14 +181,14 @@ void MixRenderer::apply_rt(const Command& c) {
   }
 }
 
-void MixRenderer::resolvePosition_rt(Voice& v) {
+void MixRenderer::resolvePosition_rt(Voice& v, uint64_t now) {
   if (!v.pendingPos) return;
   v.pendingPos = false;
   Pos pos = v.pendingValue;
   // The position was read in a frame whose snapshot had clock pendingClock; a playing voice
   // has moved on by the frames rendered since, at its own step, exactly as the voice it was
   // read from did. That keeps a copied position in phase to the frame.
-  if (v.playing && clock_ > v.pendingClock) pos += Pos(clock_ - v.pendingClock) * v.main.step;
+  if (v.playing && now > v.pendingClock) pos += Pos(now - v.pendingClock) * v.main.step;
   if (v.playing && v.main.env > 0.0f && v.main.envStep <= 0.0f) {
     startTail_rt(v);
     fadeIn_rt(v);
@@ -199,13 +200,60 @@ void MixRenderer::resolvePosition_rt(Voice& v) {
   }
 }
 
+bool MixRenderer::timed_rt(const Command& c) const {
+  if (c.at <= clock_ || c.voice < 0 || timedCount_ >= kMaxTimed) return false;
+  switch (c.type) {
+    case CommandType::EndBatch:
+    case CommandType::SwapGraph:
+    case CommandType::SetParam:
+    case CommandType::SetGroupGain:
+      return false;
+    default:
+      return true;
+  }
+}
+
 void MixRenderer::applyCommands_rt() {
   const size_t n = ring_.available_rt();
-  for (size_t i = 0; i < n; ++i) apply_rt(ring_.at_rt(i));
+  for (size_t i = 0; i < n; ++i) {
+    const Command& c = ring_.at_rt(i);
+    if (timed_rt(c)) {
+      timed_[size_t(timedCount_++)] = c;
+    } else {
+      apply_rt(c);
+    }
+  }
   ring_.consume_rt(n);
+  settleTouched_rt(clock_);
+}
+
+int MixRenderer::applyDue_rt(int done) {
+  const int frames = settings_.blockFrames;
+  const uint64_t now = clock_ + uint64_t(done);
+  int kept = 0;
+  int next = frames;
+  bool any = false;
+  // Held commands keep their order, so a start and a stop stamped on one frame apply as sent.
+  for (int i = 0; i < timedCount_; ++i) {
+    const Command& c = timed_[size_t(i)];
+    if (c.at <= now) {
+      apply_rt(c);
+      any = true;
+      continue;
+    }
+    if (c.at < clock_ + uint64_t(frames)) next = std::min(next, int(c.at - clock_));
+    if (kept != i) timed_[size_t(kept)] = c;
+    ++kept;
+  }
+  timedCount_ = kept;
+  if (any) settleTouched_rt(now);
+  return next;
+}
+
+void MixRenderer::settleTouched_rt(uint64_t now) {
   for (int i = 0; i < touchedCount_; ++i) {
     Voice& v = voices_[size_t(touched_[i])];
-    resolvePosition_rt(v);
+    resolvePosition_rt(v, now);
     // A voice that starts on the very first frame of its clip keeps its attack: the clip's
     // own beginning is the sound (a kick, a click a few frames in), and a fade-in there would
     // take most of it away. Starts that join a clip in mid-course fade in, and so does a clip
@@ -222,13 +270,12 @@ void MixRenderer::applyCommands_rt() {
   touchedCount_ = 0;
 }
 
-void MixRenderer::renderVoices_rt() {
-  const int frames = settings_.blockFrames;
+void MixRenderer::renderVoices_rt(int offset, int frames) {
   const float inv = 1.0f / float(frames);
   for (int slot = 0; slot < voiceEnd_; ++slot) {
     Voice& v = voices_[size_t(slot)];
     if (v.tailActive) {
-      float* out = groupBuffer(validGroup(v.tailGroup));
+      float* out = groupBuffer(validGroup(v.tailGroup)) + size_t(offset) * 2;
       v.tailActive = v.tail.render_rt(out, frames, v.tailGainL, 0.0f, v.tailGainR, 0.0f);
     }
     if (!v.active) continue;
@@ -242,7 +289,7 @@ void MixRenderer::renderVoices_rt() {
     const float stepL = (v.targetL - v.gainL) * inv;
     const float stepR = (v.targetR - v.gainR) * inv;
     if (v.playing) {
-      float* out = groupBuffer(validGroup(v.group));
+      float* out = groupBuffer(validGroup(v.group)) + size_t(offset) * 2;
       if (!v.main.render_rt(out, frames, v.gainL, stepL, v.gainR, stepR)) {
         // A non-looping clip ran out: stopped, back at the start.
         v.playing = false;
@@ -296,7 +343,16 @@ void MixRenderer::renderBlock_rt(float* out) {
   for (int k = 0; k < graph_->orderCount; ++k)
     std::fill_n(groupBuffer(graph_->order[k]), blockSamples_, 0.0f);
   std::fill_n(groupBuffer(0), blockSamples_, 0.0f);
-  renderVoices_rt();
+  // Commands stamped with a frame inside this block split it: the voices render up to that
+  // frame, the commands apply, and the rest of the block renders with them.
+  const int frames = settings_.blockFrames;
+  int done = 0;
+  while (true) {
+    const int next = applyDue_rt(done);
+    if (next > done) renderVoices_rt(done, next - done);
+    done = std::max(done, next);
+    if (done >= frames) break;
+  }
   mixGroups_rt();
 
   // Everything that leaves the engine (device, output tap, history, renders) is limited.

@@ -62,8 +62,13 @@ class MixRenderer {
   void apply_rt(const Command& c);
   void startTail_rt(Voice& v);
   void fadeIn_rt(Voice& v);
-  void resolvePosition_rt(Voice& v);
-  void renderVoices_rt();
+  void resolvePosition_rt(Voice& v, uint64_t now);
+  void settleTouched_rt(uint64_t now);
+  bool timed_rt(const Command& c) const;
+  // Applies the held commands due by `now`; returns the offset in the block of the next one
+  // due inside it, or the block length.
+  int applyDue_rt(int done);
+  void renderVoices_rt(int offset, int frames);
   void mixGroups_rt();
   float* groupBuffer(int group) { return groupBuffers_.data() + size_t(group) * blockSamples_; }
   int validGroup(int group) const;
@@ -85,6 +90,11 @@ class MixRenderer {
   int touchedCount_ = 0;
   std::vector<char> isTouched_;
   int voiceEnd_ = 0;
+  // Commands that carry a start frame still ahead, in arrival order; kMaxTimed made in the
+  // constructor (when full, a command applies at once rather than being lost).
+  static constexpr int kMaxTimed = 1024;
+  std::vector<Command> timed_;
+  int timedCount_ = 0;
   std::vector<float> groupBuffers_;
   float groupGain_[kMaxGroups];
   float groupTarget_[kMaxGroups];

@@ -227,14 +227,19 @@ void VoiceTable::setTimeSamples(VoiceId id, int64_t frames) {
   writePosition(id, Pos(frames) << audio::kFracBits);
 }
 
-void VoiceTable::sendStep(VoiceId id) {
+Pos VoiceTable::stepPerFrame(VoiceId id) const {
   const Voice* v = get(id);
-  if (!v) return;
+  if (!v) return 0;
   const double clipRate = v->clip ? double(v->clip->rate()) : double(settings_.sampleRate);
+  return Pos(std::llround(double(v->pitch) * clipRate / double(settings_.sampleRate) * double(kPosOne)));
+}
+
+void VoiceTable::sendStep(VoiceId id) {
+  if (!get(id)) return;
   Command c;
   c.type = CommandType::SetStep;
   c.voice = slotOf(id);
-  c.pos = Pos(std::llround(double(v->pitch) * clipRate / double(settings_.sampleRate) * double(kPosOne)));
+  c.pos = stepPerFrame(id);
   queue_.push(c);
 }
 

@@ -55,6 +55,12 @@ class VoiceTable {
   int64_t timeSamples(VoiceId id);
   void setTimeSamples(VoiceId id, int64_t frames);
 
+  // The exact position (fixed point, as time() reads it) and the step per output frame the
+  // audio thread advances it by: lets a caller work out on which output frame a playing voice
+  // reaches a position.
+  audio::Pos exactPosition(VoiceId id) const { return position(id); }
+  audio::Pos stepPerFrame(VoiceId id) const;
+
   // Signed playback rate: 1 normal, 2 an octave up, negative plays backwards, 0 holds.
   float pitch(VoiceId id) const;
   void setPitch(VoiceId id, float pitch);

@@ -42,6 +42,7 @@
 #include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
+#include "scenes/ios/QuantizeView.h"
 #include "scenes/ios/RecordingPanel.h"
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ShotLook.h"
@@ -275,6 +276,7 @@ void buildIos(qv::Runtime& rt) {
   const SoundPack::Outcome sounds = SoundPack::buildPresets(rt, *presets);
 
   buildTopBar(b, uiRoot, controller, manager);
+  buildQuantizeControl(b, uiRoot->findChild("TopPanel"));
   LoopScreen* fullReset = nullptr;
   buildTransport(b, uiRoot, controller, fullReset);
 

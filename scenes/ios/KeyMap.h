@@ -86,5 +86,7 @@ inline constexpr std::array<KeyBinding, 4> kSwitchKeys = {{
     {Key::Slash, "/"},
 }};
 inline constexpr KeyBinding kReverseKey{Key::End, "END"};
+// Launch quantize: steps free -> on the beat -> on the bar.
+inline constexpr KeyBinding kQuantizeKey{Key::RightShift, "RSHIFT"};
 
 }  // namespace qv::scenes

@@ -26,7 +26,8 @@ constexpr Box kPresetCaption{252, 18, 576, 30};
 constexpr Box kPresetName{252, 46, 576, 80};
 constexpr Box kNextArrow{840, 20, 100, 100};
 constexpr Box kSettingsButton{956, 20, 100, 100};  // the tour button "TourButton" until the settings area comes
-constexpr Box kSettingsPanel{0, 140, kScreenW, 520};  // room: quantize, Link and MIDI controls
+constexpr Box kSettingsPanel{0, 140, kScreenW, 520};  // room: Link and MIDI controls
+constexpr Box kQuantizeButton{668, 12, 160, 36};  // "QuantizeButton": launch quantize, right of the caption
 
 // --- Transport row -------------------------------------------------------------------------
 constexpr Box kTransport{0, 152, kScreenW, 112};

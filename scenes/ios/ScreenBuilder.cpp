@@ -103,6 +103,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"PIANO", "piano"},           {"MIXER", "mixer"},          {"SHIFT", "key.shift"},
     {"CTRL", "key.ctrl"},         {"ALT", "key.alt"},          {"HOME", "key.home"},
     {"RCTRL", "key.rctrl"},
+    {"FREE", "quantize.off"},     {"ON BEAT", "quantize.beat"}, {"ON BAR", "quantize.bar"},
     {"RECORDINGS", "recordings"}, {"DELETE", "delete"},        {"SHARE", "share"},
     {"CANCEL", "cancel"},         {"CLOSE", "close"},          {"INFO", "info"},
     {"DELETE THIS RECORDING?", "delete.ask"},

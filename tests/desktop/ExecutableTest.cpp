@@ -84,6 +84,7 @@ TEST(Executable, BadCommandLinesStopWithAMessage) {
            Case{{"--seconds", "soon"}, 105, "--seconds: takes a number of seconds, got \"soon\""},
            Case{{"--seed", "-1"}, 105, "--seed: takes a whole number"},
            Case{{"--window", "720"}, 105, "--window: takes WIDTHxHEIGHT"},
+           Case{{"--quantize", "sometimes"}, 105, "--quantize: sometimes not in {off,beat,bar}"},
            Case{{"--headless", "--seconds", "1", "--script", badScript.string()}, 1, "line 2: unknown action"},
        }) {
     std::vector<std::string> argv{quorvelPath()};
