@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app/recording/RecPanel_Scr.h"
+#include "app/recording/RecordingRow.h"
 #include "app/recording/RecordingSlots.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioSource.h"
@@ -57,13 +58,7 @@ void RecElement_Scr::SetNum(int N) {
   qv::AudioSource* au = player();
   if (au && au->isPlaying()) au->stop();
   Num = N;
-  auto* settings = runtime().service<qv::Settings>();
-  if (!settings || !RecordingSlots::taken(*settings, N)) {
-    runtime().destroy(&object());
-    return;
-  }
-  if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr)
-    label->setText(RecordingSlots::title(*settings, N));
+  qv::recording::showSlotOnRow(object(), pathLabel, N);
 }
 
 void RecElement_Scr::Play() {
@@ -114,9 +109,7 @@ void RecElement_Scr::SeekSlider() {
 void RecElement_Scr::Delete() {
   qv::AudioSource* au = player();
   if (au && au->isPlaying()) au->stop();
-  qv::Object* parent = object().parent();
-  qv::Object* list = parent ? parent->parent() : nullptr;
-  if (auto* panel = list ? list->getComponent<RecPanel_Scr>() : nullptr) panel->DeleteDialog(Num);
+  if (RecPanel_Scr* panel = qv::recording::listOfRow(object())) panel->DeleteDialog(Num);
 }
 
 void RecElement_Scr::Share() {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/recording/RecPanel_Scr.h"
+#include "app/recording/RecordingRow.h"
 #include "app/recording/RecordingSlots.h"
 #include "app/recording/RecordingShare.h"
 #include "platform/audio/AudioDecoder.h"
@@ -77,13 +78,7 @@ std::string RecTrack::title() const {
 void RecTrack::SetNum(int N) {
   if (au && au->isPlaying()) au->stop();
   Num = N;
-  auto* settings = runtime().service<qv::Settings>();
-  if (!settings || !RecordingSlots::taken(*settings, N)) {
-    runtime().destroy(&object());
-    return;
-  }
-  if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr)
-    label->setText(RecordingSlots::title(*settings, N));
+  qv::recording::showSlotOnRow(object(), pathLabel, N);
 }
 
 void RecTrack::Play() {
@@ -178,9 +173,7 @@ void RecTrack::SeekSlider() {
 
 void RecTrack::Delete() {
   if (au && au->isPlaying()) changeState(kPaused);
-  qv::Object* parent = object().parent();
-  qv::Object* list = parent ? parent->parent() : nullptr;
-  if (auto* panel = list ? list->getComponent<RecPanel_Scr>() : nullptr) panel->DeleteDialog(Num);
+  if (RecPanel_Scr* panel = qv::recording::listOfRow(object())) panel->DeleteDialog(Num);
 }
 
 void RecTrack::Share() {
@@ -190,9 +183,7 @@ void RecTrack::Share() {
   settings->setString("sharePath", path);
   std::string error;
   if (!RecordingShare::share(runtime(), settings->getString("sharePath"), error)) {
-    qv::Object* parent = object().parent();
-    qv::Object* list = parent ? parent->parent() : nullptr;
-    if (auto* panel = list ? list->getComponent<RecPanel_Scr>() : nullptr) panel->showMessage(error);
+    if (RecPanel_Scr* panel = qv::recording::listOfRow(object())) panel->showMessage(error);
   }
 }
 
