@@ -3,9 +3,13 @@
 #pragma once
 
 #include "platform/audio/Clip.h"
+#include "platform/audio/VoiceTable.h"
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
 #include <numbers>
 #include <string>
 
@@ -27,6 +31,21 @@ inline ClipPtr benchClip(int index) {
     clip->samples()[i * 2 + 1] = s * 0.9f;
   }
   return clip;
+}
+
+// `count` looping, playing voices over `clips` (voice i plays clip i % clips.size()) at
+// `volume`, voice i on group groupOf(i) and, when `rates` is given, at rate rates[i % size].
+inline void addBenchVoices(VoiceTable& vt, const std::vector<ClipPtr>& clips, int count, float volume,
+                           const std::function<int(int)>& groupOf, std::span<const float> rates = {}) {
+  for (int i = 0; i < count; ++i) {
+    VoiceId v = vt.create();
+    vt.setClip(v, clips[size_t(i) % clips.size()]);
+    vt.setLoop(v, true);
+    if (!rates.empty()) vt.setPitch(v, rates[size_t(i) % rates.size()]);
+    vt.setVolume(v, volume);
+    vt.setOutputGroup(v, groupOf(i));
+    vt.play(v);
+  }
 }
 
 }  // namespace qv

@@ -93,16 +93,7 @@ void BM_MixThrough(benchmark::State& state) {
   std::vector<ClipPtr> clips;
   for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
   const float rates[] = {1.1f, -1.1f, 0.8f};
-  VoiceTable& vt = engine.voices();
-  for (int i = 0; i < 64; ++i) {
-    VoiceId v = vt.create();
-    vt.setClip(v, clips[size_t(i % 8)]);
-    vt.setLoop(v, true);
-    vt.setPitch(v, rates[i % 3]);
-    vt.setVolume(v, 0.1f);
-    vt.setOutputGroup(v, g);
-    vt.play(v);
-  }
+  addBenchVoices(engine.voices(), clips, 64, 0.1f, [&](int) { return g; }, rates);
   engine.endFrame();
   OfflineDevice& device = *engine.offline();
   std::vector<float> block(size_t(kBlock) * 2);

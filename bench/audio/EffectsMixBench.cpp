@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/audio/BenchClips.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/Clip.h"
 #include "platform/audio/Mixer.h"
@@ -43,17 +44,9 @@ void BM_MixThroughEffectGroup(benchmark::State& state) {
   mixer.setParameter("Refl", 2000);
   mixer.setParameter("Delay", 400);
   mixer.setParameter("Decay", 0.4f);
-  VoiceTable& vt = engine.voices();
   std::vector<ClipPtr> clips;
   for (int i = 0; i < 8; ++i) clips.push_back(toneClip(i));
-  for (int i = 0; i < 64; ++i) {
-    VoiceId v = vt.create();
-    vt.setClip(v, clips[size_t(i % 8)]);
-    vt.setLoop(v, true);
-    vt.setVolume(v, 0.1f);
-    vt.setOutputGroup(v, groups.slots[slot]);
-    vt.play(v);
-  }
+  addBenchVoices(engine.voices(), clips, 64, 0.1f, [&](int) { return groups.slots[slot]; });
   engine.endFrame();
   OfflineDevice& device = *engine.offline();
   std::vector<float> block(512);

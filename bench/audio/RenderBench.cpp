@@ -36,16 +36,8 @@ void renderVoices(benchmark::State& state, int voiceCount) {
   std::vector<ClipPtr> clips;
   for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
   const float rates[] = {1.1f, -1.1f, 0.8f};
-  VoiceTable& vt = engine.voices();
-  for (int i = 0; i < voiceCount; ++i) {
-    VoiceId v = vt.create();
-    vt.setClip(v, clips[size_t(i % 8)]);
-    vt.setLoop(v, true);
-    vt.setPitch(v, rates[i % 3]);
-    vt.setVolume(v, 6.4f / float(voiceCount));
-    vt.setOutputGroup(v, i % 2 ? a : b);
-    vt.play(v);
-  }
+  addBenchVoices(engine.voices(), clips, voiceCount, 6.4f / float(voiceCount), [&](int i) { return i % 2 ? a : b; },
+                 rates);
   engine.endFrame();
   OfflineDevice& device = *engine.offline();
   std::vector<float> block(512);
