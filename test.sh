@@ -6,6 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/setup
+# The checked tree, the fuzz tree and the compiler cache take about 3 GB together; say so up front
+# when the disk cannot hold them instead of failing half-way through the build. The cache is
+# kept to a size that leaves room for the trees.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-2G}"
+free_mb=$(df -Pm . | awk 'NR == 2 {print $4}')
+if [ -n "$free_mb" ] && [ "$free_mb" -lt 3000 ]; then
+  echo "test.sh: only ${free_mb} MB free on the disk of $(pwd); the build needs about 3000 MB" >&2
+fi
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_SANITIZE=ON
 cmake --build build-asan -j"$(nproc)"
 (
