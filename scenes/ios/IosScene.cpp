@@ -43,6 +43,7 @@
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/QuantizeView.h"
+#include "scenes/ios/SettingsView.h"
 #include "scenes/ios/RecordingPanel.h"
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ShotLook.h"
@@ -327,6 +328,7 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
+  buildSettings(b, uiRoot);
   buildTour(b, uiRoot);
 }
 

@@ -88,5 +88,7 @@ inline constexpr std::array<KeyBinding, 4> kSwitchKeys = {{
 inline constexpr KeyBinding kReverseKey{Key::End, "END"};
 // Launch quantize: steps free -> on the beat -> on the bar.
 inline constexpr KeyBinding kQuantizeKey{Key::RightShift, "RSHIFT"};
+// Shows and hides the settings area.
+inline constexpr KeyBinding kSettingsKey{Key::RightAlt, "RALT"};
 
 }  // namespace qv::scenes

@@ -107,6 +107,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"RECORDINGS", "recordings"}, {"DELETE", "delete"},        {"SHARE", "share"},
     {"CANCEL", "cancel"},         {"CLOSE", "close"},          {"INFO", "info"},
     {"DELETE THIS RECORDING?", "delete.ask"},
+    {"SETTINGS", "settings"},     {"GUIDED TOUR", "settings.tour"}, {"RESTART", "settings.restart"},
     {"DEMOS", "demos"},           {"DEMO TRACKS", "demos.title"}, {"LOADING\xE2\x80\xA6", "demos.loading"},
 };
 }  // namespace

@@ -18,6 +18,7 @@
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/PressAction.h"
+#include "scenes/ios/SettingsView.h"
 
 namespace qv::scenes {
 namespace {
@@ -84,15 +85,25 @@ qv::Object* buildStage(ScreenBuilder& b, qv::Object* overlay, const StageLook& s
   return stage;
 }
 
+// The restart sits in the settings area's tour row; the press closes the area first, so the
+// tour's first stage shows over the whole screen.
 void buildTourButton(ScreenBuilder& b, qv::Object* uiRoot, tutorialDJ* tour) {
-  auto* base = b.sprite("TourButton", uiRoot, kSettingsButton, kUnlitArt, Color::white(), kDepthPanel + 1);
+  qv::Object* row = uiRoot->findChild("SettingsPanel/TourRow");
+  auto* base = b.sprite("TourButton", row ? row : uiRoot, kTourButton, kUnlitArt, Color::white(), kDepthPanel + 2);
   base->setType(qv::ui::SpriteType::Sliced);
   qv::Object* button = &base->object();
   b.touchable(button);
   pressFeedback(button, Color::white());
   button->addComponent<Texturer>(kUnlitArt, kLitArt, false);
-  button->addComponent<PressAction>([tour] { tour->RestartTutor(); });
-  b.sprite("icon", button, kSettingsButton.inset(26), "icon-tour", look::kText, kDepthText);
+  button->addComponent<PressAction>([tour, uiRoot] {
+    if (qv::Object* panel = uiRoot->findChild("SettingsPanel"))
+      if (auto* area = panel->getComponent<SettingsArea>()) area->show(false);
+    tour->RestartTutor();
+  });
+  const Box icon = kTourButton.sub(18, 13, 64, 64);
+  b.sprite("icon", button, icon, "icon-tour", look::kText, kDepthText);
+  b.caption("caption", button, kTourButton.sub(90, 10, kTourButton.w - 104, kTourButton.h - 20), "RESTART", 30,
+            look::kText, kDepthText);
   tour->TutLock = button;
 }
 

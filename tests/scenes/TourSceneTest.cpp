@@ -3,11 +3,16 @@
 // the screen below it alone, and the tour button restarts it with the effects view closed.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/effects/FXButton.h"
 #include "app/shell/Aspects.h"
 #include "app/shell/ConvertingAspectPanel.h"
 #include "app/shell/tutorialDJ.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Key.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
@@ -58,12 +63,46 @@ TEST_F(TourScene, TheTourButtonRestartsItWithTheEffectsViewClosed) {
   world->tap("FXbtnsprt");
   world->seconds(0.5);
   ASSERT_TRUE(FXButton::stateFX);
-  world->tap("TourButton");
+  world->tap("SettingsButton");
+  world->press("TourButton");  // the press acts: the button's row is gone before the release
   EXPECT_FALSE(FXButton::stateFX);
+  EXPECT_EQ(world->find("SettingsPanel"), nullptr) << "the settings area closes for the tour";
   EXPECT_TRUE(tour->showing());
   EXPECT_EQ(tour->phaseMainTutor, 0);
   world->tap("Tutorial");
   EXPECT_EQ(tour->currentStage, world->find("TourSkins"));
+}
+
+// The settings area opens on its button and its key, and closes on the button, the key, its
+// close button and the back key; back with the area closed goes on to the next action.
+TEST_F(TourScene, TheSettingsAreaOpensAndClosesEveryWay) {
+  start(true);
+  const auto open = [&] { return world->find("SettingsPanel") != nullptr; };
+  const auto key = [&](qv::Key k) {
+    world->key(k, true);
+    world->frame();
+    world->key(k, false);
+    world->frame();
+  };
+  struct Way {
+    const char* name;
+    std::function<void()> openIt, closeIt;
+  };
+  const Way ways[] = {
+      {"button", [&] { world->tap("SettingsButton"); }, [&] { world->tap("SettingsButton"); }},
+      {"key", [&] { key(qv::Key::RightAlt); }, [&] { key(qv::Key::RightAlt); }},
+      {"close button", [&] { world->tap("SettingsButton"); }, [&] { world->press("SettingsClose"); }},
+      {"back key", [&] { key(qv::Key::RightAlt); }, [&] { key(qv::Key::Escape); }},
+  };
+  for (const Way& way : ways) {
+    way.openIt();
+    EXPECT_TRUE(open()) << way.name;
+    EXPECT_NE(world->find("SettingsPanel/LinkRow"), nullptr) << way.name;
+    way.closeIt();
+    world->seconds(0.6);
+    EXPECT_FALSE(open()) << way.name;
+  }
+  EXPECT_FALSE(world->runtime().app().quitRequested()) << "no stale back action reached the bottom";
 }
 
 // The screen's shape is read from the window's size as the main scene is made.

@@ -1,0 +1,35 @@
+// Builds the settings area: the button "SettingsButton" in the preset bar (right Alt) and the
+// panel "SettingsPanel" it unfolds under the bar, over the transport and the view tabs. The
+// panel holds one row a setting: "TourRow" (the guided tour's restart, "TourButton"),
+// "LinkRow" (playing in time with other apps on the network) and "MidiRow" (MIDI ports and
+// learn). A feature fills its row with children of the row object. The panel closes on the
+// button, its key, the back key (Escape) and "SettingsClose". Main thread, while the main scene
+// is built.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "scenes/ios/ScreenBuilder.h"
+
+namespace qv::scenes {
+
+// Shows and hides the settings panel; sits on "SettingsPanel".
+class SettingsArea : public qv::Component {
+ public:
+  void show(bool on);
+  void toggle() { show(!shown()); }
+  bool shown() const;
+
+ private:
+  int generation_ = 0;  // tells the back key's action of an earlier opening from the current one
+};
+
+struct SettingsView {
+  qv::Object* panel = nullptr;
+  qv::Object* tourRow = nullptr;
+  qv::Object* linkRow = nullptr;
+  qv::Object* midiRow = nullptr;
+};
+
+SettingsView buildSettings(ScreenBuilder& b, qv::Object* uiRoot);
+
+}  // namespace qv::scenes
