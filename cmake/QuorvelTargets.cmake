@@ -11,9 +11,14 @@ macro(quorvel_add_existing_subdirs)
 endmacro()
 
 # Warnings as errors on our own code; third-party headers come in as system includes.
+# GCC 12's -Wrestrict and -Wstringop-overflow misfire on std::string and std::vector copies once
+# inlined at -O3 (GCC bugs 105651 and 106199, mended in 13); they are switched off there.
 function(quorvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
+  endif()
 endfunction()
 
 # quorvel_library(NAME SOURCES ... [DEPS ...]): a static library of our own code.

@@ -102,6 +102,9 @@ bool AppHost::finished() const {
     return true;
   }
   if (script_ && script_->failed()) return true;
+  // A slow frame can carry the clock past the end in the frame that plays a tap's press; the
+  // run goes on until the tap's release and click have been delivered too.
+  if (script_ && script_->hasQueuedEvents()) return false;
   return options_.seconds > 0 && runtime_->time().unscaledTime >= options_.seconds - 1e-9;
 }
 

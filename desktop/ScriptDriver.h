@@ -17,6 +17,7 @@ class ScriptDriver {
   ScriptDriver(const std::filesystem::path& file, Runtime& runtime);
   bool ok() const { return ok_; }
   bool failed() const { return script_.failed(); }
+  bool hasQueuedEvents() const { return script_.hasQueuedEvents(); }
   // When the next action is due (infinity when none is left).
   double nextActionTime() const { return script_.nextActionTime(); }
 

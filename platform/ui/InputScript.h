@@ -88,6 +88,8 @@ class InputScript {
   // Every action has run (or the script stopped on an error), and no event is still queued.
   bool done() const { return (failed_ || next_ >= actions_.size()) && queued_.empty(); }
   bool failed() const { return failed_; }
+  // Events of played actions still waiting for their frame (a tap's release, drag steps).
+  bool hasQueuedEvents() const { return !queued_.empty(); }
 
  private:
   struct Queued {
