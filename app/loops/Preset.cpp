@@ -82,6 +82,7 @@ qv::DecodeResult Preset::decodeFile(const std::string& path, qv::DecodeBudget& b
   qv::DecodeLimits limits;
   limits.maxSamples = kClipSamples;
   limits.budget = &budget;
+  limits.compact = true;  // the library's 16-bit files stay 16-bit: half the memory
   return qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Unknown, false, limits);
 }
 
@@ -260,7 +261,7 @@ size_t Preset::decodedBytes() const {
   size_t bytes = 0;
   auto add = [&](const std::vector<qv::ClipPtr>& list) {
     for (const auto& c : list) {
-      if (c) bytes += static_cast<size_t>(c->frames()) * static_cast<size_t>(c->channels()) * sizeof(float);
+      if (c) bytes += c->storageBytes();
     }
   };
   for (int g = 0; g < kGroups; ++g) add(const_cast<Preset*>(this)->clips(g));
