@@ -57,18 +57,24 @@ void kernelScalar(const StereoRun& r) { finish(r, 0); }
 // The fraction stays a vector of the positions' low 32 bits (the 20 fraction bits survive
 // 32-bit wrap-around), so only the whole-frame index is worked out per frame.
 // Two stereo frames from p: (L, R) of frames 0 and 1 into lo, of frames 2 and 3 into hi. A
-// compact clip's eight samples are one load, widened with their sign and scaled exactly as
-// the plain loop does.
+// compact clip's eight samples are one load; each is moved into the upper half of a 32-bit
+// lane (s * 65536, sign and all, in one interleave with zeros) and not scaled here: the vector
+// loops fold the 1 / 32768 / 65536 into the envelope. Scaling by a power of two is exact in
+// every step of the interpolation, so the result is the same as scaling first.
 __attribute__((target("sse2"))) inline void loadFrames(const float* p, __m128& lo, __m128& hi) {
   lo = _mm_loadu_ps(p);
   hi = _mm_loadu_ps(p + 4);
 }
 __attribute__((target("sse2"))) inline void loadFrames(const int16_t* p, __m128& lo, __m128& hi) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128 scale = _mm_set1_ps(kFromPcm16);
-  lo = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16)), scale);
-  hi = _mm_mul_ps(_mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16)), scale);
+  const __m128i zero = _mm_setzero_si128();
+  lo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(zero, v));
+  hi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(zero, v));
 }
+
+// What the vector loops multiply the envelope by for a sample type (see loadFrames).
+constexpr float loadScale(const float*) { return 1.0f; }
+constexpr float loadScale(const int16_t*) { return kFromPcm16 / 65536.0f; }
 
 template <class T>
 __attribute__((target("sse2"))) void runSse2(const StereoRun& r, const T* data) {
@@ -76,7 +82,7 @@ __attribute__((target("sse2"))) void runSse2(const StereoRun& r, const T* data) 
   const Pos step = r.step;
   float* o = r.out;
   const __m128 half = _mm_set1_ps(0.5f), k15 = _mm_set1_ps(1.5f), k2 = _mm_set1_ps(2.0f), k25 = _mm_set1_ps(2.5f);
-  const __m128 scale = _mm_set1_ps(kFracScale), env = _mm_set1_ps(r.env);
+  const __m128 scale = _mm_set1_ps(kFracScale), env = _mm_set1_ps(r.env * loadScale(data));
   const __m128i mask = _mm_set1_epi32(kFracMask);
   const int32_t a32 = int32_t(uint32_t(uint64_t(at))), s32 = int32_t(uint32_t(uint64_t(step)));
   __m128i frac = _mm_setr_epi32(a32, a32, int32_t(uint32_t(a32) + uint32_t(s32)), int32_t(uint32_t(a32) + uint32_t(s32)));
@@ -120,28 +126,44 @@ __attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
     runSse2(r, r.data);
 }
 
-// Four frames a step: the SSE2 layout twice, in the two halves of a 256-bit vector. The taps
-// of frames k and k+2 (p0, p2) share a0/a1, those of k+1 and k+3 (p1, p3) b0/b1.
-__attribute__((target("avx2,fma"))) inline void loadFrames4(const float* p0, const float* p1, const float* p2,
-                                                            const float* p3, __m256& a0, __m256& a1, __m256& b0,
-                                                            __m256& b1) {
-  a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0)), _mm_loadu_ps(p2), 1);
-  b0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1)), _mm_loadu_ps(p3), 1);
-  a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + 4)), _mm_loadu_ps(p2 + 4), 1);
-  b1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1 + 4)), _mm_loadu_ps(p3 + 4), 1);
+// Four frames a step: the SSE2 layout twice, in the two halves of a 256-bit vector: the low
+// half holds frames k and k+1, the high half k+2 and k+3. taps4 gathers the four neighbours
+// of each (xm1, x0, x1, x2).
+__attribute__((target("avx2,fma"))) inline void taps4(const float* p0, const float* p1, const float* p2,
+                                                      const float* p3, __m256& xm1, __m256& x0, __m256& x1,
+                                                      __m256& x2) {
+  const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0)), _mm_loadu_ps(p2), 1);
+  const __m256 b0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1)), _mm_loadu_ps(p3), 1);
+  const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + 4)), _mm_loadu_ps(p2 + 4), 1);
+  const __m256 b1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1 + 4)), _mm_loadu_ps(p3 + 4), 1);
+  xm1 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(1, 0, 1, 0));
+  x0 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(3, 2, 3, 2));
+  x1 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(1, 0, 1, 0));
+  x2 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(3, 2, 3, 2));
 }
-__attribute__((target("avx2,fma"))) inline __m256 widen(const int16_t* p) {
-  const __m256i v = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-  return _mm256_mul_ps(_mm256_cvtepi32_ps(v), _mm256_set1_ps(kFromPcm16));
+// A compact clip: a frame's two samples are one 32-bit unit, so one 32-bit interleave of the
+// frames of k (and k+2) with those of k+1 (and k+3) lines up two taps at a time, which are
+// then widened as loadFrames does.
+__attribute__((target("avx2,fma"))) inline __m256i pair(const int16_t* lo, const int16_t* hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
 }
-__attribute__((target("avx2,fma"))) inline void loadFrames4(const int16_t* p0, const int16_t* p1,
-                                                            const int16_t* p2, const int16_t* p3, __m256& a0,
-                                                            __m256& a1, __m256& b0, __m256& b1) {
-  const __m256 c0 = widen(p0), c1 = widen(p1), c2 = widen(p2), c3 = widen(p3);
-  a0 = _mm256_permute2f128_ps(c0, c2, 0x20);
-  a1 = _mm256_permute2f128_ps(c0, c2, 0x31);
-  b0 = _mm256_permute2f128_ps(c1, c3, 0x20);
-  b1 = _mm256_permute2f128_ps(c1, c3, 0x31);
+__attribute__((target("avx2,fma"))) inline __m256 widenLow(__m256i v) {
+  return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(_mm256_setzero_si256(), v));
+}
+__attribute__((target("avx2,fma"))) inline __m256 widenHigh(__m256i v) {
+  return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(_mm256_setzero_si256(), v));
+}
+__attribute__((target("avx2,fma"))) inline void taps4(const int16_t* p0, const int16_t* p1, const int16_t* p2,
+                                                      const int16_t* p3, __m256& xm1, __m256& x0, __m256& x1,
+                                                      __m256& x2) {
+  const __m256i a = pair(p0, p2), b = pair(p1, p3);
+  const __m256i near = _mm256_unpacklo_epi32(a, b);  // frames -1 and 0 of each
+  const __m256i far = _mm256_unpackhi_epi32(a, b);   // frames 1 and 2
+  xm1 = widenLow(near);
+  x0 = widenHigh(near);
+  x1 = widenLow(far);
+  x2 = widenHigh(far);
 }
 
 template <class T>
@@ -151,7 +173,7 @@ __attribute__((target("avx2,fma"))) void runAvx2(const StereoRun& r, const T* da
   float* o = r.out;
   const __m256 half = _mm256_set1_ps(0.5f), k15 = _mm256_set1_ps(1.5f), k2 = _mm256_set1_ps(2.0f),
                k25 = _mm256_set1_ps(2.5f);
-  const __m256 scale = _mm256_set1_ps(kFracScale), env = _mm256_set1_ps(r.env);
+  const __m256 scale = _mm256_set1_ps(kFracScale), env = _mm256_set1_ps(r.env * loadScale(data));
   const __m256i mask = _mm256_set1_epi32(kFracMask);
   const uint32_t a32 = uint32_t(uint64_t(at)), s32 = uint32_t(uint64_t(step));
   __m256i frac = _mm256_setr_epi32(int32_t(a32), int32_t(a32), int32_t(a32 + s32), int32_t(a32 + s32),
@@ -168,12 +190,8 @@ __attribute__((target("avx2,fma"))) void runAvx2(const StereoRun& r, const T* da
     const T* p1 = data + (((at + step) >> kFracBits) - 1) * 2;
     const T* p2 = data + (((at + 2 * step) >> kFracBits) - 1) * 2;
     const T* p3 = data + (((at + 3 * step) >> kFracBits) - 1) * 2;
-    __m256 a0, a1, b0, b1;
-    loadFrames4(p0, p1, p2, p3, a0, a1, b0, b1);
-    const __m256 xm1 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 x0 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m256 x1 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 x2 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 xm1, x0, x1, x2;
+    taps4(p0, p1, p2, p3, xm1, x0, x1, x2);
     const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(frac, mask)), scale);
     const __m256 c1 = _mm256_mul_ps(half, _mm256_sub_ps(x1, xm1));
     const __m256 c2 = _mm256_sub_ps(_mm256_fmadd_ps(k2, x1, _mm256_fnmadd_ps(k25, x0, xm1)), _mm256_mul_ps(half, x2));
