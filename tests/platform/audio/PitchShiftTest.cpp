@@ -89,6 +89,30 @@ TEST(PitchShift, ASineStaysWholeAndAsLoudAtEveryRatio) {
   }
 }
 
+// In and out of the bypass, and across 1 without stopping there (the unit primes afresh for
+// the other direction), a low tone never jumps: the largest step between two samples stays
+// near the tone's own steepest (0.5 * 2 pi * 220 / 44100 = 0.016, a little more shifted up).
+TEST(PitchShift, EnteringAndLeavingTheBypassDoesNotClick) {
+  std::vector<float> in(size_t(kRate * 3.0));
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = 0.5f * float(std::sin(2 * std::numbers::pi * 220.0 * double(i) / kRate));
+  PitchShiftUnit unit(44100, kBlock);
+  const float ratios[] = {1.0f, 1.12246f, 1.0f, 0.89f, 1.06f, 0.94f, 1.0f, 0.75f, 1.25f, 1.0f};
+  std::vector<float> buf(size_t(kBlock) * 2);
+  float previous = 0.0f, worst = 0.0f;
+  for (size_t at = 0, b = 0; at + kBlock <= in.size(); at += kBlock, ++b) {
+    if (b % 25 == 0) unit.setParameter_rt(PitchShiftUnit::kPitch, ratios[(b / 25) % std::size(ratios)]);
+    for (int i = 0; i < kBlock; ++i) buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = in[at + size_t(i)];
+    unit.process_rt(buf.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+      worst = std::max(worst, std::fabs(buf[size_t(i) * 2] - previous));
+      previous = buf[size_t(i) * 2];
+    }
+  }
+  EXPECT_LT(worst, 0.03f);
+  EXPECT_EQ(unit.underruns(), 0);
+}
+
 // The delay the unit reports is the one a burst sees on average, within a seek window.
 TEST(PitchShift, ReportsItsDelay) {
   PitchShiftUnit unit(44100, kBlock);
