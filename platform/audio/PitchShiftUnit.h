@@ -44,9 +44,10 @@ class PitchShiftUnit final : public EffectUnit {
   // Blocks in which the shifter had less output than the reader wanted at its delay and had to
   // slow down (0 in steady use and across ratio changes).
   int underruns() const { return underruns_; }
-  // The delay the reader keeps behind the input at a ratio, in frames.
+  // The delay the reader keeps behind the input at a ratio, in frames (0 at 1), and the one
+  // the unit adds now (0 while bypassed).
   double latencyFrames(float ratio) const;
-  double latencyFrames() const { return latencyFrames(ratio_); }
+  double latencyFrames() const { return bypassed() ? 0.0 : latencyFrames(ratio_); }
 
  private:
   enum class State { Bypass, Entering, Active };
