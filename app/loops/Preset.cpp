@@ -4,9 +4,11 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
+#include "app/loops/StartupDecode.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/DecodeBudget.h"
@@ -46,8 +48,10 @@ qv::ClipPtr adoptDecoded(const std::filesystem::path& file, qv::DecodeResult& r)
 
 // Decodes files below the assets folder, in the order given (nullptr for a file that cannot
 // be decoded, logged), on a few threads at once while the caller waits, within `budget`. The
-// cache and the log stay on the calling (main) thread.
-std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& files, qv::DecodeBudget& budget) {
+// cache and the log stay on the calling (main) thread. `startedBy`: the runtime whose start
+// may have decoded them ahead.
+std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& files, qv::DecodeBudget& budget,
+                                      const qv::Runtime* startedBy = nullptr) {
   auto& cache = decodedClips();
   std::vector<qv::ClipPtr> out(files.size());
   std::vector<size_t> missing;
@@ -60,13 +64,29 @@ std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& 
   }
 
   std::vector<qv::DecodeResult> results(missing.size());
+  // A preset's load may find its files decoded while the start scene waited (the run's first
+  // preset): only what that did not cover is decoded here.
+  std::vector<std::string> paths;
+  for (size_t i : missing) paths.push_back(files[i].string());
+  std::vector<std::optional<qv::DecodeResult>> early(paths.size());
+  if (startedBy) early = StartupDecode::take(*startedBy, paths);
+  std::vector<size_t> todo;
+  for (size_t k = 0; k < missing.size(); ++k) {
+    if (!early[k]) {
+      todo.push_back(k);
+      continue;
+    }
+    results[k] = std::move(*early[k]);
+    if (results[k].clip) budget.take(std::min(results[k].clip->sampleCount(), budget.left()));
+  }
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t k = next++; k < missing.size(); k = next++) {
-      results[k] = Preset::decodeFile(files[missing[k]].string(), budget);
+    for (size_t j = next++; j < todo.size(); j = next++) {
+      const size_t k = todo[j];
+      results[k] = Preset::decodeFile(paths[k], budget);
     }
   };
-  size_t threads = std::min<size_t>({missing.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  size_t threads = std::min<size_t>({todo.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
   std::vector<std::thread> pool;
   for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
@@ -82,6 +102,7 @@ qv::DecodeResult Preset::decodeFile(const std::string& path, qv::DecodeBudget& b
   qv::DecodeLimits limits;
   limits.maxSamples = kClipSamples;
   limits.budget = &budget;
+  limits.compact = true;  // the library's 16-bit files stay 16-bit: half the memory
   return qv::AudioDecoder::decodeFile(path, qv::AudioFileType::Unknown, false, limits);
 }
 
@@ -207,7 +228,7 @@ bool Preset::load() {
   std::vector<std::filesystem::path> paths;
   for (const Slot& s : slots) paths.push_back(s.file);
   qv::DecodeBudget budget(budgetLeft());
-  std::vector<qv::ClipPtr> decoded = decodeAssets(paths, budget);
+  std::vector<qv::ClipPtr> decoded = decodeAssets(paths, budget, &runtime());
   for (size_t i = 0; i < slots.size(); ++i) {
     slotClip(slots[i]) = decoded[i];
     if (!decoded[i]) {
@@ -260,7 +281,7 @@ size_t Preset::decodedBytes() const {
   size_t bytes = 0;
   auto add = [&](const std::vector<qv::ClipPtr>& list) {
     for (const auto& c : list) {
-      if (c) bytes += static_cast<size_t>(c->frames()) * static_cast<size_t>(c->channels()) * sizeof(float);
+      if (c) bytes += c->storageBytes();
     }
   };
   for (int g = 0; g < kGroups; ++g) add(const_cast<Preset*>(this)->clips(g));

@@ -29,9 +29,10 @@ class Preset : public qv::Component {
  public:
   static constexpr int kGroups = 7;
 
-  // Decoded size limits, in samples (frames times channels). One clip: 2^24, 64 MiB of floats,
-  // about 190 s of 44.1 kHz stereo: 32 bars at 70 BPM still fit, and any one-shot. One preset:
-  // 2^27, 512 MiB, about three times the largest built-in preset (Lo-fi, 172 MiB).
+  // Decoded size limits, in samples (frames times channels). One clip: 2^24, 64 MiB of floats
+  // (half that for a 16-bit file, which decodes into a compact clip), about 190 s of 44.1 kHz
+  // stereo: 32 bars at 70 BPM still fit, and any one-shot. One preset: 2^27 samples, about
+  // three times the largest built-in preset (Lo-fi, 172 MiB as floats, 86 MiB as decoded).
   static constexpr int64_t kClipSamples = int64_t(1) << 24;
   static constexpr int64_t kPresetSamples = int64_t(1) << 27;
 

@@ -80,6 +80,36 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
   return added;
 }
 
+std::vector<std::string> PresetManifest::filesOf(const std::string& json, int index) {
+  std::vector<std::string> files;
+  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  if (index < 0 || doc.is_discarded() || !doc.is_object() || !doc.contains("presets") || !doc["presets"].is_array())
+    return files;
+  // build() skips entries that are not objects: count as it does.
+  int position = 0;
+  for (const auto& entry : doc["presets"]) {
+    if (!entry.is_object()) continue;
+    if (position++ != index) continue;
+    std::array<std::vector<std::string>, Preset::kGroups> groups;
+    if (entry.contains("groups") && entry["groups"].is_array()) {
+      int slot = 0;
+      for (const auto& g : entry["groups"]) {
+        const int k = g.is_object() && g.contains("group") && g["group"].is_string()
+                          ? groupIndex(g["group"].get<std::string>())
+                          : slot;
+        ++slot;
+        if (k >= 0 && k < Preset::kGroups && g.is_object()) groups[static_cast<size_t>(k)] = strings(g, "clips");
+      }
+    }
+    for (const auto& list : groups) files.insert(files.end(), list.begin(), list.end());
+    const std::vector<std::string> shots = strings(entry, "shots");
+    files.insert(files.end(), shots.begin(), shots.end());
+    std::erase(files, std::string());
+    break;
+  }
+  return files;
+}
+
 int PresetManifest::buildFromAssets(qv::Runtime& rt, qv::Object& container) {
   std::optional<std::string> text;
   if (auto* res = rt.service<qv::Resources>()) text = res->text("presets");

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 class Object;
@@ -33,4 +34,7 @@ class PresetManifest {
                    std::shared_ptr<const qv::Resources> source = nullptr);
   // The same, from "presets" in the assets folder; 0 (logged) when there is no manifest.
   static int buildFromAssets(qv::Runtime& rt, qv::Object& container);
+  // The clip files (groups in order, then the one-shots) of the preset that build() makes
+  // child `index` of the container; empty when there is no such preset. Logs nothing.
+  static std::vector<std::string> filesOf(const std::string& json, int index);
 };

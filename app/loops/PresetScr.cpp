@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/LaunchQuantize.h"
@@ -133,7 +134,18 @@ void PresetScr::LoadPreset(int pr) {
   collectDecodes();
 }
 
-void PresetScr::onFrame() { collectDecodes(); }
+void PresetScr::onFrame() {
+  // The first frame with a preset in place: the main screen plays. How long that took from
+  // launch (the runtime's clock starts with the app) is worth a line, once a run.
+  static const qv::Runtime* logged = nullptr;
+  if (currentPreset && logged != &runtime()) {
+    logged = &runtime();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", time().realtimeSinceStartup);
+    qv::log::info(std::string("first preset ready ") + seconds + " s after launch: " + currentPreset->presetName);
+  }
+  collectDecodes();
+}
 
 void PresetScr::collectDecodes() {
   // Polled every frame: it also passes on what waited for the workers' lock.

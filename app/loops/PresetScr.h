@@ -10,7 +10,9 @@
 // threads while the current mix plays on, and the switch happens in the first frame that
 // finds them decoded. The next and previous presets are decoded ahead while their audio fits
 // a memory budget, so the arrows usually switch at once. Only the first preset of a run is
-// decoded while the start waits.
+// loaded while the main thread waits, and its files were mostly decoded during the start
+// scene's wait already (StartupDecode); the first frame with it in place logs "first preset
+// ready <seconds> s after launch: <name>".
 //
 // Main thread only (the decoder's workers never touch components).
 #pragma once

@@ -14,6 +14,7 @@
 #include "app/wiring/CaptionWiring.h"
 #include "app/wiring/KnobsWiring.h"
 #include "app/wiring/OwnSoundsWiring.h"
+#include "app/wiring/StartupWiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -44,6 +45,7 @@ void installWiring() {
   installTourWiring();
   installRecordingWiring();
   installOwnSounds();
+  installStartupWiring();
 }
 
 }  // namespace wiring

@@ -16,7 +16,8 @@
 //   loop engine -> localization  pad captions that are group words follow the language
 //                            (collab::hooks().padCaption, CaptionWiring.h)
 //
-// The knobs, group sliders and tools buttons: KnobsWiring.h.
+// The knobs, group sliders and tools buttons: KnobsWiring.h. The start scene's wait decodes
+// the first preset: StartupWiring.h (the start scene installs the wiring too).
 //
 // installWiring() may be called any number of times (each scene build calls it). Main thread.
 #pragma once

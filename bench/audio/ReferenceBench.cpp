@@ -284,5 +284,28 @@ void BM_RenderVoicesPlain(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderVoicesPlain)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
+// The same with the clips in 16-bit storage, as the sound library decodes them: half the
+// memory to read, and a widening on every load.
+void BM_RenderVoicesPlainCompact(benchmark::State& state) {
+  const int count = int(state.range(0));
+  std::vector<ClipPtr> clips;
+  for (const ClipPtr& c : clips8()) {
+    ClipPtr compact = Clip::createCompact(c->name(), c->frames(), c->channels(), c->rate());
+    compact->setData(std::span<const float>(c->samples(), size_t(c->sampleCount())), 0);
+    clips.push_back(compact);
+  }
+  PlainEngine plain(clips, count);
+  std::vector<float> block(kFrames * 2);
+  for (int i = 0; i < 20; ++i) plain.engine.offline()->render(block.data(), kFrames);
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    plain.engine.offline()->render(block.data(), kFrames);
+    benchmark::DoNotOptimize(block.data());
+    ++blocks;
+  }
+  rateCounters(state, blocks, count);
+}
+BENCHMARK(BM_RenderVoicesPlainCompact)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace qv

@@ -74,11 +74,12 @@ BENCHMARK(BM_Render64Voices)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_Render1024Voices(benchmark::State& state) { renderVoices(state, 1024); }
 BENCHMARK(BM_Render1024Voices)->Unit(benchmark::kMicrosecond);
 
-// One pitch shifter at 1.1 on a block of a 440 Hz tone: its share of a core (core_pct), and
-// its latency: the frames from an impulse going in to the shifted impulse's peak coming out.
+// One pitch shifter at a ratio (the argument, in thousandths: 1.1 up, 0.9 down) on a block of
+// a 440 Hz tone: its share of a core (core_pct), and its latency: the frames from an impulse
+// going in to the shifted impulse's peak coming out.
 void BM_PitchShifterBlock(benchmark::State& state) {
   PitchShiftUnit unit(44100, 256);
-  unit.setParameter_rt(PitchShiftUnit::kPitch, 1.1f);
+  unit.setParameter_rt(PitchShiftUnit::kPitch, float(state.range(0)) / 1000.0f);
   std::vector<float> block(512);
   double latencyFrames = 0.0;
   {
@@ -109,7 +110,7 @@ void BM_PitchShifterBlock(benchmark::State& state) {
   state.counters["latency_ms"] = latencyFrames / 44.1;
   state.counters["underruns"] = unit.underruns();
 }
-BENCHMARK(BM_PitchShifterBlock)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PitchShifterBlock)->Unit(benchmark::kMicrosecond)->Arg(1100)->Arg(900);
 
 }  // namespace
 }  // namespace qv

@@ -17,8 +17,10 @@
 #include "app/loops/PresetDecoder.h"
 #include "app/loops/PresetScr.h"
 #include "bench/BenchAssets.h"
+#include "platform/audio/AudioDecoder.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/DecodeBudget.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -102,5 +104,42 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_PresetChangeMainThreadPerFrame)->Unit(benchmark::kMillisecond)->Iterations(12)->Arg(0)->Arg(1);
+
+// The decoding work of one preset of the built-in library (House: 54 FLAC files), on one
+// thread, within the limits the preset manager uses: into float clips (argument 0) or into
+// compact ones as the app decodes them (1), in the same run. preset_MiB = the decoded clips'
+// memory.
+void BM_DecodePreset(benchmark::State& state) {
+  const std::filesystem::path folder = bench::assetsFolder() / "Audio" / "House";
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".flac") files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  if (files.empty()) {
+    state.SkipWithError("the sound library is missing");
+    return;
+  }
+  DecodeLimits limits;
+  limits.maxSamples = Preset::kClipSamples;
+  limits.compact = state.range(0) != 0;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    DecodeBudget budget(Preset::kPresetSamples);
+    limits.budget = &budget;
+    bytes = 0;
+    for (const std::string& file : files) {
+      DecodeResult r = AudioDecoder::decodeFile(file, AudioFileType::Unknown, false, limits);
+      if (!r.ok()) {
+        state.SkipWithError(r.error.c_str());
+        return;
+      }
+      bytes += r.clip->storageBytes();
+    }
+  }
+  state.counters["preset_MiB"] = double(bytes) / (1 << 20);
+  state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_DecodePreset)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/DecodeBudget.h"
@@ -91,17 +93,27 @@ std::string describe(int64_t frames, int channels, int rate) {
   return text;
 }
 
+sf_count_t readFrames(SNDFILE* snd, float* out, sf_count_t frames) { return sf_readf_float(snd, out, frames); }
+// libsndfile hands 16-bit samples over as they are stored (for FLAC, straight from libFLAC's
+// output), with no float step.
+sf_count_t readFrames(SNDFILE* snd, int16_t* out, sf_count_t frames) { return sf_readf_short(snd, out, frames); }
+
 // Reads up to `frames` frames into `out`; returns how many came.
-int64_t readInto(SNDFILE* snd, float* out, int64_t frames, int channels) {
+template <class T>
+int64_t readInto(SNDFILE* snd, T* out, int64_t frames, int channels) {
   constexpr int64_t kChunk = 65536;
   int64_t done = 0;
   while (done < frames) {
-    const sf_count_t got = sf_readf_float(snd, out + done * channels, std::min(frames - done, kChunk));
+    const sf_count_t got = readFrames(snd, out + done * channels, std::min(frames - done, kChunk));
     if (got <= 0) break;
     done += got;
   }
   return done;
 }
+
+// The clip's samples in the type it stores them in.
+float* storage(Clip& c, float*) { return c.samples(); }
+int16_t* storage(Clip& c, int16_t*) { return c.compactSamples(); }
 
 const char* typeName(AudioFileType type) {
   switch (type) {
@@ -185,26 +197,39 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
            describe(limits.budget->total() / channels, channels, rate) + ")";
   };
   if (!reserve(capacity)) return fail(overBudget(capacity));
-  result.clip = Clip::create(std::move(name), capacity, channels, rate, streamed);
+  const bool compact = limits.compact && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  auto makeClip = [&](std::string clipName, int64_t frames) {
+    return compact ? Clip::createCompact(std::move(clipName), frames, channels, rate, streamed)
+                   : Clip::create(std::move(clipName), frames, channels, rate, streamed);
+  };
+  result.clip = makeClip(std::move(name), capacity);
   if (!result.clip) return fail("cannot make a clip of " + std::to_string(capacity) + " frames");
-  int64_t decoded = readInto(snd, result.clip->samples(), capacity, channels);
-  // More after a full clip: an estimate that was short, or a header that undercounts (a FLAC
-  // stream written without its length). Growing copies the samples once per doubling.
-  while (decoded == capacity) {
-    float next[8];
-    if (sf_readf_float(snd, next, 1) <= 0) break;
-    if (capacity >= maxFrames) return fail("it decodes to more than the limit of " + describe(maxFrames, channels, rate));
-    const int64_t grown = std::min(maxFrames, std::max<int64_t>(capacity * 2, rate));
-    if (!reserve(grown - capacity)) return fail(overBudget(grown));
-    ClipPtr bigger = Clip::create(result.clip->name(), grown, channels, rate, streamed);
-    if (!bigger) return fail("cannot make a clip of " + std::to_string(grown) + " frames");
-    float* to = bigger->samples();
-    std::copy_n(result.clip->samples(), size_t(capacity * channels), to);
-    std::copy_n(next, size_t(channels), to + capacity * channels);
-    result.clip = std::move(bigger);
-    decoded += 1 + readInto(snd, to + (capacity + 1) * channels, grown - capacity - 1, channels);
-    capacity = grown;
-  }
+  int64_t decoded = 0;
+  auto readAll = [&](auto* kind) -> std::optional<DecodeResult> {
+    using T = std::remove_pointer_t<decltype(kind)>;
+    decoded = readInto(snd, storage(*result.clip, kind), capacity, channels);
+    // More after a full clip: an estimate that was short, or a header that undercounts (a
+    // FLAC stream written without its length). Growing copies the samples once per doubling.
+    while (decoded == capacity) {
+      T next[8];
+      if (readFrames(snd, next, 1) <= 0) break;
+      if (capacity >= maxFrames)
+        return fail("it decodes to more than the limit of " + describe(maxFrames, channels, rate));
+      const int64_t grown = std::min(maxFrames, std::max<int64_t>(capacity * 2, rate));
+      if (!reserve(grown - capacity)) return fail(overBudget(grown));
+      ClipPtr bigger = makeClip(result.clip->name(), grown);
+      if (!bigger) return fail("cannot make a clip of " + std::to_string(grown) + " frames");
+      T* to = storage(*bigger, kind);
+      std::copy_n(storage(*result.clip, kind), size_t(capacity * channels), to);
+      std::copy_n(next, size_t(channels), to + capacity * channels);
+      result.clip = std::move(bigger);
+      decoded += 1 + readInto(snd, to + (capacity + 1) * channels, grown - capacity - 1, channels);
+      capacity = grown;
+    }
+    return std::nullopt;
+  };
+  if (auto failed = compact ? readAll(static_cast<int16_t*>(nullptr)) : readAll(static_cast<float*>(nullptr)))
+    return *failed;
   const int decodeError = sf_error(snd);
   sf_close(snd);
   snd = nullptr;

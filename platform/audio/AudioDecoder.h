@@ -9,7 +9,8 @@
 // error both set). MP3 lengths come from decoding the whole stream, not from the header's
 // estimate.
 //
-// Memory: every decode has a length limit (DecodeLimits::maxSamples). Formats whose header
+// Memory: with DecodeLimits::compact a 16-bit file becomes a compact clip (2 bytes a sample,
+// Clip::compact()). Every decode has a length limit (DecodeLimits::maxSamples). Formats whose header
 // gives the exact length are checked against it before anything is read, and their samples
 // are decoded straight into a clip of that length; an MP3 gets a clip sized for its estimate
 // (grown, rarely, when the estimate was short) and is refused once it passes the limit.
@@ -42,6 +43,10 @@ struct DecodeLimits {
   int64_t maxSamples = kDefaultMaxSamples;
   // When set, each clip's samples are also taken from this shared allowance.
   DecodeBudget* budget = nullptr;
+  // Decode a 16-bit source (WAV, FLAC, ... of 16-bit samples) into a compact clip, read from
+  // the codec as 16-bit integers with no float step in between: half the memory, the same
+  // sound. Other sources decode into float clips either way.
+  bool compact = false;
 };
 
 // What a file's header says, read without decoding the samples.

@@ -28,7 +28,7 @@ constexpr float kQuietStart = 1.0f / 32.0f;
 
 bool quietStart(const VoicePlayhead& h) {
   for (int c = 0; c < h.channels; ++c) {
-    if (std::fabs(h.data[c]) > kQuietStart) return false;
+    if (std::fabs(h.sample(c)) > kQuietStart) return false;
   }
   return true;
 }
@@ -116,6 +116,7 @@ void MixRenderer::apply_rt(const Command& c) {
       v.paused = false;
       v.pendingPos = false;
       v.main.data = nullptr;
+      v.main.data16 = nullptr;
       v.main.frames = 0;
       break;
     case CommandType::SetClip:
@@ -124,12 +125,13 @@ void MixRenderer::apply_rt(const Command& c) {
       v.paused = false;
       v.pendingPos = false;
       v.main.data = c.clip ? c.clip->samples() : nullptr;
+      v.main.data16 = c.clip ? c.clip->compactSamples() : nullptr;
       v.main.frames = c.clip ? c.clip->frames() : 0;
       v.main.channels = c.clip ? c.clip->channels() : 1;
       v.main.pos = 0;
       break;
     case CommandType::Play:
-      if (v.playing || !v.main.data || v.main.frames <= 0) break;
+      if (v.playing || !v.main.hasData() || v.main.frames <= 0) break;
       // A clip that plays backwards and does not loop starts from its end, not from its
       // start (where it would stop at once).
       if (!v.paused && !v.main.loop && v.main.step < 0 && v.main.pos == 0 && !v.pendingPos)

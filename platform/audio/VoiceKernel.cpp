@@ -23,34 +23,66 @@ inline float catmullRom(float xm1, float x0, float x1, float x2, float t) {
 // Frame by frame; also finishes the few frames the vector loops leave over. Each frame's gain
 // is worked out from the run's first (gain + k * step) rather than summed up step by step, so
 // every kernel gets the same gains whatever the number of frames it takes at a time.
-void runScalar(const float* data, Pos at, Pos step, int from, int count, float* o, float gainL, float stepL,
+constexpr float kFromPcm16 = 1.0f / 32768.0f;
+
+inline float load(const float* p, int i) { return p[i]; }
+inline float load(const int16_t* p, int i) { return float(p[i]) * kFromPcm16; }
+
+template <class T>
+void runScalar(const T* data, Pos at, Pos step, int from, int count, float* o, float gainL, float stepL,
                float gainR, float stepR, float env) {
   at += Pos(from) * step;
   for (int k = from; k < count; ++k, at += step) {
     const float t = float(at & (kPosOne - 1)) * kFracScale;
-    const float* p = data + ((at >> kFracBits) - 1) * 2;
+    const T* p = data + ((at >> kFracBits) - 1) * 2;
     const float kf = float(k);
-    o[k * 2] += catmullRom(p[0], p[2], p[4], p[6], t) * ((gainL + kf * stepL) * env);
-    o[k * 2 + 1] += catmullRom(p[1], p[3], p[5], p[7], t) * ((gainR + kf * stepR) * env);
+    o[k * 2] += catmullRom(load(p, 0), load(p, 2), load(p, 4), load(p, 6), t) * ((gainL + kf * stepL) * env);
+    o[k * 2 + 1] += catmullRom(load(p, 1), load(p, 3), load(p, 5), load(p, 7), t) * ((gainR + kf * stepR) * env);
   }
 }
 
-void kernelScalar(const StereoRun& r) {
-  runScalar(r.data, r.at, r.step, 0, r.count, r.out, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+// The rest of a run from output frame `from`, in the plain loop.
+void finish(const StereoRun& r, int from) {
+  if (r.data16)
+    runScalar(r.data16, r.at, r.step, from, r.count, r.out, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+  else
+    runScalar(r.data, r.at, r.step, from, r.count, r.out, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
 }
+
+void kernelScalar(const StereoRun& r) { finish(r, 0); }
 
 #ifdef QV_VOICE_X86
 // Two frames a step: lanes (L, R) of frame k and (L, R) of frame k+1. Each frame's four
 // neighbours are two unaligned loads; shuffles turn two frames' loads into the four taps.
 // The fraction stays a vector of the positions' low 32 bits (the 20 fraction bits survive
 // 32-bit wrap-around), so only the whole-frame index is worked out per frame.
-__attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
-  const float* data = r.data;
+// Two stereo frames from p: (L, R) of frames 0 and 1 into lo, of frames 2 and 3 into hi. A
+// compact clip's eight samples are one load; each is moved into the upper half of a 32-bit
+// lane (s * 65536, sign and all, in one interleave with zeros) and not scaled here: the vector
+// loops fold the 1 / 32768 / 65536 into the envelope. Scaling by a power of two is exact in
+// every step of the interpolation, so the result is the same as scaling first.
+__attribute__((target("sse2"))) inline void loadFrames(const float* p, __m128& lo, __m128& hi) {
+  lo = _mm_loadu_ps(p);
+  hi = _mm_loadu_ps(p + 4);
+}
+__attribute__((target("sse2"))) inline void loadFrames(const int16_t* p, __m128& lo, __m128& hi) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i zero = _mm_setzero_si128();
+  lo = _mm_cvtepi32_ps(_mm_unpacklo_epi16(zero, v));
+  hi = _mm_cvtepi32_ps(_mm_unpackhi_epi16(zero, v));
+}
+
+// What the vector loops multiply the envelope by for a sample type (see loadFrames).
+constexpr float loadScale(const float*) { return 1.0f; }
+constexpr float loadScale(const int16_t*) { return kFromPcm16 / 65536.0f; }
+
+template <class T>
+__attribute__((target("sse2"))) void runSse2(const StereoRun& r, const T* data) {
   Pos at = r.at;
   const Pos step = r.step;
   float* o = r.out;
   const __m128 half = _mm_set1_ps(0.5f), k15 = _mm_set1_ps(1.5f), k2 = _mm_set1_ps(2.0f), k25 = _mm_set1_ps(2.5f);
-  const __m128 scale = _mm_set1_ps(kFracScale), env = _mm_set1_ps(r.env);
+  const __m128 scale = _mm_set1_ps(kFracScale), env = _mm_set1_ps(r.env * loadScale(data));
   const __m128i mask = _mm_set1_epi32(kFracMask);
   const int32_t a32 = int32_t(uint32_t(uint64_t(at))), s32 = int32_t(uint32_t(uint64_t(step)));
   __m128i frac = _mm_setr_epi32(a32, a32, int32_t(uint32_t(a32) + uint32_t(s32)), int32_t(uint32_t(a32) + uint32_t(s32)));
@@ -61,10 +93,11 @@ __attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
   const __m128 two = _mm_set1_ps(2.0f);
   int k = 0;
   for (; k + 2 <= r.count; k += 2) {
-    const float* pa = data + ((at >> kFracBits) - 1) * 2;
-    const float* pb = data + (((at + step) >> kFracBits) - 1) * 2;
-    const __m128 a0 = _mm_loadu_ps(pa), a1 = _mm_loadu_ps(pa + 4);
-    const __m128 b0 = _mm_loadu_ps(pb), b1 = _mm_loadu_ps(pb + 4);
+    const T* pa = data + ((at >> kFracBits) - 1) * 2;
+    const T* pb = data + (((at + step) >> kFracBits) - 1) * 2;
+    __m128 a0, a1, b0, b1;
+    loadFrames(pa, a0, a1);
+    loadFrames(pb, b0, b1);
     const __m128 xm1 = _mm_movelh_ps(a0, b0);
     const __m128 x0 = _mm_movehl_ps(b0, a0);
     const __m128 x1 = _mm_movelh_ps(a1, b1);
@@ -83,18 +116,64 @@ __attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
     frac = _mm_add_epi32(frac, fracStep);
     at += 2 * step;
   }
-  runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+  finish(r, k);
 }
 
-// Four frames a step: the SSE2 layout twice, in the two halves of a 256-bit vector.
-__attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
-  const float* data = r.data;
+__attribute__((target("sse2"))) void kernelSse2(const StereoRun& r) {
+  if (r.data16)
+    runSse2(r, r.data16);
+  else
+    runSse2(r, r.data);
+}
+
+// Four frames a step: the SSE2 layout twice, in the two halves of a 256-bit vector: the low
+// half holds frames k and k+1, the high half k+2 and k+3. taps4 gathers the four neighbours
+// of each (xm1, x0, x1, x2).
+__attribute__((target("avx2,fma"))) inline void taps4(const float* p0, const float* p1, const float* p2,
+                                                      const float* p3, __m256& xm1, __m256& x0, __m256& x1,
+                                                      __m256& x2) {
+  const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0)), _mm_loadu_ps(p2), 1);
+  const __m256 b0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1)), _mm_loadu_ps(p3), 1);
+  const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + 4)), _mm_loadu_ps(p2 + 4), 1);
+  const __m256 b1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1 + 4)), _mm_loadu_ps(p3 + 4), 1);
+  xm1 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(1, 0, 1, 0));
+  x0 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(3, 2, 3, 2));
+  x1 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(1, 0, 1, 0));
+  x2 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(3, 2, 3, 2));
+}
+// A compact clip: a frame's two samples are one 32-bit unit, so one 32-bit interleave of the
+// frames of k (and k+2) with those of k+1 (and k+3) lines up two taps at a time, which are
+// then widened as loadFrames does.
+__attribute__((target("avx2,fma"))) inline __m256i pair(const int16_t* lo, const int16_t* hi) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lo))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)), 1);
+}
+__attribute__((target("avx2,fma"))) inline __m256 widenLow(__m256i v) {
+  return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(_mm256_setzero_si256(), v));
+}
+__attribute__((target("avx2,fma"))) inline __m256 widenHigh(__m256i v) {
+  return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(_mm256_setzero_si256(), v));
+}
+__attribute__((target("avx2,fma"))) inline void taps4(const int16_t* p0, const int16_t* p1, const int16_t* p2,
+                                                      const int16_t* p3, __m256& xm1, __m256& x0, __m256& x1,
+                                                      __m256& x2) {
+  const __m256i a = pair(p0, p2), b = pair(p1, p3);
+  const __m256i near = _mm256_unpacklo_epi32(a, b);  // frames -1 and 0 of each
+  const __m256i far = _mm256_unpackhi_epi32(a, b);   // frames 1 and 2
+  xm1 = widenLow(near);
+  x0 = widenHigh(near);
+  x1 = widenLow(far);
+  x2 = widenHigh(far);
+}
+
+template <class T>
+__attribute__((target("avx2,fma"))) void runAvx2(const StereoRun& r, const T* data) {
   Pos at = r.at;
   const Pos step = r.step;
   float* o = r.out;
   const __m256 half = _mm256_set1_ps(0.5f), k15 = _mm256_set1_ps(1.5f), k2 = _mm256_set1_ps(2.0f),
                k25 = _mm256_set1_ps(2.5f);
-  const __m256 scale = _mm256_set1_ps(kFracScale), env = _mm256_set1_ps(r.env);
+  const __m256 scale = _mm256_set1_ps(kFracScale), env = _mm256_set1_ps(r.env * loadScale(data));
   const __m256i mask = _mm256_set1_epi32(kFracMask);
   const uint32_t a32 = uint32_t(uint64_t(at)), s32 = uint32_t(uint64_t(step));
   __m256i frac = _mm256_setr_epi32(int32_t(a32), int32_t(a32), int32_t(a32 + s32), int32_t(a32 + s32),
@@ -107,18 +186,12 @@ __attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
   const __m256 four = _mm256_set1_ps(4.0f);
   int k = 0;
   for (; k + 4 <= r.count; k += 4) {
-    const float* p0 = data + ((at >> kFracBits) - 1) * 2;
-    const float* p1 = data + (((at + step) >> kFracBits) - 1) * 2;
-    const float* p2 = data + (((at + 2 * step) >> kFracBits) - 1) * 2;
-    const float* p3 = data + (((at + 3 * step) >> kFracBits) - 1) * 2;
-    const __m256 a0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0)), _mm_loadu_ps(p2), 1);
-    const __m256 b0 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1)), _mm_loadu_ps(p3), 1);
-    const __m256 a1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p0 + 4)), _mm_loadu_ps(p2 + 4), 1);
-    const __m256 b1 = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p1 + 4)), _mm_loadu_ps(p3 + 4), 1);
-    const __m256 xm1 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 x0 = _mm256_shuffle_ps(a0, b0, _MM_SHUFFLE(3, 2, 3, 2));
-    const __m256 x1 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(1, 0, 1, 0));
-    const __m256 x2 = _mm256_shuffle_ps(a1, b1, _MM_SHUFFLE(3, 2, 3, 2));
+    const T* p0 = data + ((at >> kFracBits) - 1) * 2;
+    const T* p1 = data + (((at + step) >> kFracBits) - 1) * 2;
+    const T* p2 = data + (((at + 2 * step) >> kFracBits) - 1) * 2;
+    const T* p3 = data + (((at + 3 * step) >> kFracBits) - 1) * 2;
+    __m256 xm1, x0, x1, x2;
+    taps4(p0, p1, p2, p3, xm1, x0, x1, x2);
     const __m256 t = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(frac, mask)), scale);
     const __m256 c1 = _mm256_mul_ps(half, _mm256_sub_ps(x1, xm1));
     const __m256 c2 = _mm256_sub_ps(_mm256_fmadd_ps(k2, x1, _mm256_fnmadd_ps(k25, x0, xm1)), _mm256_mul_ps(half, x2));
@@ -135,7 +208,14 @@ __attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
   // skips its own vzeroupper, and every SSE instruction after that (the effects, the rest of
   // the engine) would run at a fraction of its speed.
   _mm256_zeroupper();
-  runScalar(r.data, r.at, step, k, r.count, o, r.gainL, r.stepL, r.gainR, r.stepR, r.env);
+  finish(r, k);
+}
+
+__attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
+  if (r.data16)
+    runAvx2(r, r.data16);
+  else
+    runAvx2(r, r.data);
 }
 #endif
 

@@ -1,4 +1,5 @@
-// The inner loop of voice rendering: a run of frames of an interleaved stereo clip, read with
+// The inner loop of voice rendering: a run of frames of an interleaved stereo clip (float, or
+// 16-bit samples that every version turns into floats as it loads them), read with
 // 4-point (Catmull-Rom) interpolation at a fixed-point position and step, times ramping
 // per-channel gains, added into a stereo buffer. VoicePlayhead calls it for every stretch whose
 // four neighbours lie inside the clip.
@@ -29,6 +30,8 @@ struct StereoRun {
   float gainL, stepL;  // gain of the first frame and its change per frame
   float gainR, stepR;
   float env;  // constant envelope over the run
+  // A compact clip's samples instead of `data` (which is then nullptr), read as s / 32768.
+  const int16_t* data16 = nullptr;
 };
 
 // Adds the run into r.out with the selected kernel.

@@ -23,7 +23,7 @@ inline float sampleAt(const VoicePlayhead& h, int64_t frame, int ch) {
     frame %= h.frames;
     if (frame < 0) frame += h.frames;
   }
-  return h.data[frame * h.channels + ch];
+  return h.sample(frame * h.channels + ch);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ bool VoicePlayhead::wrap_rt() {
 }
 
 bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float gainR, float stepR) {
-  if (!data || frames <= 0) return false;
+  if (!hasData() || frames <= 0) return false;
   const bool stereoClip = channels >= 2;
   const int c = channels;
   // Positions whose four neighbours all lie inside the clip: [lo, hi].
@@ -65,24 +65,26 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
       float* o = out + i * 2;
       Pos at = pos;
       if (stereoClip && c == 2) {
-        addStereoRun_rt(StereoRun{data, at, step, safe, o, gainL, stepL, gainR, stepR, g});
+        addStereoRun_rt(StereoRun{data, at, step, safe, o, gainL, stepL, gainR, stepR, g, data16});
         at += Pos(safe) * step;
         gainL += stepL * float(safe);
         gainR += stepR * float(safe);
       } else if (stereoClip) {
         for (int k = 0; k < safe; ++k, at += step) {
           const float t = float(at & (kPosOne - 1)) * kFracScale;
-          const float* p = data + ((at >> kFracBits) - 1) * c;
-          o[k * 2] += catmullRom(p[0], p[c], p[2 * c], p[3 * c], t) * (gainL * g);
-          o[k * 2 + 1] += catmullRom(p[1], p[c + 1], p[2 * c + 1], p[3 * c + 1], t) * (gainR * g);
+          const int64_t p = ((at >> kFracBits) - 1) * c;
+          o[k * 2] += catmullRom(sample(p), sample(p + c), sample(p + 2 * c), sample(p + 3 * c), t) * (gainL * g);
+          o[k * 2 + 1] +=
+              catmullRom(sample(p + 1), sample(p + c + 1), sample(p + 2 * c + 1), sample(p + 3 * c + 1), t) *
+              (gainR * g);
           gainL += stepL;
           gainR += stepR;
         }
       } else {
         for (int k = 0; k < safe; ++k, at += step) {
           const float t = float(at & (kPosOne - 1)) * kFracScale;
-          const float* p = data + ((at >> kFracBits) - 1) * c;
-          const float m = catmullRom(p[0], p[c], p[2 * c], p[3 * c], t);
+          const int64_t p = ((at >> kFracBits) - 1) * c;
+          const float m = catmullRom(sample(p), sample(p + c), sample(p + 2 * c), sample(p + 3 * c), t);
           o[k * 2] += m * (gainL * g);
           o[k * 2 + 1] += m * (gainR * g);
           gainL += stepL;

@@ -12,7 +12,8 @@
 namespace qv::audio {
 
 struct VoicePlayhead {
-  const float* data = nullptr;
+  const float* data = nullptr;      // a float clip's samples, or
+  const int16_t* data16 = nullptr;  // a compact clip's (read as s / 32768)
   int64_t frames = 0;
   int channels = 1;
   Pos pos = 0;
@@ -22,6 +23,9 @@ struct VoicePlayhead {
   float envStep = 0.0f;  // per frame; > 0 fades in, < 0 fades out
 
   Pos length() const { return Pos(frames) << kFracBits; }
+  bool hasData() const { return data || data16; }
+  // Sample i of the interleaved samples, as a float.
+  float sample(int64_t i) const { return data ? data[i] : float(data16[i]) * (1.0f / 32768.0f); }
 
   // Puts pos into the clip: modulo the length when looping; false when a non-looping head
   // has left the clip (at or past the end forwards, before the start backwards).

@@ -4,6 +4,7 @@
 #include "app/startup/DontDestroyStart.h"
 #include "app/startup/ScreensScript.h"
 #include "app/startup/UndestroyableLight.h"
+#include "app/wiring/Wiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -11,6 +12,7 @@ namespace qv::scenes {
 
 void buildStart(qv::Runtime& rt) {
   qv::Runtime::BuildScope scope(rt);
+  wiring::installWiring();
   rt.createObject("Starter")->addComponent<DontDestroyStart>();
   rt.createObject("Screens")->addComponent<ScreensScript>();
   rt.createObject("Directional Light")->addComponent<UndestroyableLight>();

@@ -21,6 +21,21 @@ TEST(Executable, HeadlessRunQuitsAfterTheGivenSeconds) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The start scene's wait decodes the stored preset; the main screen says once when its first
+// preset is in place, and how long after launch.
+TEST(Executable, TheStartDecodesTheFirstPresetAndTheMainScreenSaysWhenItPlays) {
+  TempDir data;
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "1", "--data-dir", data.path().string()});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const size_t ahead = r.output.find("decoding preset 0 ahead (");
+  const size_t ready = r.output.find("first preset ready ");
+  ASSERT_NE(ahead, std::string::npos) << r.output;
+  ASSERT_NE(ready, std::string::npos) << r.output;
+  EXPECT_LT(ahead, ready);
+  EXPECT_NE(r.output.find(" s after launch: ", ready), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("first preset ready ", ready + 1), std::string::npos) << "said twice";
+}
+
 TEST(Executable, AHeadlessRunProbesTheInternetOnlyWhenAskedTo) {
   TempDir data;
   LoopbackServer server;

@@ -84,7 +84,8 @@ std::vector<int64_t> clipOffsets(const std::vector<float>& mix, const qv::Clip& 
   if (from + window >= frames) return out;
   const int64_t L = clip.frames();
   const int cc = clip.channels();
-  const float* s = clip.samples();
+  std::vector<float> s(static_cast<size_t>(clip.sampleCount()));  // float or compact alike
+  clip.getData(s, 0);
   auto at = [&](int64_t frame) { return s[((frame % L + L) % L) * cc + std::min(ch, cc - 1)]; };
   for (int64_t k = 0; k < L; ++k) {
     bool match = true;

@@ -47,6 +47,8 @@ struct BusyScene {
     m.exposeParameter("Rev", b, 0, "reverb");
     m.exposeParameter("Depth", b, 1, "depth");
     for (int i = 0; i < 6; ++i) clips.push_back(noiseClip(0.5 + 0.25 * i, uint32_t(i + 1), 44100, 1 + i % 2));
+    // 16-bit clips too, stereo and mono, as the sound library decodes.
+    for (int i = 0; i < 2; ++i) clips.push_back(compactTwin(*noiseClip(0.6 + 0.3 * i, uint32_t(i + 7), 44100, 2 - i)));
     const float rates[] = {1.1f, -1.1f, 0.8f, 1.0f};
     for (int i = 0; i < 64; ++i) {
       VoiceId v = engine.voices().create();

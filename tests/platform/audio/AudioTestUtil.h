@@ -99,4 +99,18 @@ inline double rms(const std::vector<float>& x, size_t from = 0, size_t to = SIZE
   return n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
+// A compact (16-bit) clip holding `clip`'s samples rounded to 16 bits.
+inline ClipPtr compactTwin(const Clip& clip) {
+  ClipPtr twin = Clip::createCompact(clip.name(), clip.frames(), clip.channels(), clip.rate());
+  twin->setData(std::span<const float>(clip.samples(), size_t(clip.sampleCount())), 0);
+  return twin;
+}
+
+// The float clip a compact clip reads as.
+inline ClipPtr floatTwin(const Clip& clip) {
+  ClipPtr twin = Clip::create(clip.name(), clip.frames(), clip.channels(), clip.rate());
+  clip.getData(std::span<float>(twin->samples(), size_t(twin->sampleCount())), 0);
+  return twin;
+}
+
 }  // namespace qv::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace qv::test {
 namespace {
 
@@ -20,6 +22,27 @@ TEST(Clip, ReadsAndWritesWrapAroundTheEnd) {
   EXPECT_EQ(lap, (std::vector<float>{0, 0, 1, 2, 3, 4, 5, 6, 0, 0}));
   clip->setName("renamed");
   EXPECT_EQ(clip->name(), "renamed");
+}
+
+// A compact clip stores what is written rounded to 16 bits, clamped to the 16-bit range (a
+// value that is not a number becomes silence), and reads it back as s / 32768.
+TEST(Clip, ACompactClipRoundsToSixteenBits) {
+  ClipPtr clip = Clip::createCompact("c", 4, 2, 44100);
+  ASSERT_TRUE(clip);
+  EXPECT_TRUE(clip->compact());
+  EXPECT_EQ(clip->samples(), nullptr);
+  EXPECT_EQ(clip->storageBytes(), 16u);
+  const float q = 1.0f / 32768;
+  const std::vector<float> in = {0.5f, -1.0f, 1.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), 0.4f * q,
+                                 0.6f * q, -0.25f};
+  ASSERT_TRUE(clip->setData(in, 0));
+  std::vector<float> out(8);
+  ASSERT_TRUE(clip->getData(out, 0));
+  EXPECT_EQ(out, (std::vector<float>{0.5f, -1.0f, 32767 * q, -1.0f, 0.0f, 0.0f, q, -0.25f}));
+  EXPECT_EQ(clip->compactSamples()[2], 32767);
+  clip->shorten(2);
+  EXPECT_EQ(clip->storageBytes(), 8u);
+  EXPECT_EQ(Clip::createCompact("x", 10, 9, 44100), nullptr);
 }
 
 TEST(Clip, BadArgumentsGiveNoClip) {

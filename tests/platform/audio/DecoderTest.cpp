@@ -1,6 +1,7 @@
 // Decoding files made at test time with sox and lame, and refusing damaged input.
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/DecodeBudget.h"
+#include "tests/platform/audio/AudioTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@ class Decoder : public ::testing::Test {
     ok_ =
         std::system(("sox -n -r 44100 -c 2 -b 16 " + d + "/s16.wav" + tone).c_str()) == 0 &&
         std::system(("sox -n -r 44100 -c 2 -b 24 " + d + "/s24.wav" + tone).c_str()) == 0 &&
+        std::system(("sox -n -r 44100 -c 2 -b 16 " + d + "/s16.flac" + tone).c_str()) == 0 &&
         std::system(("sox -n -r 48000 -c 1 -e floating-point -b 32 " + d + "/f32.wav" + tone).c_str()) == 0 &&
         std::system(
             ("lame --quiet -b 128 --tt Title --ta Artist --add-id3v2 " + d + "/s16.wav " + d + "/cbr.mp3")
@@ -92,6 +94,55 @@ TEST_F(Decoder, DecodesEveryFormat) {
   DecodeResult fromPath = AudioDecoder::decodeFile((dir_ / "vbr.mp3").string(), AudioFileType::Unknown, true);
   ASSERT_TRUE(fromPath.ok()) << fromPath.error;
   EXPECT_TRUE(fromPath.clip->streamed());
+}
+
+// Asked for compact clips, 16-bit files decode into 16-bit storage (half the memory) that
+// reads and plays as the float decode of the same file; other files stay float.
+TEST_F(Decoder, SixteenBitFilesDecodeCompactAndSoundAsTheirFloatDecode) {
+  ASSERT_TRUE(ok_);
+  DecodeLimits compact;
+  compact.compact = true;
+  for (const char* file : {"s16.wav", "s16.flac", "s24.wav", "cbr.mp3"}) {
+    SCOPED_TRACE(file);
+    const bool sixteen = std::string(file).starts_with("s16");
+    const std::vector<std::byte> bytes = bytesOf(file);
+    DecodeResult small = AudioDecoder::decode(bytes, AudioFileType::Unknown, file, false, compact);
+    DecodeResult wide = AudioDecoder::decode(bytes, AudioFileType::Unknown, file);
+    ASSERT_TRUE(small.ok()) << small.error;
+    ASSERT_TRUE(wide.ok()) << wide.error;
+    EXPECT_EQ(small.clip->compact(), sixteen);
+    EXPECT_FALSE(wide.clip->compact());
+    ASSERT_EQ(small.clip->frames(), wide.clip->frames());
+    EXPECT_EQ(small.clip->storageBytes() * (sixteen ? 2 : 1), wide.clip->storageBytes());
+    std::vector<float> read(size_t(small.clip->sampleCount()));
+    small.clip->getData(read, 0);
+    for (size_t i = 0; i < read.size(); ++i) ASSERT_NEAR(read[i], wide.clip->samples()[i], 1.0 / 32768) << i;
+    // Played looping at 1 and at a rate off 1 (interpolated).
+    for (float rate : {1.0f, 1.37f}) {
+      auto play = [&](const ClipPtr& clip) {
+        AudioRig rig;
+        VoiceId v = rig.voices().create();
+        rig.voices().setClip(v, clip);
+        rig.voices().setLoop(v, true);
+        rig.voices().setPitch(v, rate);
+        rig.voices().play(v);
+        return rig.run(2.5);
+      };
+      const std::vector<float> a = play(small.clip), b = play(wide.clip);
+      double worst = 0.0;
+      for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, double(std::fabs(a[i] - b[i])));
+      EXPECT_LE(worst, 1.0 / 32768) << "rate " << rate;
+      EXPECT_GT(rms(a), 0.1) << "rate " << rate;
+    }
+  }
+  // A 16-bit FLAC cut short: what was there, compact, and the error.
+  const std::vector<std::byte> flac = bytesOf("s16.flac");
+  DecodeResult cut = AudioDecoder::decode(std::span(flac).first(flac.size() / 2), AudioFileType::Unknown, "cut",
+                                          false, compact);
+  ASSERT_TRUE(cut.clip);
+  EXPECT_TRUE(cut.clip->compact());
+  EXPECT_NE(cut.error.find("Truncated"), std::string::npos) << cut.error;
+  EXPECT_GT(cut.clip->frames(), 20000);
 }
 
 TEST_F(Decoder, DamagedInputGivesAnErrorText) {

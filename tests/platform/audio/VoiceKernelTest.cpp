@@ -1,6 +1,7 @@
 // The vector kernels of voice rendering against the plain loop: every kernel is forced in turn
 // (those the machine cannot run are skipped), direct runs agree within 1e-6, whole mixes agree
-// within 1e-6, and a copied position stays in phase to the sample on each of them.
+// within 1e-6, and a copied position stays in phase to the sample on each of them; for float
+// and 16-bit clips alike.
 #include "platform/audio/VoiceKernel.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 
@@ -20,7 +21,8 @@ const char* nameOf(VoiceKernel k) {
 class Kernel : public ::testing::TestWithParam<VoiceKernel> {
  protected:
   void SetUp() override {
-    if (!audio::voiceKernelAvailable(GetParam())) GTEST_SKIP() << nameOf(GetParam()) << " not on this machine";
+    if (!audio::voiceKernelAvailable(GetParam()))
+      GTEST_SKIP() << nameOf(GetParam()) << " not on this machine";
   }
   void TearDown() override { audio::selectVoiceKernel(audio::bestVoiceKernel()); }
 
@@ -35,43 +37,56 @@ class Kernel : public ::testing::TestWithParam<VoiceKernel> {
 std::string kernelName(const ::testing::TestParamInfo<VoiceKernel>& info) { return nameOf(info.param); }
 
 TEST_P(Kernel, RunsMatchThePlainLoop) {
-  ClipPtr clip = noiseClip(0.1, 3);
+  const ClipPtr noise = noiseClip(0.1, 3);
+  const ClipPtr compact = compactTwin(*noise);
   struct Case {
     double rate;
     int count;
     float stepL, stepR;
   };
-  const Case cases[] = {{1.0, 256, 0, 0},       {1.1, 255, 1e-3f, -1e-3f}, {-1.1, 254, 0, 0}, {0.8, 3, -2e-3f, 0},
-                        {0.37, 1, 0, 0},        {2.5, 97, 4e-4f, 4e-4f},   {-3.0, 64, 0, 1e-4f},
-                        {1.0 / 3.0, 129, 0, 0}, {0.0, 17, 1e-3f, 0}};
-  for (const Case& c : cases) {
-    const Pos step = Pos(std::llround(c.rate * double(kPosOne)));
-    // Starts in mid-clip with an odd fraction, so no frame's neighbours leave the clip.
-    const Pos at = (Pos(1500) << audio::kFracBits) + 12345;
-    auto run = [&](VoiceKernel k) {
-      std::vector<float> out(size_t(c.count) * 2, 0.25f);
-      audio::StereoRun r{clip->samples(), at, step, c.count, out.data(), 0.7f, c.stepL, 0.4f, c.stepR, 0.9f};
-      audio::selectVoiceKernel(k);
-      audio::addStereoRun_rt(r);
-      return out;
-    };
-    const std::vector<float> plain = run(VoiceKernel::Scalar);
-    const std::vector<float> vec = run(GetParam());
-    for (size_t i = 0; i < plain.size(); ++i)
-      ASSERT_NEAR(vec[i], plain[i], 1e-6) << "rate " << c.rate << " count " << c.count << " sample " << i;
+  const Case cases[] = {{1.0, 256, 0, 0},     {1.1, 255, 1e-3f, -1e-3f}, {-1.1, 254, 0, 0},
+                        {0.8, 3, -2e-3f, 0},  {0.37, 1, 0, 0},           {2.5, 97, 4e-4f, 4e-4f},
+                        {-3.0, 64, 0, 1e-4f}, {1.0 / 3.0, 129, 0, 0},    {0.0, 17, 1e-3f, 0}};
+  for (const ClipPtr& clip : {noise, compact}) {
+    SCOPED_TRACE(clip->compact() ? "16-bit clip" : "float clip");
+    for (const Case& c : cases) {
+      const Pos step = Pos(std::llround(c.rate * double(kPosOne)));
+      // Starts in mid-clip with an odd fraction, so no frame's neighbours leave the clip.
+      const Pos at = (Pos(1500) << audio::kFracBits) + 12345;
+      auto run = [&](VoiceKernel k) {
+        std::vector<float> out(size_t(c.count) * 2, 0.25f);
+        audio::StereoRun r{
+            clip->samples(),       at, step, c.count, out.data(), 0.7f, c.stepL, 0.4f, c.stepR, 0.9f,
+            clip->compactSamples()};
+        audio::selectVoiceKernel(k);
+        audio::addStereoRun_rt(r);
+        return out;
+      };
+      const std::vector<float> plain = run(VoiceKernel::Scalar);
+      const std::vector<float> vec = run(GetParam());
+      for (size_t i = 0; i < plain.size(); ++i)
+        ASSERT_NEAR(vec[i], plain[i], 1e-6) << "rate " << c.rate << " count " << c.count << " sample " << i;
+    }
+    // One frame a step at full gain: the clip itself, bit for bit (a 16-bit sample s as s / 32768).
+    std::vector<float> out(2 * 300, 0.0f);
+    audio::addStereoRun_rt({clip->samples(), Pos(10) << audio::kFracBits, kPosOne, 300, out.data(), 1, 0, 1,
+                            0, 1, clip->compactSamples()});
+    std::vector<float> expected(out.size());
+    clip->getData(expected, 10);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i]) << "sample " << i;
   }
-  // One frame a step at full gain: the clip itself, bit for bit.
-  std::vector<float> out(2 * 300, 0.0f);
-  audio::addStereoRun_rt({clip->samples(), Pos(10) << audio::kFracBits, kPosOne, 300, out.data(), 1, 0, 1, 0, 1});
-  for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], clip->samples()[20 + i]) << "sample " << i;
 }
 
 // A busy mix: every rate, both directions, looping and not, fades and gain ramps every frame.
 std::vector<float> busyMix() {
   AudioRig rig(256);
   rig.engine.mixer().addEffect(Mixer::kMaster, EffectKind::LowPass);
-  std::vector<ClipPtr> clips = {noiseClip(0.3, 1), noiseClip(0.45, 2), sineClip(330, 0.5, 0.6f, 44100, 2),
-                                sineClip(220, 0.4, 0.6f, 22050, 2)};
+  std::vector<ClipPtr> clips = {noiseClip(0.3, 1),
+                                noiseClip(0.45, 2),
+                                sineClip(330, 0.5, 0.6f, 44100, 2),
+                                sineClip(220, 0.4, 0.6f, 22050, 2),
+                                compactTwin(*noiseClip(0.35, 4)),
+                                compactTwin(*sineClip(110, 0.3, 0.6f, 44100, 1))};
   const float rates[] = {1.0f, 1.1f, -1.1f, 0.8f, 2.3f, -0.55f};
   VoiceTable& vt = rig.voices();
   std::vector<VoiceId> ids;
@@ -111,41 +126,45 @@ TEST_P(Kernel, AWholeMixMatchesThePlainLoop) {
 // (position copied in a later frame) on the right, so in phase means equal sides.
 TEST_P(Kernel, ACopiedPositionStaysInPhaseToTheSample) {
   audio::selectVoiceKernel(GetParam());
-  ClipPtr clip = noiseClip(2.0, 9, 44100, 2);
-  for (int64_t i = 0; i < clip->frames(); ++i) clip->samples()[i * 2 + 1] = clip->samples()[i * 2];
-  for (float rate : {1.0f, 1.2f, -1.0f, 0.8f}) {
-    for (bool bySeconds : {false, true}) {
-      AudioRig rig;
-      VoiceTable& vt = rig.voices();
-      VoiceId master = vt.create();
-      VoiceId copy = vt.create();
-      for (VoiceId v : {master, copy}) {
-        vt.setClip(v, clip);
-        vt.setLoop(v, true);
-        vt.setPitch(v, rate);
+  ClipPtr noise = noiseClip(2.0, 9, 44100, 2);
+  for (int64_t i = 0; i < noise->frames(); ++i) noise->samples()[i * 2 + 1] = noise->samples()[i * 2];
+  for (const ClipPtr& clip : {noise, compactTwin(*noise)}) {
+    for (float rate : {1.0f, 1.2f, -1.0f, 0.8f}) {
+      for (bool bySeconds : {false, true}) {
+        AudioRig rig;
+        VoiceTable& vt = rig.voices();
+        VoiceId master = vt.create();
+        VoiceId copy = vt.create();
+        for (VoiceId v : {master, copy}) {
+          vt.setClip(v, clip);
+          vt.setLoop(v, true);
+          vt.setPitch(v, rate);
+        }
+        vt.setPanStereo(master, -1.0f);
+        vt.setPanStereo(copy, 1.0f);
+        vt.play(master);
+        rig.run(0.77);
+        vt.play(copy);
+        if (bySeconds)
+          vt.setTime(copy, vt.time(master));
+        else
+          vt.setTimeSamples(copy, vt.timeSamples(master));
+        std::vector<float> out = rig.device.render(1000);
+        std::vector<float> rest = rig.run(4.0);
+        out.insert(out.end(), rest.begin(), rest.end());
+        const std::vector<float> left = channelOf(out, 0), right = channelOf(out, 1);
+        size_t differing = 0;
+        for (size_t i = 4096; i < left.size(); ++i) differing += left[i] != right[i];
+        EXPECT_EQ(differing, 0u) << "rate " << rate << (bySeconds ? " by seconds" : " by frames")
+                                 << (clip->compact() ? ", 16-bit clip" : "");
+        EXPECT_GT(rms(right, 2048), 0.2);
       }
-      vt.setPanStereo(master, -1.0f);
-      vt.setPanStereo(copy, 1.0f);
-      vt.play(master);
-      rig.run(0.77);
-      vt.play(copy);
-      if (bySeconds)
-        vt.setTime(copy, vt.time(master));
-      else
-        vt.setTimeSamples(copy, vt.timeSamples(master));
-      std::vector<float> out = rig.device.render(1000);
-      std::vector<float> rest = rig.run(4.0);
-      out.insert(out.end(), rest.begin(), rest.end());
-      const std::vector<float> left = channelOf(out, 0), right = channelOf(out, 1);
-      size_t differing = 0;
-      for (size_t i = 4096; i < left.size(); ++i) differing += left[i] != right[i];
-      EXPECT_EQ(differing, 0u) << "rate " << rate << (bySeconds ? " by seconds" : " by frames");
-      EXPECT_GT(rms(right, 2048), 0.2);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Kernel, ::testing::Values(VoiceKernel::Scalar, VoiceKernel::Sse2, VoiceKernel::Avx2),
+INSTANTIATE_TEST_SUITE_P(All, Kernel,
+                         ::testing::Values(VoiceKernel::Scalar, VoiceKernel::Sse2, VoiceKernel::Avx2),
                          kernelName);
 
 }  // namespace
