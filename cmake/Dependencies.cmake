@@ -26,3 +26,6 @@ endif()
 if(QUORVEL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# Ableton Link (header-only, with standalone asio); AbletonLinkConfig.cmake under share/cmake.
+find_package(AbletonLink REQUIRED CONFIG)

@@ -44,6 +44,8 @@ struct Options {
   std::filesystem::path micFile;
   // Launch quantize for this run: 0 off, 1 beat, 2 bar (-1: the stored setting "quantize").
   int quantize = -1;
+  // Ableton Link for this run: 0 off, 1 on (-1: the stored setting "link").
+  int link = -1;
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/link/LinkSync.h"
 #include "app/loops/LaunchQuantize.h"
 #include "app/loops/PackCheck.h"
 #include "desktop/AppHost.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   if (!options->checkPack.empty()) return checkPack(options->checkPack);
   if (options->quiet) qv::desktop::silenceLibraryChatter();
   LaunchQuantize::runMode = options->quantize;
+  LinkSync::runMode = options->link;
   qv::desktop::AppHost host(*options);
   return host.run();
 }

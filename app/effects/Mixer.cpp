@@ -1,5 +1,6 @@
 #include "app/effects/Mixer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -110,6 +111,13 @@ void Mixer::minusBPM() {
 
 void Mixer::resetBPM() {
   bpm = bpmL = 100;
+  applyTempo();
+}
+
+void Mixer::setBPM(float value) {
+  bpm = std::clamp(value, kMin, kMax);
+  // The display counts a stepper step as one: 100 plus twice the percent away from 100.
+  bpmL = 100 + (bpm - 100) / kStep;
   applyTempo();
 }
 

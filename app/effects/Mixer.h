@@ -62,6 +62,9 @@ class Mixer : public qv::Component {
   void plusBPM();
   void minusBPM();
   void resetBPM();
+  // Sets the tempo to `value` (percent, clamped to kMin..kMax, any fraction): a tempo that
+  // comes from elsewhere (a network session) rather than from the stepper's steps.
+  void setBPM(float value);
   void plusTransp();
   void minusTransp();
   void resetTransp();

@@ -13,6 +13,7 @@
 #include "app/loops/PresetScr.h"
 #include "app/wiring/CaptionWiring.h"
 #include "app/wiring/KnobsWiring.h"
+#include "app/wiring/LinkWiring.h"
 #include "app/wiring/OwnSoundsWiring.h"
 #include "app/wiring/StartupWiring.h"
 #include "platform/engine/Object.h"
@@ -46,6 +47,7 @@ void installWiring() {
   installRecordingWiring();
   installOwnSounds();
   installStartupWiring();
+  installLinkWiring();
 }
 
 }  // namespace wiring

@@ -168,7 +168,22 @@ void AudioEngine::removeOutputListener(OutputListener* listener) {
       found = true;
     }
   }
-  if (!found || !device_ || !device_->concurrent() || !device_->running()) return;
+  if (found) waitForBlockInProgress();
+}
+
+void AudioEngine::setOutputClockListener(OutputClockListener* listener) {
+  clockListener_.store(listener, std::memory_order_seq_cst);
+  if (!device_ || !device_->concurrent() || !device_->running()) return;
+  // The same wait as for a block, on the edges of the call to the clock (outside the block).
+  const uint64_t edges = clockEdges_.load(std::memory_order_seq_cst);
+  if ((edges & 1) == 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (clockEdges_.load(std::memory_order_acquire) == edges && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+}
+
+void AudioEngine::waitForBlockInProgress() {
+  if (!device_ || !device_->concurrent() || !device_->running()) return;
   // A block that started before the store may still call the listener; wait for that block
   // to end (at most one block, bounded in case the device died).
   const uint64_t edges = renderer_.blockEdges().load(std::memory_order_seq_cst);
@@ -187,6 +202,12 @@ Microphone& AudioEngine::microphone() {
 void AudioEngine::render_rt(float* out, int frames) {
   FlushDenormals flush;
   const int block = settings_.blockFrames;
+  // The frames left over from the last block go out first, so the first frame handed over is
+  // that far behind the renderer's clock.
+  clockEdges_.fetch_add(1, std::memory_order_seq_cst);
+  if (OutputClockListener* clock = clockListener_.load(std::memory_order_seq_cst))
+    clock->onOutput_rt(renderer_.clock_rt() - uint64_t(leftoverFrames_), frames);
+  clockEdges_.fetch_add(1, std::memory_order_release);
   while (frames > 0) {
     if (leftoverFrames_ > 0) {
       const int n = std::min(frames, leftoverFrames_);

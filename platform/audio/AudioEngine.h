@@ -17,11 +17,13 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MixRenderer.h"
 #include "platform/audio/OutputHistory.h"
+#include "platform/audio/OutputClockListener.h"
 #include "platform/audio/OutputListener.h"
 #include "platform/audio/RetireList.h"
 #include "platform/audio/FrequencyAnalyzer.h"
 #include "platform/audio/VoiceTable.h"
 
+#include <atomic>
 #include <memory>
 #include <span>
 #include <vector>
@@ -98,6 +100,10 @@ class AudioEngine final : public AudioRenderer {
   // Pending main-thread frees (tests check that they drain).
   size_t retiredCount() const { return retire_.size(); }
 
+  // The clock told of every hand-over to the device (nullptr: none). Setting or clearing it
+  // waits, like removeOutputListener, for a block in progress, so the old one may go away.
+  void setOutputClockListener(OutputClockListener* listener);
+
   void render_rt(float* out, int frames) override;
 
  private:
@@ -119,6 +125,9 @@ class AudioEngine final : public AudioRenderer {
   std::vector<float> blockBuffer_;
   int leftoverFrames_ = 0;
   int ringFullFrames_ = 0;
+  std::atomic<OutputClockListener*> clockListener_{nullptr};
+  std::atomic<uint64_t> clockEdges_{0};  // odd while the audio thread is in the clock's call
+  void waitForBlockInProgress();
 };
 
 }  // namespace qv

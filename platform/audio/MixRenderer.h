@@ -36,6 +36,9 @@ class MixRenderer {
   // the block in progress to finish before it frees a listener.
   const std::atomic<uint64_t>& blockEdges() const { return blockEdges_; }
 
+  // Audio thread: frames rendered so far (the clock of the next block's first frame).
+  uint64_t clock_rt() const { return clock_; }
+
   uint64_t fadeFrames() const { return uint64_t(fadeFrames_); }
   // Frames by which the output trails the mix (the limiter's look-ahead); constant.
   int latencyFrames() const { return limit_ ? limiter_.latencyFrames() : 0; }

@@ -82,6 +82,11 @@ bool VoiceTable::stateOverridden(const Voice& v) const { return snapshot_->appli
 
 bool VoiceTable::posOverridden(const Voice& v) const { return snapshot_->appliedBatch < v.posBatch; }
 
+bool VoiceTable::positionStale(VoiceId id) const {
+  const Voice* v = get(id);
+  return v && posOverridden(*v) && v->posBatch != queue_.pendingBatch();
+}
+
 void VoiceTable::setClip(VoiceId id, ClipPtr clip) {
   Voice* v = get(id);
   if (!v) return;

@@ -60,6 +60,10 @@ class VoiceTable {
   // reaches a position.
   audio::Pos exactPosition(VoiceId id) const { return position(id); }
   audio::Pos stepPerFrame(VoiceId id) const;
+  // True while the position reads as written in an earlier frame whose batch the audio thread
+  // has not applied yet: that value stands for the clock of the frame that wrote it, not for
+  // this frame's clock(), so it must not be combined with clock() or moved on from.
+  bool positionStale(VoiceId id) const;
 
   // Signed playback rate: 1 normal, 2 an octave up, negative plays backwards, 0 holds.
   float pitch(VoiceId id) const;

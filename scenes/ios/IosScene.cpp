@@ -36,6 +36,7 @@
 #include "scenes/ios/FollowUsView.h"
 #include "scenes/ios/KeyMap.h"
 #include "scenes/ios/KnobsView.h"
+#include "scenes/ios/LinkView.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/MeterView.h"
 #include "scenes/ios/MixerLayout.h"
@@ -329,6 +330,7 @@ void buildIos(qv::Runtime& rt) {
             kText, kDepthText + 6);
   }
   buildSettings(b, uiRoot);
+  buildLinkRow(b, uiRoot);
   buildTour(b, uiRoot);
 }
 

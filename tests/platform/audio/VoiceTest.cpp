@@ -1,5 +1,6 @@
 // Voices through the offline engine: exact copies at rate 1, phase of copied positions,
-// looping both ways, coherent reads within a frame, and fades at every discontinuity.
+// looping both ways, coherent reads within a frame, stale reads of writes not applied yet,
+// and fades at every discontinuity.
 #include "tests/platform/audio/AudioTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,27 @@ TEST(Voice, ReadsAreCoherentWithinTheFrame) {
   vt.setClip(v, noiseClip(1.0));
   EXPECT_FALSE(vt.isPlaying(v));  // a new clip stops playback
   EXPECT_EQ(vt.timeSamples(v), 0);
+}
+
+TEST(Voice, AWriteNotYetAppliedReadsAsStaleInLaterFrames) {
+  // Written in one frame, read in the next before the audio thread has applied it: the value
+  // is the written one, for the older clock, and says so; once applied, or in its own frame,
+  // the read is current.
+  AudioRig rig;
+  VoiceTable& vt = rig.voices();
+  VoiceId v = vt.create();
+  vt.setClip(v, noiseClip(2.0));
+  vt.setLoop(v, true);
+  vt.play(v);
+  rig.run(0.1);
+  vt.setTimeSamples(v, 22050);
+  EXPECT_FALSE(vt.positionStale(v)) << "written this frame";
+  rig.step(0);  // the frame ends, nothing renders
+  EXPECT_TRUE(vt.positionStale(v));
+  EXPECT_EQ(vt.timeSamples(v), 22050);
+  rig.step(256);
+  EXPECT_FALSE(vt.positionStale(v));
+  EXPECT_EQ(vt.timeSamples(v), 22050 + 256);
 }
 
 TEST(Voice, AClipAtAnotherRatePlaysAtItsOwnSpeed) {
