@@ -58,6 +58,7 @@ VoiceId VoiceTable::create() {
   v.used = true;
   v.generation = generation;
   v.stateBatch = v.posBatch = queue_.pendingBatch();
+  v.posMovesOn = false;
   const VoiceId id = VoiceId(generation << audio::kVoiceSlotBits) | slot;
   send(CommandType::ResetVoice, id);
   return id;
@@ -103,6 +104,7 @@ void VoiceTable::setClip(VoiceId id, ClipPtr clip) {
   v->wantPaused = false;
   v->wantPos = 0;
   v->stateBatch = v->posBatch = queue_.pendingBatch();
+  v->posMovesOn = false;
   sendStep(id);
 }
 
@@ -120,6 +122,7 @@ void VoiceTable::play(VoiceId id) {
     send(CommandType::Stop, id);
     v->wantPos = 0;
     v->posBatch = queue_.pendingBatch();
+    v->posMovesOn = false;
   }
   send(CommandType::Play, id);
   v->wantPlaying = true;
@@ -153,6 +156,7 @@ void VoiceTable::stop(VoiceId id) {
   v->wantPaused = false;
   v->wantPos = 0;
   v->stateBatch = v->posBatch = queue_.pendingBatch();
+  v->posMovesOn = false;
 }
 
 bool VoiceTable::isPlaying(VoiceId id) const {
@@ -170,9 +174,23 @@ bool VoiceTable::isPaused(VoiceId id) const {
 Pos VoiceTable::position(VoiceId id) const {
   const Voice* v = get(id);
   if (!v) return 0;
-  if (posOverridden(*v)) return v->wantPos;
-  // A stop or clip change this frame put the voice at 0 (covered above); a pause freezes it.
-  return snapshot_->voices[slotOf(id)].pos;
+  // A stop or clip change this frame put the voice at 0 (covered here); a pause freezes it.
+  if (!posOverridden(*v)) return snapshot_->voices[slotOf(id)].pos;
+  if (!v->posMovesOn || v->posBatch == queue_.pendingBatch() || snapshot_->clock <= v->posClock || !isPlaying(id) ||
+      isPaused(id))
+    return v->wantPos;
+  // Written in an earlier frame and still on its way: the audio thread will add the frames
+  // rendered since the write's clock at the voice's step, so this frame's clock reads that.
+  Pos pos = v->wantPos + Pos(snapshot_->clock - v->posClock) * stepPerFrame(id);
+  const Pos len = v->clip ? Pos(v->clip->frames()) << audio::kFracBits : 0;
+  if (len <= 0) return v->wantPos;
+  if (v->loop) {
+    pos %= len;
+    if (pos < 0) pos += len;
+  } else {
+    pos = std::clamp<Pos>(pos, 0, len - 1);
+  }
+  return pos;
 }
 
 void VoiceTable::writePosition(VoiceId id, Pos pos) {
@@ -194,6 +212,8 @@ void VoiceTable::writePosition(VoiceId id, Pos pos) {
   queue_.push(c);
   v->wantPos = pos;
   v->posBatch = queue_.pendingBatch();
+  v->posClock = snapshot_->clock;
+  v->posMovesOn = true;
 }
 
 double VoiceTable::time(VoiceId id) {

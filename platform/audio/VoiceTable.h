@@ -60,9 +60,9 @@ class VoiceTable {
   // reaches a position.
   audio::Pos exactPosition(VoiceId id) const { return position(id); }
   audio::Pos stepPerFrame(VoiceId id) const;
-  // True while the position reads as written in an earlier frame whose batch the audio thread
-  // has not applied yet: that value stands for the clock of the frame that wrote it, not for
-  // this frame's clock(), so it must not be combined with clock() or moved on from.
+  // True while the position comes from a write of an earlier frame whose batch the audio thread
+  // has not applied yet. A playing voice's read is moved on from the write's clock to this
+  // frame's clock() at its step, as the audio thread will move it when it applies the write.
   bool positionStale(VoiceId id) const;
 
   // Signed playback rate: 1 normal, 2 an octave up, negative plays backwards, 0 holds.
@@ -93,6 +93,8 @@ class VoiceTable {
     uint64_t stateBatch = 0;  // batch carrying the last play-state change
     audio::Pos wantPos = 0;
     uint64_t posBatch = 0;  // batch carrying the last position write
+    uint64_t posClock = 0;    // the snapshot clock that write stands for
+    bool posMovesOn = false;  // a seek the audio thread moves on from posClock; not a stop's 0
     float pitch = 1.0f;
     float volume = 1.0f;
     float pan = 0.0f;
