@@ -72,6 +72,11 @@ class Component {
   void stopSequence(SequenceId id);
   void stopAllSequences();
 
+ protected:
+  // Tells the runtime that something the interface shows changed (a no-op before the component
+  // is on an object). Interface kit setters call it so the next layout is not skipped.
+  void markInterfaceChanged() const;
+
  private:
   friend class Object;
   friend class Runtime;
