@@ -233,7 +233,12 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
   for (const auto& cp : o.components()) {
     Component* c = cp.get();
     if (c->destroyed() || !c->enabled()) continue;
-    switch (walkKindOf(c)) {
+    uint8_t tag = c->kindTag();
+    if (tag == 0) {
+      tag = static_cast<uint8_t>(static_cast<uint8_t>(walkKindOf(c)) + 1);
+      c->setKindTag(tag);
+    }
+    switch (static_cast<WalkKind>(tag - 1)) {
       case WalkKind::Anchor:
         static_cast<Anchor*>(c)->layoutPass();
         break;
