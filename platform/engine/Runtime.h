@@ -205,6 +205,7 @@ class Runtime {
   mutable std::vector<Object*> allOrder_;
   mutable std::vector<Object*> activeOrder_;
   mutable std::vector<Component*> componentOrder_;
+  mutable std::vector<char> componentActive_;  // per componentOrder_ entry: its object was active
 
   std::vector<uint64_t> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
