@@ -60,6 +60,11 @@ class BakedSprites {
 
   // Makes the pixels of a request (exposed for tests). Caller frees the surface.
   static SDL_Surface* bake(const BakeRequest& request);
+  // Keeps the part of a baked sprite that a fill shows (four samples a pixel give the edge's
+  // alpha). Tiled, blocks of pixels wholly inside or outside the fill are settled at once and
+  // only the blocks its edge crosses are sampled; the result is the same as sampling every
+  // pixel (tiled = false).
+  static void applyFillMask(SDL_Surface* surface, const BakeRequest& r, bool tiled = true);
 
  private:
   struct Key {
@@ -78,7 +83,6 @@ class BakedSprites {
     uint64_t lastUsed = 0;
   };
   static Key keyOf(const BakeRequest& r);
-  static void applyFillMask(SDL_Surface* surface, const BakeRequest& r);
   Entry* entryFor(const BakeRequest& r);
 
   SDL_Renderer* renderer_;
