@@ -25,6 +25,32 @@ BakedSprites::~BakedSprites() {
   for (auto& [key, entry] : cache_) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   }
+  for (auto& [key, base] : bases_) SDL_FreeSurface(base.pixels);
+}
+
+SDL_Surface* BakedSprites::bakeFromBase(const BakeRequest& r) {
+  if (!r.filled) return bake(r);
+  BakeRequest unfilled = r;
+  unfilled.filled = false;
+  unfilled.fillDirection = ui::FillDirection::Radial360;
+  unfilled.fillAmount = 1;
+  unfilled.fillClockwise = true;
+  auto [it, added] = bases_.try_emplace(keyOf(unfilled));
+  Base& base = it->second;
+  base.lastUsed = frame_;
+  if (!base.pixels) {
+    base.pixels = bake(unfilled);
+    if (!base.pixels) {
+      bases_.erase(it);
+      return nullptr;
+    }
+    bytes_ += static_cast<size_t>(base.pixels->w) * static_cast<size_t>(base.pixels->h) * 4;
+  }
+  // bake() masks the very pixels it resampled, so a copy of the unfilled bake masked the same
+  // way is the same bake.
+  SDL_Surface* out = SDL_DuplicateSurface(base.pixels);
+  if (out) applyFillMask(out, r);
+  return out;
 }
 
 size_t BakedSprites::KeyHash::operator()(const Key& k) const {
@@ -224,7 +250,7 @@ SDL_Texture* BakedSprites::get(const BakeRequest& r) {
   if (!r.source || r.width <= 0 || r.height <= 0 || r.width > kMaxSide || r.height > kMaxSide) return nullptr;
   Entry* entry = entryFor(r);
   if (entry->texture) return entry->texture;
-  SDL_Surface* pixels = bake(r);
+  SDL_Surface* pixels = bakeFromBase(r);
   if (!pixels) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
   SDL_FreeSurface(pixels);
@@ -241,7 +267,7 @@ const SpanSprite* BakedSprites::spans(const BakeRequest& r) {
   if (!r.source || r.width <= 0 || r.height <= 0 || r.width > kMaxSide || r.height > kMaxSide) return nullptr;
   Entry* entry = entryFor(r);
   if (entry->spans) return entry->spans.get();
-  SDL_Surface* pixels = bake(r);
+  SDL_Surface* pixels = bakeFromBase(r);
   if (!pixels) return nullptr;
   entry->spans = std::make_unique<SpanSprite>(pixels);
   SDL_FreeSurface(pixels);
@@ -260,6 +286,15 @@ void BakedSprites::endFrame() {
       bytes_ -= it->second.bytes;
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = bases_.begin(); it != bases_.end();) {
+    if (frame_ - it->second.lastUsed > keep) {
+      bytes_ -= static_cast<size_t>(it->second.pixels->w) * static_cast<size_t>(it->second.pixels->h) * 4;
+      SDL_FreeSurface(it->second.pixels);
+      it = bases_.erase(it);
     } else {
       ++it;
     }

@@ -82,11 +82,20 @@ class BakedSprites {
     size_t bytes = 0;
     uint64_t lastUsed = 0;
   };
+  struct Base {
+    SDL_Surface* pixels = nullptr;
+    uint64_t lastUsed = 0;
+  };
   static Key keyOf(const BakeRequest& r);
   Entry* entryFor(const BakeRequest& r);
+  // bake(), but a fill starts from the unfilled bake of the same sprite, kept while it is in
+  // use: a progress fill changes its amount every frame, and resampling the sprite again for
+  // each amount cost more than masking it.
+  SDL_Surface* bakeFromBase(const BakeRequest& r);
 
   SDL_Renderer* renderer_;
   std::unordered_map<Key, Entry, KeyHash> cache_;
+  std::unordered_map<Key, Base, KeyHash> bases_;  // unfilled bakes of filled sprites
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
 };

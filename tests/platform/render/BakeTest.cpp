@@ -68,7 +68,8 @@ TEST(BakedSprites, CachesByEverythingThatChangesPixelsAndEvictsUnused) {
   r.sourceId = 2;  // same address, different pixels
   cache.get(r);
   EXPECT_EQ(cache.size(), 4u);
-  EXPECT_EQ(cache.bytes(), 4u * 16 * 16 * 4);
+  // The two filled bakes also keep their sprite's unfilled bake (one per source) to mask again.
+  EXPECT_EQ(cache.bytes(), (4u + 2u) * 16 * 16 * 4);
   for (uint64_t i = 0; i <= BakedSprites::kKeepFrames + 1; ++i) cache.endFrame();
   EXPECT_EQ(cache.size(), 0u);
   EXPECT_EQ(cache.bytes(), 0u);
