@@ -87,8 +87,11 @@ void BM_MainScreenDrawnFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 30; ++i) frame();
     updates = 0;
+    const uint64_t passes = root->layoutPasses();
     for (auto _ : state) state.SetIterationTime(frame());
     state.counters["drawn_share"] = benchmark::Counter(updates, benchmark::Counter::kAvgIterations);
+    state.counters["layouts"] =
+        benchmark::Counter(static_cast<double>(root->layoutPasses() - passes), benchmark::Counter::kAvgIterations);
     state.counters["items"] = static_cast<double>(items.size());
   }
   std::filesystem::remove_all(data);

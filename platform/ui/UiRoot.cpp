@@ -180,8 +180,10 @@ bool UiRoot::layoutCurrent() const {
   if (laidOutAt_ == 0 || laidOutAt_ != runtime().interfaceRevision() || !(laidOutKey_ == layoutKey())) {
     return false;
   }
-  // Anchor sides are plain fields that callers may write directly.
-  for (const Widget* w : widgets_) {
+  // Anchor sides are plain fields that callers may write directly. Only the widgets the last
+  // pass laid out count: one that was not laid out waits for its object to become active, and
+  // that is a change of its own.
+  for (const Widget* w : drawn_) {
     if (w->anchorsEditedSinceLayout()) return false;
   }
   return true;
