@@ -129,6 +129,10 @@ TEST(FrameLayout, ChangesMadeDuringAFrameShowInThatFramesDrawListAndHitTests) {
 
 TEST(FrameLayout, AFrameLaysOutOnceAndAnIdleFrameNotAtAll) {
   Screen s;
+  // A hidden view with anchored widgets (never laid out while hidden) forces nothing.
+  Object* hidden = s.rt.createObject("Hidden", s.rootObject);
+  hidden->addComponent<Widget>(10, 10)->setAnchor(s.card);
+  hidden->setActive(false);
   s.frames(2);
   s.drawList();
   auto frameAndDraw = [&] {
