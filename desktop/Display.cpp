@@ -60,17 +60,35 @@ class WindowDisplay final : public Display {
     render::PollResult r = window_->pollEvents(runtime_.input(), quit);
     if (r.focusLost) runtime_.setAppPaused(true);
     if (r.focusGained) runtime_.setAppPaused(false);
+    // The window system may have lost what the window showed; draw and show all of it again.
+    if (r.exposed || r.resized) renderer_->invalidatePicture();
     return !quit;
   }
   void present() override {
     if (overlay_) {
+      // The overlay draws over the picture every frame: whole frames, as before.
       overlay_->beginFrame(runtime_.time().unscaledDeltaTime);
       runtime_.drawOverlay();
       overlay_->endFrame();
+      drawInterface(runtime_, *renderer_, items_);
+      overlay_->render();
+      window_->present();
+      return;
     }
-    drawInterface(runtime_, *renderer_, items_);
-    if (overlay_) overlay_->render();
-    window_->present();
+    // Only what changed is drawn, and a frame in which nothing changed is neither drawn nor
+    // shown: the window keeps the last picture.
+    items_.clear();
+    if (auto* root = runtime_.service<ui::UiRoot>()) root->collectDrawList(items_);
+    switch (renderer_->renderChanges(items_)) {
+      case render::Renderer::FrameUpdate::Unchanged:
+        break;
+      case render::Renderer::FrameUpdate::Partial:
+        window_->present(renderer_->lastDamage());
+        break;
+      case render::Renderer::FrameUpdate::Full:
+        window_->present();
+        break;
+    }
   }
   // The window's back buffer is read before it is presented, so draw the frame once more.
   bool saveScreenshot(const std::filesystem::path& file) override {

@@ -18,6 +18,8 @@ constexpr int kBytesPerSample = 2;
 // is close to the limit from wrapping.
 constexpr std::int64_t kWavMaxBytes = 0xFFFFFFFFll;
 constexpr std::int64_t kHeaderRoom = 4096;
+// Samples gathered before they are written: 16384 stereo frames, 128 KiB as float.
+constexpr std::size_t kPendingSamples = 16384 * kChannels;
 
 }  // namespace
 
@@ -61,10 +63,26 @@ MixFile::MixFile(const std::filesystem::path& path, int sampleRate, double secon
   }
   // Clip rather than wrap when a float sample goes past full scale.
   sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  pending_.reserve(kPendingSamples + 8192);
 }
 
 MixFile::~MixFile() {
+  flush();
   if (file_) sf_close(file_);
+}
+
+bool MixFile::flush() {
+  if (!file_ || failed_) return false;
+  const sf_count_t frames = static_cast<sf_count_t>(pending_.size() / kChannels);
+  if (frames == 0) return true;
+  const sf_count_t written = sf_writef_float(file_, pending_.data(), frames);
+  pending_.clear();
+  if (written != frames) {
+    failed_ = true;
+    log::error(std::string("writing the mix failed: ") + sf_strerror(file_));
+    return false;
+  }
+  return true;
 }
 
 bool MixFile::write(std::span<const float> interleaved) {
@@ -80,12 +98,11 @@ bool MixFile::write(std::span<const float> interleaved) {
     }
     framesLeft_ -= frames;
   }
-  if (sf_writef_float(file_, interleaved.data(), frames) != frames) {
-    failed_ = true;
-    log::error(std::string("writing the mix failed: ") + sf_strerror(file_));
-    return false;
-  }
-  return true;
+  // A render hands over one device block at a time; gathered into larger writes the file
+  // costs a system call per few hundred milliseconds of audio instead of one per block.
+  pending_.insert(pending_.end(), interleaved.begin(), interleaved.end());
+  if (pending_.size() < kPendingSamples) return true;
+  return flush();
 }
 
 }  // namespace qv::desktop

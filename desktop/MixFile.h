@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <vector>
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -34,14 +35,19 @@ class MixFile {
   bool ok() const { return file_ != nullptr; }
   Container container() const { return container_; }
   // Interleaved stereo float; false (logged once) when the disk refuses or the mix outgrows
-  // its container.
+  // its container. Samples are gathered and written in larger pieces, so a refusing disk may
+  // show only at a later write or at flush().
   bool write(std::span<const float> interleaved);
+  // Writes what is gathered; false (logged once) when the disk refuses. The destructor flushes
+  // too, but cannot report.
+  bool flush();
 
  private:
   SNDFILE* file_ = nullptr;
   Container container_ = Container::Wav;
   std::int64_t framesLeft_ = 0;  // before a WAV's sizes would wrap
   bool failed_ = false;
+  std::vector<float> pending_;
 };
 
 }  // namespace qv::desktop

@@ -53,4 +53,23 @@ void BM_Frame600(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame600)->Unit(benchmark::kMicrosecond);
 
+// The same frame while one row of pads slides (a tween would move it like this): the layout
+// has real work every frame.
+void BM_Frame600OneRowMoving(benchmark::State& state) {
+  Screen s(300);
+  Object* row = s.rt.find("Row3");
+  std::vector<DrawItem> items;
+  float x = 0;
+  for (auto _ : state) {
+    x = x > 100 ? 0 : x + 1;
+    row->transform().localPosition.x = x;
+    s.clock.advance(1.0 / 60);
+    s.rt.step();
+    items.clear();
+    s.root->collectDrawList(items);
+    benchmark::DoNotOptimize(items.data());
+  }
+}
+BENCHMARK(BM_Frame600OneRowMoving)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -13,9 +13,14 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
+void Component::markInterfaceChanged() const {
+  if (object_) object_->runtime().markInterfaceChanged();
+}
+
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  markInterfaceChanged();
   if (!created_ || destroyed_ || !object_->activeInHierarchy()) return;
   if (enabled && !enableNotified_) {
     enableNotified_ = true;

@@ -3,6 +3,7 @@
 // the event hooks. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,11 @@ class Component {
   bool isActiveAndEnabled() const;
   bool destroyed() const { return destroyed_; }
   bool started() const { return started_; }
+  // A byte a subsystem may keep on each component to remember what kind it is, so a walk that
+  // meets the same component every frame classifies it once (the interface layout does); 0
+  // until set.
+  uint8_t kindTag() const { return kindTag_; }
+  void setKindTag(uint8_t tag) const { kindTag_ = tag; }
 
   // --- Lifecycle hooks -------------------------------------------------------------------
   // Creation: once, when the object is first active (for a scene: every component of the
@@ -72,6 +78,11 @@ class Component {
   void stopSequence(SequenceId id);
   void stopAllSequences();
 
+ protected:
+  // Tells the runtime that something the interface shows changed (a no-op before the component
+  // is on an object). Interface kit setters call it so the next layout is not skipped.
+  void markInterfaceChanged() const;
+
  private:
   friend class Object;
   friend class Runtime;
@@ -82,6 +93,7 @@ class Component {
   bool enableNotified_ = false;  // onEnable ran without a matching onDisable
   bool dying_ = false;           // its disable and destroy hooks are running or have run
   bool destroyed_ = false;
+  mutable uint8_t kindTag_ = 0;
 };
 
 }  // namespace qv

@@ -15,10 +15,14 @@ Object::Object(Runtime& runtime, uint64_t id, std::string name)
 Object::~Object() = default;
 
 bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_) {
-    if (!o->activeSelf_) return false;
+  // Hooks ask this of every component every frame; the answer holds until the tree's structure
+  // or an active flag changes, which every such change counts in the runtime's revision.
+  const uint64_t revision = runtime_.structureRevision();
+  if (activeSeen_ != revision) {
+    activeCached_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy());
+    activeSeen_ = revision;
   }
-  return true;
+  return activeCached_;
 }
 
 void Object::setActive(bool active) {
@@ -55,6 +59,7 @@ void Object::setParent(Object* parent) {
   } else {
     runtime_.addRoot(this);
   }
+  invalidateWorld();
   activeChanged(wasActive);
 }
 
@@ -106,9 +111,8 @@ bool Object::isDescendantOf(const Object* other) const {
 }
 
 namespace {
-// Most objects of an interface are not rotated, and the interface maps points through every
-// ancestor many times a frame: an unrotated transform skips the trigonometry (cos 0 and sin 0
-// are exactly 1 and 0, so the result is the same).
+// Most objects of an interface are not rotated: an unrotated transform skips the trigonometry
+// (cos 0 and sin 0 are exactly 1 and 0, so the result is the same).
 inline void rotationOf(float degrees, float& c, float& s) {
   if (degrees == 0.f) {
     c = 1.f;
@@ -120,40 +124,78 @@ inline void rotationOf(float degrees, float& c, float& s) {
   s = std::sin(rad);
 }
 
-Vec3 applyLocal(const Transform& t, Vec3 p) {
+WorldMatrix localMatrix(const Transform& t) {
   float c, s;
   rotationOf(t.localRotation, c, s);
-  float x = p.x * t.localScale.x, y = p.y * t.localScale.y;
-  return {x * c - y * s + t.localPosition.x, x * s + y * c + t.localPosition.y,
-          p.z * t.localScale.z + t.localPosition.z};
+  WorldMatrix m;
+  m.a = c * t.localScale.x;
+  m.b = s * t.localScale.x;
+  m.c = -s * t.localScale.y;
+  m.d = c * t.localScale.y;
+  m.tx = t.localPosition.x;
+  m.ty = t.localPosition.y;
+  m.sz = t.localScale.z;
+  m.tz = t.localPosition.z;
+  return m;
 }
-Vec3 invertLocal(const Transform& t, Vec3 p) {
+
+// A zero scale cannot be undone; that axis is left unscaled so points stay finite.
+WorldMatrix inverseLocalMatrix(const Transform& t) {
   float c, s;
   rotationOf(-t.localRotation, c, s);
-  float x = p.x - t.localPosition.x, y = p.y - t.localPosition.y;
-  float rx = x * c - y * s, ry = x * s + y * c;
   auto safe = [](float v) { return v == 0 ? 1.f : v; };
-  return {rx / safe(t.localScale.x), ry / safe(t.localScale.y),
-          (p.z - t.localPosition.z) / safe(t.localScale.z)};
+  const float ix = 1.f / safe(t.localScale.x), iy = 1.f / safe(t.localScale.y), iz = 1.f / safe(t.localScale.z);
+  WorldMatrix m;
+  m.a = c * ix;
+  m.b = s * iy;
+  m.c = -s * ix;
+  m.d = c * iy;
+  const float px = t.localPosition.x, py = t.localPosition.y;
+  m.tx = -(m.a * px + m.c * py);
+  m.ty = -(m.b * px + m.d * py);
+  m.sz = iz;
+  m.tz = -t.localPosition.z * iz;
+  return m;
 }
 }  // namespace
 
-Vec3 Object::localToWorld(Vec3 local) const {
-  Vec3 p = applyLocal(transform_, local);
-  return parent_ ? parent_->localToWorld(p) : p;
+void Object::transformChanged() {
+  invalidateWorld();
+  runtime_.markInterfaceChanged();
 }
 
-Vec3 Object::worldToLocal(Vec3 world) const {
-  Vec3 p = parent_ ? parent_->worldToLocal(world) : world;
-  return invertLocal(transform_, p);
+void Object::invalidateWorld() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Object* c : children_) c->invalidateWorld();
 }
+
+void Object::updateWorld() const {
+  const WorldMatrix local = localMatrix(transform_);
+  const WorldMatrix inverse = inverseLocalMatrix(transform_);
+  if (parent_) {
+    world_ = WorldMatrix::compose(parent_->worldMatrix(), local);
+    inverse_ = WorldMatrix::compose(inverse, parent_->inverseWorldMatrix());
+  } else {
+    world_ = local;
+    inverse_ = inverse;
+  }
+  worldDirty_ = false;
+}
+
+Vec3 Object::localToWorld(Vec3 local) const { return worldMatrix().apply(local); }
+
+Vec3 Object::worldToLocal(Vec3 world) const { return inverseWorldMatrix().apply(world); }
 
 Vec3 Object::worldPosition() const {
   return parent_ ? parent_->localToWorld(transform_.localPosition) : transform_.localPosition;
 }
 
 void Object::setWorldPosition(Vec3 position) {
-  transform_.localPosition = parent_ ? parent_->worldToLocal(position) : position;
+  const Vec3 local = parent_ ? parent_->worldToLocal(position) : position;
+  if (local == transform_.localPosition) return;
+  transform_.localPosition = local;
+  transformChanged();
 }
 
 Vec3 Object::worldScale() const {
@@ -172,7 +214,10 @@ void Object::attach(std::unique_ptr<Component> component) {
   runtime_.settle();
 }
 
-void Object::destroy() { runtime_.destroy(this); }
+void Object::destroy() {
+  runtime_.destroy(this);
+  runtime_.markInterfaceChanged();  // the layout stops at objects waiting to be destroyed
+}
 
 void Object::dontDestroyOnLoad() {
   if (parent_) {

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/WorldMatrix.h"
 
 namespace qv {
 
@@ -53,8 +54,25 @@ class Object {
   Object* root();
   bool isDescendantOf(const Object* other) const;
 
-  Transform& transform() { return transform_; }
+  // Handing out the transform for writing counts as a change of it: this object's and its
+  // descendants' cached world maps are dropped and the runtime notes an interface change. Read
+  // through a const object (std::as_const) where nothing is written. A reference kept across a
+  // read of a world value must not be written through afterwards.
+  Transform& transform() {
+    transformChanged();
+    return transform_;
+  }
   const Transform& transform() const { return transform_; }
+  // Local space to world space and back, cached until this object's transform or parent (or an
+  // ancestor's) changes.
+  const WorldMatrix& worldMatrix() const {
+    if (worldDirty_) updateWorld();
+    return world_;
+  }
+  const WorldMatrix& inverseWorldMatrix() const {
+    if (worldDirty_) updateWorld();
+    return inverse_;
+  }
   Vec3 worldPosition() const;
   void setWorldPosition(Vec3 position);
   Vec3 worldScale() const;
@@ -122,6 +140,10 @@ class Object {
  private:
   friend class Runtime;
   void attach(std::unique_ptr<Component> component);
+  void transformChanged();
+  // Marks this subtree's world maps stale; a stale object's descendants are all stale already.
+  void invalidateWorld();
+  void updateWorld() const;
   // After a change of the own flag or the parent: enable or disable hooks down the subtree.
   void activeChanged(bool wasActive);
   template <class T>
@@ -141,6 +163,11 @@ class Object {
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   Transform transform_;
+  mutable bool worldDirty_ = true;
+  mutable WorldMatrix world_, inverse_;
+  // activeInHierarchy() as of the runtime's structure revision `activeSeen_` (0 = never).
+  mutable uint64_t activeSeen_ = 0;
+  mutable bool activeCached_ = false;
   std::vector<std::unique_ptr<Component>> components_;
 };
 

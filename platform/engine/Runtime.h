@@ -121,7 +121,18 @@ class Runtime {
 
   // --- Used by Component and Object -------------------------------------------------------
   void settle();
-  void markStructureChanged() { orderDirty_ = true; }
+  // Any change of objects, children, active flags or components.
+  void markStructureChanged() {
+    orderDirty_ = true;
+    ++structureRevision_;
+    ++interfaceRevision_;
+  }
+  uint64_t structureRevision() const { return structureRevision_; }
+  // Counts every change that can move, show, hide, size or restyle part of the interface:
+  // structure, transforms, enabled flags and the interface kit's own properties. The interface
+  // root lays out again only when it moved on.
+  uint64_t interfaceRevision() const { return interfaceRevision_; }
+  void markInterfaceChanged() { ++interfaceRevision_; }
   void requestStarts() { startsPending_ = true; }
   void startSequence(Component* owner, Sequence::Handle handle, SequenceId id);
   SequenceId nextSequenceId() { return nextSequenceId_++; }
@@ -189,9 +200,12 @@ class Runtime {
   bool startsPending_ = false;
 
   mutable bool orderDirty_ = true;
+  uint64_t structureRevision_ = 1;
+  uint64_t interfaceRevision_ = 1;
   mutable std::vector<Object*> allOrder_;
   mutable std::vector<Object*> activeOrder_;
   mutable std::vector<Component*> componentOrder_;
+  mutable std::vector<char> componentActive_;  // per componentOrder_ entry: its object was active
 
   std::vector<uint64_t> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;

@@ -25,6 +25,32 @@ BakedSprites::~BakedSprites() {
   for (auto& [key, entry] : cache_) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   }
+  for (auto& [key, base] : bases_) SDL_FreeSurface(base.pixels);
+}
+
+SDL_Surface* BakedSprites::bakeFromBase(const BakeRequest& r) {
+  if (!r.filled) return bake(r);
+  BakeRequest unfilled = r;
+  unfilled.filled = false;
+  unfilled.fillDirection = ui::FillDirection::Radial360;
+  unfilled.fillAmount = 1;
+  unfilled.fillClockwise = true;
+  auto [it, added] = bases_.try_emplace(keyOf(unfilled));
+  Base& base = it->second;
+  base.lastUsed = frame_;
+  if (!base.pixels) {
+    base.pixels = bake(unfilled);
+    if (!base.pixels) {
+      bases_.erase(it);
+      return nullptr;
+    }
+    bytes_ += static_cast<size_t>(base.pixels->w) * static_cast<size_t>(base.pixels->h) * 4;
+  }
+  // bake() masks the very pixels it resampled, so a copy of the unfilled bake masked the same
+  // way is the same bake.
+  SDL_Surface* out = SDL_DuplicateSurface(base.pixels);
+  if (out) applyFillMask(out, r);
+  return out;
 }
 
 size_t BakedSprites::KeyHash::operator()(const Key& k) const {
@@ -61,34 +87,110 @@ BakedSprites::Key BakedSprites::keyOf(const BakeRequest& r) {
   return k;
 }
 
-void BakedSprites::applyFillMask(SDL_Surface* s, const BakeRequest& r) {
-  const FillPolygon polygon = FillGeometry::build(r.fillDirection, r.fillAmount, r.fillClockwise);
-  if (polygon.isRect && polygon.points.size() == 4 && FillGeometry::area(polygon.points) >= 1) return;
-  const auto& p = polygon.points;
-  // Four samples a pixel give the fill's edge a smooth line.
-  static constexpr float kSamples[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
-  for (int y = 0; y < s->h; ++y) {
-    auto* row =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-    for (int x = 0; x < s->w; ++x) {
-      if ((row[x] >> 24) == 0) continue;
-      int covered = 0;
-      for (const auto& sample : kSamples) {
-        // The polygon lives in the sprite's own square; a mirrored bake looks it up mirrored.
-        float u = (static_cast<float>(x) + sample[0]) / static_cast<float>(s->w);
-        float v = (static_cast<float>(y) + sample[1]) / static_cast<float>(s->h);
-        if (r.flipX) u = 1 - u;
-        if (r.flipY) v = 1 - v;
-        for (size_t i = 1; i + 1 < p.size(); ++i) {
-          if (inTriangle(p[0], p[i], p[i + 1], {u, v})) {
-            ++covered;
-            break;
-          }
+namespace {
+
+// Four samples a pixel give the fill's edge a smooth line.
+constexpr float kSamples[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+constexpr int kTile = 8;
+// How far inside (or outside) an edge a block's corners must be for every sample between them
+// to fall on the same side when the sides are computed in float: the rounding of side() is a
+// few units of 1e-7 in the unit square.
+constexpr float kMargin = 1e-4f;
+
+struct Sampler {
+  const std::vector<Vec2>& p;
+  int w, h;
+  bool flipX, flipY;
+  Vec2 at(int x, int y, int sample) const {
+    // The polygon lives in the sprite's own square; a mirrored bake looks it up mirrored.
+    float u = (static_cast<float>(x) + kSamples[sample][0]) / static_cast<float>(w);
+    float v = (static_cast<float>(y) + kSamples[sample][1]) / static_cast<float>(h);
+    if (flipX) u = 1 - u;
+    if (flipY) v = 1 - v;
+    return {u, v};
+  }
+  int covered(int x, int y) const {
+    int n = 0;
+    for (int s = 0; s < 4; ++s) {
+      const Vec2 q = at(x, y, s);
+      for (size_t i = 1; i + 1 < p.size(); ++i) {
+        if (inTriangle(p[0], p[i], p[i + 1], q)) {
+          ++n;
+          break;
         }
       }
+    }
+    return n;
+  }
+};
+
+float side(Vec2 u, Vec2 v, Vec2 q) { return (v.x - u.x) * (q.y - u.y) - (v.y - u.y) * (q.x - u.x); }
+
+// Every sample of the block lies in the box of its corner samples (the sample coordinates are
+// monotonic in x and y). Inside: all corners well within one triangle (the triangle is convex,
+// the sides affine). Outside: for every triangle, all corners well beyond one of its edges.
+enum class Block { Mixed, Inside, Outside };
+Block classify(const Sampler& s, int x0, int y0, int x1, int y1) {
+  const Vec2 a = s.at(x0, y0, 0), b = s.at(x1 - 1, y1 - 1, 3);
+  const Vec2 corners[4] = {{a.x, a.y}, {b.x, a.y}, {a.x, b.y}, {b.x, b.y}};
+  const auto& p = s.p;
+  bool outsideAll = true;
+  for (size_t i = 1; i + 1 < p.size(); ++i) {
+    const Vec2 t[3] = {p[0], p[i], p[i + 1]};
+    // The triangle's orientation decides which sign is inside; degenerate ones decide nothing.
+    const float orient = side(t[0], t[1], t[2]);
+    if (orient == 0) {
+      outsideAll = false;
+      continue;
+    }
+    const float sign = orient > 0 ? 1.f : -1.f;
+    bool inside = true, beyondAnEdge = false;
+    for (int e = 0; e < 3; ++e) {
+      float lo = HUGE_VALF, hi = -HUGE_VALF;
+      for (const Vec2& c : corners) {
+        const float d = sign * side(t[e], t[(e + 1) % 3], c);
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+      }
+      if (!(lo > kMargin)) inside = false;
+      if (hi < -kMargin) beyondAnEdge = true;
+    }
+    if (inside) return Block::Inside;
+    if (!beyondAnEdge) outsideAll = false;
+  }
+  return outsideAll ? Block::Outside : Block::Mixed;
+}
+
+void maskPixels(SDL_Surface* surface, const Sampler& s, int x0, int y0, int x1, int y1, Block block) {
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+    for (int x = x0; x < x1; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      const int covered = block == Block::Outside ? 0 : s.covered(x, y);
       if (covered == 4) continue;
       const uint32_t a = ((row[x] >> 24) * static_cast<uint32_t>(covered) + 2) / 4;
       row[x] = (a << 24) | (row[x] & 0xFFFFFF);
+    }
+  }
+}
+
+}  // namespace
+
+void BakedSprites::applyFillMask(SDL_Surface* surface, const BakeRequest& r, bool tiled) {
+  const FillPolygon polygon = FillGeometry::build(r.fillDirection, r.fillAmount, r.fillClockwise);
+  if (polygon.isRect && polygon.points.size() == 4 && FillGeometry::area(polygon.points) >= 1) return;
+  const Sampler sampler{polygon.points, surface->w, surface->h, r.flipX, r.flipY};
+  if (!tiled) {
+    maskPixels(surface, sampler, 0, 0, surface->w, surface->h, Block::Mixed);
+    return;
+  }
+  for (int y0 = 0; y0 < surface->h; y0 += kTile) {
+    const int y1 = std::min(surface->h, y0 + kTile);
+    for (int x0 = 0; x0 < surface->w; x0 += kTile) {
+      const int x1 = std::min(surface->w, x0 + kTile);
+      const Block block = classify(sampler, x0, y0, x1, y1);
+      if (block != Block::Inside) maskPixels(surface, sampler, x0, y0, x1, y1, block);
     }
   }
 }
@@ -148,7 +250,7 @@ SDL_Texture* BakedSprites::get(const BakeRequest& r) {
   if (!r.source || r.width <= 0 || r.height <= 0 || r.width > kMaxSide || r.height > kMaxSide) return nullptr;
   Entry* entry = entryFor(r);
   if (entry->texture) return entry->texture;
-  SDL_Surface* pixels = bake(r);
+  SDL_Surface* pixels = bakeFromBase(r);
   if (!pixels) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, pixels);
   SDL_FreeSurface(pixels);
@@ -165,7 +267,7 @@ const SpanSprite* BakedSprites::spans(const BakeRequest& r) {
   if (!r.source || r.width <= 0 || r.height <= 0 || r.width > kMaxSide || r.height > kMaxSide) return nullptr;
   Entry* entry = entryFor(r);
   if (entry->spans) return entry->spans.get();
-  SDL_Surface* pixels = bake(r);
+  SDL_Surface* pixels = bakeFromBase(r);
   if (!pixels) return nullptr;
   entry->spans = std::make_unique<SpanSprite>(pixels);
   SDL_FreeSurface(pixels);
@@ -184,6 +286,15 @@ void BakedSprites::endFrame() {
       bytes_ -= it->second.bytes;
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = cache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = bases_.begin(); it != bases_.end();) {
+    if (frame_ - it->second.lastUsed > keep) {
+      bytes_ -= static_cast<size_t>(it->second.pixels->w) * static_cast<size_t>(it->second.pixels->h) * 4;
+      SDL_FreeSurface(it->second.pixels);
+      it = bases_.erase(it);
     } else {
       ++it;
     }

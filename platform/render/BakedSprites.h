@@ -60,6 +60,11 @@ class BakedSprites {
 
   // Makes the pixels of a request (exposed for tests). Caller frees the surface.
   static SDL_Surface* bake(const BakeRequest& request);
+  // Keeps the part of a baked sprite that a fill shows (four samples a pixel give the edge's
+  // alpha). Tiled, blocks of pixels wholly inside or outside the fill are settled at once and
+  // only the blocks its edge crosses are sampled; the result is the same as sampling every
+  // pixel (tiled = false).
+  static void applyFillMask(SDL_Surface* surface, const BakeRequest& r, bool tiled = true);
 
  private:
   struct Key {
@@ -77,12 +82,20 @@ class BakedSprites {
     size_t bytes = 0;
     uint64_t lastUsed = 0;
   };
+  struct Base {
+    SDL_Surface* pixels = nullptr;
+    uint64_t lastUsed = 0;
+  };
   static Key keyOf(const BakeRequest& r);
-  static void applyFillMask(SDL_Surface* surface, const BakeRequest& r);
   Entry* entryFor(const BakeRequest& r);
+  // bake(), but a fill starts from the unfilled bake of the same sprite, kept while it is in
+  // use: a progress fill changes its amount every frame, and resampling the sprite again for
+  // each amount cost more than masking it.
+  SDL_Surface* bakeFromBase(const BakeRequest& r);
 
   SDL_Renderer* renderer_;
   std::unordered_map<Key, Entry, KeyHash> cache_;
+  std::unordered_map<Key, Base, KeyHash> bases_;  // unfilled bakes of filled sprites
   size_t bytes_ = 0;
   uint64_t frame_ = 0;
 };

@@ -50,6 +50,8 @@ void Renderer::render(const std::vector<ui::DrawItem>& items) {
   beginFrame();
   drawItems(items);
   endFrame();
+  // Drawn without the tracker: the next renderChanges cannot build on this picture's bounds.
+  damage_.invalidate();
 }
 
 SDL_Surface* Renderer::findSpanTarget() const {
@@ -74,7 +76,7 @@ SDL_Surface* Renderer::findSpanTarget() const {
   return surface;
 }
 
-void Renderer::beginFrame() {
+void Renderer::startFrame() {
   updateMapping();
   spanTarget_ = findSpanTarget();
   if (baking_ && spanBlitting_ && !spanReported_) {
@@ -86,6 +88,11 @@ void Renderer::beginFrame() {
   stats_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
   clipValid_ = false;
+  damageClipOn_ = false;
+}
+
+void Renderer::beginFrame() {
+  startFrame();
   SDL_Rect view;
   mapping_.viewport(view.x, view.y, view.w, view.h);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -139,7 +146,7 @@ bool Renderer::drawBaked(BakeRequest request, const Vec2 q[4]) {
   return true;
 }
 
-void Renderer::applyClip(const ui::ClipRect& clip) {
+SDL_Rect Renderer::clipRectFor(const ui::ClipRect& clip) const {
   // Everything is clipped to the virtual screen at least, so nothing spills onto the bars.
   SDL_Rect r;
   mapping_.viewport(r.x, r.y, r.w, r.h);
@@ -157,6 +164,15 @@ void Renderer::applyClip(const ui::ClipRect& clip) {
     const int x1 = static_cast<int>(std::ceil(clampTo(std::max(a.x, b.x), r.x, r.x + r.w)));
     const int y1 = static_cast<int>(std::ceil(clampTo(std::max(a.y, b.y), r.y, r.y + r.h)));
     r = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  }
+  return r;
+}
+
+void Renderer::applyClip(const ui::ClipRect& clip) {
+  SDL_Rect r = clipRectFor(clip);
+  if (damageClipOn_) {
+    const PixelRect d = PixelRect{r.x, r.y, r.x + r.w, r.y + r.h}.intersect(damageClip_);
+    r = {d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
   }
   if (clipValid_ && r.x == clip_.x && r.y == clip_.y && r.w == clip_.w && r.h == clip_.h) return;
   clip_ = r;
@@ -180,6 +196,7 @@ void Renderer::drawItem(const ui::DrawItem& item) {
   }
   applyClip(item.clip);
   if (item.clip.enabled && clip_.w == 0) return;
+  if (damageClipOn_ && (clip_.w == 0 || clip_.h == 0)) return;
   switch (item.kind) {
     case ui::DrawKind::Sprite:
       ++stats_.sprites;
@@ -307,16 +324,14 @@ void Renderer::drawTexture(const ui::DrawItem& item, const Vec2 quad[4]) {
             quad);
 }
 
-void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
-  const LabelTexture* label = text_.get(item, mapping_.scale);
-  if (!label) return;
+void Renderer::textQuad(const ui::DrawItem& item, const Vec2 quad[4], const LabelTexture& label, Vec2 out[4]) const {
   // The text block sits inside the widget's quad: aligned horizontally as the label asks and
   // centred vertically. Rotated labels turn with their quad.
   const Vec2 ex = quad[1] - quad[0], ey = quad[3] - quad[0];
   const float width = ex.length(), height = ey.length();
   const Vec2 ux = width > 0 ? ex * (1 / width) : Vec2{1, 0};
   const Vec2 uy = height > 0 ? ey * (1 / height) : Vec2{0, 1};
-  float tw = static_cast<float>(label->width), th = static_cast<float>(label->height);
+  float tw = static_cast<float>(label.width), th = static_cast<float>(label.height);
   // The layout fits text with its own metrics at the virtual size; at the window's scale the
   // hinted glyphs of a small font come out a little wider. A line that would then overhang its
   // box is drawn that much smaller instead of spilling past the box (or off the screen).
@@ -334,7 +349,17 @@ void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
     // Whole pixels keep glyph edges crisp on the software renderer.
     origin = {std::round(origin.x), std::round(origin.y)};
   }
-  const Vec2 text[4] = {origin, origin + ux * tw, origin + ux * tw + uy * th, origin + uy * th};
+  out[0] = origin;
+  out[1] = origin + ux * tw;
+  out[2] = origin + ux * tw + uy * th;
+  out[3] = origin + uy * th;
+}
+
+void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
+  const LabelTexture* label = text_.get(item, mapping_.scale);
+  if (!label) return;
+  Vec2 text[4];
+  textQuad(item, quad, *label, text);
   drawWhole(label->id, label->surface, label->texture, label->width, label->height, item.color, text);
 }
 

@@ -24,6 +24,7 @@
 
 #include "platform/render/AtlasTextures.h"
 #include "platform/render/BakedSprites.h"
+#include "platform/render/DamageTracker.h"
 #include "platform/render/FontCache.h"
 #include "platform/render/ScreenMapping.h"
 #include "platform/render/SpriteDrawer.h"
@@ -56,6 +57,24 @@ class Renderer {
 
   // One whole frame: beginFrame, drawItems, endFrame. The caller presents (or saves) after.
   void render(const std::vector<ui::DrawItem>& items);
+
+  // What renderChanges did: nothing (the picture already shows these items, so there is
+  // nothing to present either), a redraw of the damaged areas, or a whole frame.
+  enum class FrameUpdate { Unchanged, Partial, Full };
+  // The next frame drawn over the last one renderChanges drew: only the areas whose items were
+  // added, removed or changed are cleared and redrawn (every item that reaches into them,
+  // clipped to them), pixel for pixel what a whole frame would give. A partial redraw needs a
+  // target that keeps its pixels, which the software renderer's surfaces do; an accelerated
+  // renderer gets whole frames, or none while nothing changed. Anything that draws over the
+  // picture in between (an overlay, a render()) must be followed by invalidatePicture() unless
+  // it is drawn again every frame.
+  FrameUpdate renderChanges(const std::vector<ui::DrawItem>& items);
+  void invalidatePicture() { damage_.invalidate(); }
+  // The output pixels drawing `item` can touch (within a pixel), clipped to its clip and the
+  // virtual screen; empty when it draws nothing. Uses the current mapping.
+  PixelRect itemBounds(const ui::DrawItem& item);
+  // The areas the last partial frame redrew.
+  const std::vector<PixelRect>& lastDamage() const { return lastDamage_; }
 
   // Fits the mapping to the output size, clears the bars and fills the virtual screen with the
   // background colour.
@@ -92,6 +111,16 @@ class Renderer {
   void drawSprite(const ui::DrawItem& item, const Vec2 quad[4]);
   void drawTexture(const ui::DrawItem& item, const Vec2 quad[4]);
   void drawLabel(const ui::DrawItem& item, const Vec2 quad[4]);
+  // Where a label's rendered text lands inside its quad.
+  void textQuad(const ui::DrawItem& item, const Vec2 quad[4], const LabelTexture& label, Vec2 out[4]) const;
+  // beginFrame without clearing: mapping, span target, statistics, clip.
+  void startFrame();
+  // The frame's settings the damage tracker compares.
+  FrameSettings frameSettings();
+  // Bars and background over one area (what beginFrame does to the whole target).
+  void clearArea(const PixelRect& area);
+  // Screen pixels of an item's clip (and the virtual screen), as applyClip sets them.
+  SDL_Rect clipRectFor(const ui::ClipRect& clip) const;
   void drawMissing(const ui::DrawItem& item, const Vec2 quad[4]);
   void updateMapping();
   SDL_Surface* findSpanTarget() const;
@@ -126,6 +155,10 @@ class Renderer {
   SDL_Rect clip_{0, 0, 0, 0};
   bool clipValid_ = false;
   std::set<std::string> reportedMissing_;
+  DamageTracker damage_;
+  std::vector<PixelRect> lastDamage_;
+  PixelRect damageClip_;
+  bool damageClipOn_ = false;
 };
 
 }  // namespace qv::render

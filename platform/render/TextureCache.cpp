@@ -75,6 +75,7 @@ bool TextureCache::registerSurface(const std::string& name, SDL_Surface* surface
   }
   forget(name);
   textures_[name] = t;
+  ++generation_;
   return true;
 }
 
@@ -84,6 +85,7 @@ void TextureCache::forget(const std::string& name) {
   if (it->second.texture) SDL_DestroyTexture(it->second.texture);
   if (it->second.surface) SDL_FreeSurface(it->second.surface);
   textures_.erase(it);
+  ++generation_;
 }
 
 }  // namespace qv::render

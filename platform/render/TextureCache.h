@@ -34,6 +34,8 @@ class TextureCache {
   // Registers (or replaces) a texture made from a copy of `surface`'s pixels. False on failure.
   bool registerSurface(const std::string& name, SDL_Surface* surface);
   void forget(const std::string& name);
+  // Counts registrations and removals: a name may show other pixels once this moved on.
+  uint64_t generation() const { return generation_; }
 
  private:
   CachedTexture make(SDL_Surface* image) const;
@@ -42,6 +44,7 @@ class TextureCache {
   SDL_Renderer* renderer_;
   std::filesystem::path assetsDir_;
   std::map<std::string, CachedTexture> textures_;  // a null texture marks a failed load
+  uint64_t generation_ = 0;
 };
 
 }  // namespace qv::render

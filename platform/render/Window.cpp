@@ -180,6 +180,9 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         result.focusGained = true;
         break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        result.exposed = true;
+        break;
       default:
         break;
     }
@@ -258,6 +261,22 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
 }
 
 void Window::present() { SDL_RenderPresent(renderer_); }
+
+void Window::present(const std::vector<PixelRect>& areas) {
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  if (!software || areas.empty()) {
+    present();
+    return;
+  }
+  // The software renderer's present copies the whole window surface to the screen; the areas
+  // alone are enough once what it queued has been drawn.
+  SDL_RenderFlush(renderer_);
+  std::vector<SDL_Rect> rects;
+  rects.reserve(areas.size());
+  for (const PixelRect& a : areas) rects.push_back({a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0});
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) present();
+}
 
 bool Window::saveScreenshot(const std::filesystem::path& file) {
   return PngWriter::saveRenderer(renderer_, file);

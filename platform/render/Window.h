@@ -18,8 +18,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Input.h"
+#include "platform/render/DamageTracker.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -54,6 +56,7 @@ struct PollResult {
   bool focusLost = false;
   bool focusGained = false;
   bool resized = false;
+  bool exposed = false;  // the window system lost part of the picture and shows it again
 };
 
 class Window {
@@ -73,6 +76,9 @@ class Window {
   void setEventListener(WindowEventListener* listener) { listener_ = listener; }
 
   void present();
+  // Shows only these areas of what was drawn (output pixels) where the renderer draws on the
+  // window's own surface (SDL's software renderer); anything else presents the whole picture.
+  void present(const std::vector<PixelRect>& areas);
   // What has been drawn since the last present, as PNG. Call after drawing, before present().
   bool saveScreenshot(const std::filesystem::path& file);
 

@@ -14,7 +14,7 @@ Object* Anchor::container() const {
 void Anchor::apply() {
   Object* c = container();
   if (!c) return;
-  Rect r = UiRoot::worldRectOf(*c);
+  Rect r = UiRoot::anchorRectOf(*c);
   Vec2 pv = pivotOffset(side_);
   Vec2 p = r.at(pv.x, pv.y);
   p = p + Vec2{relative_.x * r.width(), relative_.y * r.height()} + pixel_;
@@ -28,7 +28,9 @@ void Anchor::layoutPass() {
 }
 
 void Anchor::dropContainer(const Object* target) {
-  if (container() == target) dropped_ = true;
+  if (container() != target) return;
+  dropped_ = true;
+  markInterfaceChanged();
 }
 
 void Anchor::onCreate() {
@@ -37,6 +39,7 @@ void Anchor::onCreate() {
 
 void Anchor::onEnable() {
   if (mode_ == AnchorUpdate::OnEnable) pending_ = true;
+  markInterfaceChanged();
 }
 
 void Anchor::onDestroy() {

@@ -26,15 +26,28 @@ class Anchor : public Component {
     container_ = c;
     containerSet_ = true;
     dropped_ = false;
+    markInterfaceChanged();
   }
   Pivot side() const { return side_; }
-  void setSide(Pivot s) { side_ = s; }
+  void setSide(Pivot s) {
+    side_ = s;
+    markInterfaceChanged();
+  }
   Vec2 relativeOffset() const { return relative_; }
-  void setRelativeOffset(Vec2 r) { relative_ = r; }
+  void setRelativeOffset(Vec2 r) {
+    relative_ = r;
+    markInterfaceChanged();
+  }
   Vec2 pixelOffset() const { return pixel_; }
-  void setPixelOffset(Vec2 p) { pixel_ = p; }
+  void setPixelOffset(Vec2 p) {
+    pixel_ = p;
+    markInterfaceChanged();
+  }
   AnchorUpdate updateMode() const { return mode_; }
-  void setUpdateMode(AnchorUpdate m) { mode_ = m; }
+  void setUpdateMode(AnchorUpdate m) {
+    mode_ = m;
+    markInterfaceChanged();
+  }
 
   // Places the object now.
   void apply();

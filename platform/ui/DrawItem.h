@@ -24,6 +24,7 @@ enum class TextAlign { Left, Center, Right };
 struct ClipRect {
   bool enabled = false;
   float x = 0, y = 0, w = 0, h = 0;  // virtual-screen pixels
+  bool operator==(const ClipRect&) const = default;
 };
 
 struct DrawItem {
@@ -55,6 +56,9 @@ struct DrawItem {
   TextAlign align = TextAlign::Center;
   bool multiline = true;
   float lineWidth = 0;  // wrap width in virtual pixels (0 = no wrap)
+
+  // Equal items draw the same pixels (the renderer redraws only items that differ).
+  bool operator==(const DrawItem&) const = default;
 };
 
 }  // namespace qv::ui

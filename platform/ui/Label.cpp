@@ -16,34 +16,42 @@ void Label::setText(const std::string& t) {
   if (t == text_) return;
   text_ = t;
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setFont(const std::string& f) {
   font_ = f;
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setFontSize(int s) {
   fontSize_ = std::max(1, s);
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setFontStyle(FontStyle s) {
   style_ = s;
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setSpacingX(float px) {
   spacingX_ = px;
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setSpacingY(float px) {
   spacingY_ = px;
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setOverflow(Overflow o) {
   overflow_ = o;
   dirty_ = true;
+  markInterfaceChanged();
 }
 void Label::setMultiLine(bool m) {
   multiLine_ = m;
   dirty_ = true;
+  markInterfaceChanged();
 }
 
 Vec2 Label::measure(int size, float wrapWidth, std::vector<std::string>* out) const {

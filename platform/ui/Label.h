@@ -36,7 +36,10 @@ class Label : public Widget {
   Overflow overflow() const { return overflow_; }
   void setOverflow(Overflow o);
   TextAlign alignment() const { return align_; }
-  void setAlignment(TextAlign a) { align_ = a; }
+  void setAlignment(TextAlign a) {
+    align_ = a;
+    markInterfaceChanged();
+  }
   bool multiLine() const { return multiLine_; }
   void setMultiLine(bool m);
 

@@ -13,22 +13,38 @@ class Panel : public Component {
   enum class Clipping { None, Clip };
 
   float alpha() const { return alpha_; }
-  void setAlpha(float a) { alpha_ = a < 0 ? 0 : (a > 1 ? 1 : a); }
+  void setAlpha(float a) {
+    a = a < 0 ? 0 : (a > 1 ? 1 : a);
+    if (a == alpha_) return;
+    alpha_ = a;
+    markInterfaceChanged();
+  }
   int depth() const { return depth_; }
-  void setDepth(int d) { depth_ = d; }
+  void setDepth(int d) {
+    if (d == depth_) return;
+    depth_ = d;
+    markInterfaceChanged();
+  }
 
   Clipping clipping() const { return clipping_; }
-  void setClipping(Clipping c) { clipping_ = c; }
+  void setClipping(Clipping c) {
+    clipping_ = c;
+    markInterfaceChanged();
+  }
   // The clip region in the panel's local space (centre and size), moved by the clip offset.
   Vec2 clipCenter() const { return clipCenter_; }
   Vec2 clipSize() const { return clipSize_; }
   void setClipRegion(Vec2 center, Vec2 size) {
     clipCenter_ = center;
     clipSize_ = size;
+    markInterfaceChanged();
   }
   // Scroll views move the panel's object and shift the offset back, so the region stays put.
   Vec2 clipOffset() const { return clipOffset_; }
-  void setClipOffset(Vec2 o) { clipOffset_ = o; }
+  void setClipOffset(Vec2 o) {
+    clipOffset_ = o;
+    markInterfaceChanged();
+  }
   // The region in the panel's local space, offset included.
   Rect localClipRect() const;
   // The same in world space (axis-aligned; rotation is not supported for clipping).

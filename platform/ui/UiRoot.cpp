@@ -58,6 +58,9 @@ InputStageMarker gMarker;
 
 const EstimatedTextMeasurer gEstimate;
 
+// The root whose layout pass is running (main thread only; passes do not nest across roots).
+UiRoot* gWalking = nullptr;
+
 ClipRect toVirtualClip(const UiRoot& root, bool clipped, const Rect& world) {
   ClipRect c;
   if (!clipped) return c;
@@ -87,6 +90,7 @@ void UiRoot::setVirtualSize(int width, int height) {
   }
   vw_ = width;
   vh_ = height;
+  markInterfaceChanged();
 }
 
 float UiRoot::scale() const {
@@ -145,6 +149,12 @@ Rect UiRoot::worldRectOf(const Object& target) {
   return {c.x, c.y, c.x, c.y};
 }
 
+Rect UiRoot::anchorRectOf(const Object& target) {
+  Rect r = worldRectOf(target);
+  if (gWalking) gWalking->anchorReads_.push_back({&target, r});
+  return r;
+}
+
 const TextMeasurer& UiRoot::textMeasurer() const {
   if (measurer_) return *measurer_;
   if (const TextMeasurer* m = runtime().service<TextMeasurer>()) return *m;
@@ -160,12 +170,58 @@ const SpriteCatalog* UiRoot::spriteCatalog(Runtime& runtime) {
   return runtime.service<SpriteCatalog>();
 }
 
+UiRoot::LayoutKey UiRoot::layoutKey() const {
+  const Input& in = runtime().input();
+  return {in.screenWidth(), in.screenHeight(), vw_, vh_, measurerVersion_, &textMeasurer(),
+          object().activeInHierarchy()};
+}
+
+bool UiRoot::layoutCurrent() const {
+  if (laidOutAt_ == 0 || laidOutAt_ != runtime().interfaceRevision() || !(laidOutKey_ == layoutKey())) {
+    return false;
+  }
+  // Anchor sides are plain fields that callers may write directly. Only the widgets the last
+  // pass laid out count: one that was not laid out waits for its object to become active, and
+  // that is a change of its own.
+  for (const Widget* w : drawn_) {
+    if (w->anchorsEditedSinceLayout()) return false;
+  }
+  return true;
+}
+
 void UiRoot::layout() {
+  ++passes_;
   drawn_.clear();
   hits_.clear();
+  anchorReads_.clear();
   order_ = 0;
-  if (!object().activeInHierarchy()) return;
-  walk(object(), 1.0f, 0, false, Rect{});
+  drawnSorted_ = false;
+  laidOutKey_ = layoutKey();
+  if (laidOutKey_.active) {
+    UiRoot* outer = gWalking;
+    gWalking = this;
+    walk(object(), 1.0f, 0, false, Rect{});
+    gWalking = outer;
+  }
+  // The pass's own moves are part of its result, unless one came after a widget had read the
+  // moved rectangle: then that widget is behind and the next chance lays out again.
+  bool settled = true;
+  for (const AnchorRead& read : anchorReads_) {
+    const Rect now = worldRectOf(*read.target);
+    if (now.left != read.rect.left || now.right != read.rect.right || now.bottom != read.rect.bottom ||
+        now.top != read.rect.top) {
+      settled = false;
+      break;
+    }
+  }
+  anchorReads_.clear();
+  laidOutAt_ = settled ? runtime().interfaceRevision() : 0;
+}
+
+bool UiRoot::layoutIfChanged() {
+  if (layoutCurrent()) return false;
+  layout();
+  return true;
 }
 
 void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Rect& clip) {
@@ -179,7 +235,12 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
   for (const auto& cp : o.components()) {
     Component* c = cp.get();
     if (c->destroyed() || !c->enabled()) continue;
-    switch (walkKindOf(c)) {
+    uint8_t tag = c->kindTag();
+    if (tag == 0) {
+      tag = static_cast<uint8_t>(static_cast<uint8_t>(walkKindOf(c)) + 1);
+      c->setKindTag(tag);
+    }
+    switch (static_cast<WalkKind>(tag - 1)) {
       case WalkKind::Anchor:
         static_cast<Anchor*>(c)->layoutPass();
         break;
@@ -231,11 +292,14 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
 }
 
 void UiRoot::collectDrawList(std::vector<DrawItem>& out) {
-  layout();
-  std::stable_sort(drawn_.begin(), drawn_.end(), [](const Widget* a, const Widget* b) {
-    if (a->panelDepth_ != b->panelDepth_) return a->panelDepth_ < b->panelDepth_;
-    return a->depth() < b->depth();
-  });
+  layoutIfChanged();
+  if (!drawnSorted_) {
+    std::stable_sort(drawn_.begin(), drawn_.end(), [](const Widget* a, const Widget* b) {
+      if (a->panelDepth_ != b->panelDepth_) return a->panelDepth_ < b->panelDepth_;
+      return a->depth() < b->depth();
+    });
+    drawnSorted_ = true;
+  }
   for (const Widget* w : drawn_) {
     if (w->finalAlpha_ > 0.001f) w->emit(out);
   }
@@ -296,7 +360,7 @@ void UiRoot::forgetTarget(const Object* target) {
 
 void UiRoot::processInput() {
   if (!isActiveAndEnabled()) return;
-  layout();
+  layoutIfChanged();
   events_.dispatch(runtime().input().pointerEvents());
 }
 

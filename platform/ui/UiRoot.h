@@ -14,6 +14,7 @@
 // transparent are not hit: a panel hidden by alpha 0 takes no taps.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -48,7 +49,7 @@ class UiRoot : public Component {
 
   int virtualWidth() const { return vw_; }
   int virtualHeight() const { return vh_; }
-  void setVirtualSize(int width, int height);
+  void setVirtualSize(int width, int height);  // lays out again at the next chance
 
   // --- Screen mapping (screen size from the runtime's input) ----------------------------------
   // Screen pixels per virtual pixel.
@@ -67,10 +68,22 @@ class UiRoot : public Component {
   // The rectangle an anchor sees on `target`: its widget, the root's screen, a clipping
   // panel's region, or else the point at its position.
   static Rect worldRectOf(const Object& target);
+  // worldRectOf for an anchor being evaluated: during a layout pass the rectangle is noted, so
+  // the pass can tell whether a target moved after a widget had read it (then the next layout
+  // is not skipped, and a chain of anchors settles as it always did, a pass at a time).
+  static Rect anchorRectOf(const Object& target);
 
   // --- Layout, drawing, hit tests ---------------------------------------------------------------
+  // A full layout pass, always.
   void layout();
-  // Lays out, then appends the frame's draw items back to front (see the order above).
+  // A layout pass unless nothing it depends on changed since the last one (the runtime's
+  // interface revision, anchors written directly, the screen and virtual sizes, the text
+  // measurer); true when it ran. The frame's input stage and the draw list use it, so a frame
+  // lays out once, and again only when something moved after that.
+  bool layoutIfChanged();
+  // Full layout passes run so far (for tests and benchmarks).
+  uint64_t layoutPasses() const { return passes_; }
+  // Lays out if needed, then appends the frame's draw items back to front (see the order above).
   void collectDrawList(std::vector<DrawItem>& out);
   // The object whose collider is on top at a virtual-screen point, or nullptr. Uses the last
   // layout.
@@ -116,6 +129,20 @@ class UiRoot : public Component {
     Rect clip;
     float alpha;  // the final alpha of the collider's widget, or of its enclosing widget or panel
   };
+  // What a layout depends on besides the runtime's revision.
+  struct LayoutKey {
+    int screenWidth = -1, screenHeight = -1, virtualWidth = 0, virtualHeight = 0;
+    int measurerVersion = 0;
+    const TextMeasurer* measurer = nullptr;
+    bool active = false;
+    bool operator==(const LayoutKey&) const = default;
+  };
+  struct AnchorRead {
+    const Object* target;
+    Rect rect;
+  };
+  LayoutKey layoutKey() const;
+  bool layoutCurrent() const;
   void walk(Object& o, float alpha, int panelDepth, bool clipped, const Rect& clip);
   void forgetTarget(const Object* target);
   void processInput();
@@ -131,6 +158,12 @@ class UiRoot : public Component {
   std::vector<Widget*> drawn_;
   std::vector<HitEntry> hits_;
   size_t order_ = 0;
+  bool drawnSorted_ = false;
+  // The revision and key the last pass left the layout consistent with; 0 = lay out again.
+  uint64_t laidOutAt_ = 0;
+  LayoutKey laidOutKey_;
+  uint64_t passes_ = 0;
+  std::vector<AnchorRead> anchorReads_;
 };
 
 }  // namespace qv::ui

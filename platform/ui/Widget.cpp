@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
@@ -18,6 +19,7 @@ void Widget::setWidth(int w) {
   if (w == width_) return;
   width_ = w;
   if (keepAspect_ == AspectRatio::BasedOnWidth && aspect_ > 0) height_ = roundPixels(w / aspect_);
+  markInterfaceChanged();
   onResize();
 }
 
@@ -26,6 +28,7 @@ void Widget::setHeight(int h) {
   if (h == height_) return;
   height_ = h;
   if (keepAspect_ == AspectRatio::BasedOnHeight) width_ = roundPixels(h * aspect_);
+  markInterfaceChanged();
   onResize();
 }
 
@@ -35,11 +38,13 @@ void Widget::setSize(int w, int h) {
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;
+  markInterfaceChanged();
   onResize();
 }
 
 void Widget::setKeepAspectRatio(AspectRatio mode) {
   keepAspect_ = mode;
+  markInterfaceChanged();
   // The ratio is taken from the current size, so that switching the mode on keeps the shape.
   if (mode != AspectRatio::Free && height_ > 0) aspect_ = static_cast<float>(width_) / height_;
 }
@@ -47,6 +52,7 @@ void Widget::setKeepAspectRatio(AspectRatio mode) {
 void Widget::setAspectRatio(float ratio) {
   if (!(ratio > 0)) return;
   aspect_ = ratio;
+  markInterfaceChanged();
   if (keepAspect_ == AspectRatio::BasedOnWidth) setSize(width_, roundPixels(width_ / ratio));
   if (keepAspect_ == AspectRatio::BasedOnHeight) setSize(roundPixels(height_ * ratio), height_);
 }
@@ -60,9 +66,24 @@ void Widget::setAnchor(Object* target, float relLeft, float absLeft, float relBo
   rightAnchor = {target, relRight, absRight};
   topAnchor = {target, relTop, absTop};
   anchorsPending_ = true;
+  markInterfaceChanged();
 }
 
-void Widget::clearAnchors() { leftAnchor = rightAnchor = bottomAnchor = topAnchor = {}; }
+void Widget::clearAnchors() {
+  leftAnchor = rightAnchor = bottomAnchor = topAnchor = {};
+  markInterfaceChanged();
+}
+
+namespace {
+bool sameAnchor(const AnchorPoint& a, const AnchorPoint& b) {
+  return a.target == b.target && a.relative == b.relative && a.absolute == b.absolute;
+}
+}  // namespace
+
+bool Widget::anchorsEditedSinceLayout() const {
+  return !sameAnchor(leftAnchor, laidOutAnchors_[0]) || !sameAnchor(rightAnchor, laidOutAnchors_[1]) ||
+         !sameAnchor(bottomAnchor, laidOutAnchors_[2]) || !sameAnchor(topAnchor, laidOutAnchors_[3]);
+}
 
 bool Widget::isAnchored() const {
   return leftAnchor.target || rightAnchor.target || bottomAnchor.target || topAnchor.target;
@@ -72,6 +93,7 @@ void Widget::dropAnchorTarget(const Object* target) {
   for (AnchorPoint* a : {&leftAnchor, &rightAnchor, &bottomAnchor, &topAnchor}) {
     if (a->target == target) *a = {};
   }
+  markInterfaceChanged();
 }
 
 void Widget::updateAnchors() {
@@ -85,7 +107,7 @@ void Widget::updateAnchors() {
     if (!a.target || a.target == &object()) return false;
     if (a.target != cached) {
       cached = a.target;
-      Rect w = UiRoot::worldRectOf(*a.target);
+      Rect w = UiRoot::anchorRectOf(*a.target);
       lo = {w.left, w.bottom, 0};
       hi = {w.right, w.top, 0};
       if (parent) {
@@ -102,7 +124,7 @@ void Widget::updateAnchors() {
   bool hb = side(bottomAnchor, false, b), ht = side(topAnchor, false, t);
   // A kept aspect ratio: the leading axis follows its anchors, the other side's size follows
   // from it, and when both of that axis's sides are anchored the widget is centred between them.
-  const Vec3& scale = object().transform().localScale;
+  const Vec3 scale = std::as_const(object()).transform().localScale;
   auto centred = [](float& lo, float& hi, float size) {
     float c = (lo + hi) * 0.5f;
     lo = c - size * 0.5f;
@@ -110,12 +132,18 @@ void Widget::updateAnchors() {
   };
   if (keepAspect_ == AspectRatio::BasedOnHeight) {
     applySides(false, b, t, hb, ht);
-    width_ = roundPixels(static_cast<float>(height_) * aspect_);
+    if (int w = roundPixels(static_cast<float>(height_) * aspect_); w != width_) {
+      width_ = w;
+      markInterfaceChanged();
+    }
     if (hl && hr) centred(l, r, static_cast<float>(width_) * (scale.x == 0 ? 1 : scale.x));
     applySides(true, l, r, hl, hr);
   } else if (keepAspect_ == AspectRatio::BasedOnWidth && aspect_ > 0) {
     applySides(true, l, r, hl, hr);
-    height_ = roundPixels(static_cast<float>(width_) / aspect_);
+    if (int h = roundPixels(static_cast<float>(width_) / aspect_); h != height_) {
+      height_ = h;
+      markInterfaceChanged();
+    }
     if (hb && ht) centred(b, t, static_cast<float>(height_) * (scale.y == 0 ? 1 : scale.y));
     applySides(false, b, t, hb, ht);
   } else {
@@ -126,19 +154,22 @@ void Widget::updateAnchors() {
 
 void Widget::applySides(bool horizontal, float lo, float hi, bool hasLo, bool hasHi) {
   if (!hasLo && !hasHi) return;
-  Transform& tr = object().transform();
+  const Transform& tr = std::as_const(object()).transform();
   float scale = horizontal ? tr.localScale.x : tr.localScale.y;
   if (scale == 0) scale = 1;
   Vec2 pv = pivotOffset(pivot_);
   float p = horizontal ? pv.x : pv.y;
-  float& pos = horizontal ? tr.localPosition.x : tr.localPosition.y;
+  const float old = horizontal ? tr.localPosition.x : tr.localPosition.y;
+  float pos = old;
   if (hasLo && hasHi) {
     int size = std::max(0, roundPixels((hi - lo) / scale));
     if (horizontal && size != width_) {
       width_ = size;
+      markInterfaceChanged();
       onResize();
     } else if (!horizontal && size != height_) {
       height_ = size;
+      markInterfaceChanged();
       onResize();
     }
     pos = lo + (hi - lo) * p;
@@ -146,6 +177,11 @@ void Widget::applySides(bool horizontal, float lo, float hi, bool hasLo, bool ha
     float size = static_cast<float>(horizontal ? width_ : height_) * scale;
     pos = hasLo ? lo + size * p : hi - size * (1 - p);
   }
+  // Written only when it moved: an unchanged pass leaves the transform (and the world maps
+  // cached below it) alone, so the next layout can be skipped.
+  if (pos == old) return;
+  Vec3& target = object().transform().localPosition;
+  (horizontal ? target.x : target.y) = pos;
 }
 
 Rect Widget::localRect() const {
@@ -157,11 +193,11 @@ Rect Widget::localRect() const {
 
 void Widget::worldCorners(Vec2 out[4]) const {
   Rect r = localRect();
-  const Object& o = object();
-  out[0] = o.localToWorld({r.left, r.bottom, 0}).xy();
-  out[1] = o.localToWorld({r.left, r.top, 0}).xy();
-  out[2] = o.localToWorld({r.right, r.top, 0}).xy();
-  out[3] = o.localToWorld({r.right, r.bottom, 0}).xy();
+  const WorldMatrix& m = object().worldMatrix();
+  out[0] = m.apply(Vec2{r.left, r.bottom});
+  out[1] = m.apply(Vec2{r.left, r.top});
+  out[2] = m.apply(Vec2{r.right, r.top});
+  out[3] = m.apply(Vec2{r.right, r.bottom});
 }
 
 Rect Widget::worldRect() const {
@@ -188,6 +224,10 @@ void Widget::layoutPass() {
       break;
   }
   anchorsPending_ = false;
+  laidOutAnchors_[0] = leftAnchor;
+  laidOutAnchors_[1] = rightAnchor;
+  laidOutAnchors_[2] = bottomAnchor;
+  laidOutAnchors_[3] = topAnchor;
   layoutContent();
   if (autoResizeCollider_) {
     if (auto* box = object().getComponent<BoxCollider>()) {
@@ -223,6 +263,7 @@ void Widget::onCreate() {
 void Widget::onEnable() {
   // Anchors that update only on enable are evaluated at the next pass after each enable.
   if (anchorUpdate_ == AnchorUpdate::OnEnable) anchorsPending_ = true;
+  markInterfaceChanged();
 }
 
 void Widget::onDestroy() {

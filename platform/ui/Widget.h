@@ -39,9 +39,17 @@ class Widget : public Component {
   void setHeight(int h);
   void setSize(int w, int h);
   Pivot pivot() const { return pivot_; }
-  void setPivot(Pivot p) { pivot_ = p; }
+  void setPivot(Pivot p) {
+    if (p == pivot_) return;
+    pivot_ = p;
+    markInterfaceChanged();
+  }
   int depth() const { return depth_; }
-  void setDepth(int d) { depth_ = d; }
+  void setDepth(int d) {
+    if (d == depth_) return;
+    depth_ = d;
+    markInterfaceChanged();
+  }
   // With a kept aspect ratio, setting the leading side also sets the other one.
   AspectRatio keepAspectRatio() const { return keepAspect_; }
   void setKeepAspectRatio(AspectRatio mode);
@@ -50,12 +58,23 @@ class Widget : public Component {
 
   // --- Colour ---------------------------------------------------------------------------------
   Color color() const { return color_; }
-  void setColor(Color c) { color_ = c; }
+  void setColor(Color c) {
+    if (c == color_) return;
+    color_ = c;
+    markInterfaceChanged();
+  }
   float alpha() const { return color_.a; }
-  void setAlpha(float a) { color_.a = a; }
+  void setAlpha(float a) {
+    if (a == color_.a) return;
+    color_.a = a;
+    markInterfaceChanged();
+  }
   // A plain widget that is filled draws a flat rectangle of its colour.
   bool filled() const { return filled_; }
-  void setFilled(bool f) { filled_ = f; }
+  void setFilled(bool f) {
+    filled_ = f;
+    markInterfaceChanged();
+  }
   // After a layout pass: the colour with the alpha of every enclosing widget and panel multiplied in.
   float finalAlpha() const { return finalAlpha_; }
   Color finalColor() const { return {color_.r, color_.g, color_.b, finalAlpha_}; }
@@ -63,7 +82,10 @@ class Widget : public Component {
 
   // A box collider on the same object follows the widget's rectangle when this is set.
   bool autoResizeBoxCollider() const { return autoResizeCollider_; }
-  void setAutoResizeBoxCollider(bool b) { autoResizeCollider_ = b; }
+  void setAutoResizeBoxCollider(bool b) {
+    autoResizeCollider_ = b;
+    markInterfaceChanged();
+  }
 
   // --- Anchors ----------------------------------------------------------------------------------
   AnchorPoint leftAnchor, rightAnchor, bottomAnchor, topAnchor;
@@ -74,11 +96,17 @@ class Widget : public Component {
   void clearAnchors();
   bool isAnchored() const;
   AnchorUpdate anchorUpdate() const { return anchorUpdate_; }
-  void setAnchorUpdate(AnchorUpdate mode) { anchorUpdate_ = mode; }
+  void setAnchorUpdate(AnchorUpdate mode) {
+    anchorUpdate_ = mode;
+    markInterfaceChanged();
+  }
   // Re-evaluates the anchors now, whatever the update mode.
   void updateAnchors();
   // Forgets every anchor that points at `target` (it is going away).
   void dropAnchorTarget(const Object* target);
+  // Whether the anchor sides were written directly since the last layout pass (they are
+  // plain fields; the interface root checks them before it skips a layout).
+  bool anchorsEditedSinceLayout() const;
 
   // --- Geometry ---------------------------------------------------------------------------------
   // The rectangle in the object's local space (the pivot sits at the local origin).
@@ -121,6 +149,7 @@ class Widget : public Component {
   bool autoResizeCollider_ = false;
   AnchorUpdate anchorUpdate_ = AnchorUpdate::OnUpdate;
   bool anchorsPending_ = true;  // OnEnable / OnStart modes: evaluate at the next pass
+  AnchorPoint laidOutAnchors_[4];  // the sides as the last pass saw them
 
   // Written by the layout pass.
   UiRoot* root_ = nullptr;

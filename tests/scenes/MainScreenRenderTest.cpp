@@ -2,7 +2,11 @@
 // picture lands in the build folder (main-screen.png) and a few pixels are checked.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <cstring>
+#include <map>
 
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -119,6 +123,59 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
       }
     }
   }
+}
+
+// A session on the main screen drawn two ways, frame by frame: only what changed onto one
+// picture, whole frames onto another. Every frame must come out the same, bit for bit, while
+// loops play (meter and progress fills move every frame), pads light up and views change.
+TEST(MainScreen, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
+  qv::test::WorldOptions o;
+  o.registerScenes = qv::scenes::registerAppScenes;
+  qv::test::World w(o);
+  w.settings().setInt("Help", 1);
+  ASSERT_TRUE(w.loadScene("ios"));
+  w.frame();
+  Shot partial, whole;
+  for (Shot* shot : {&partial, &whole}) {
+    shot->target = qv::render::OffscreenTarget::create(540, 960);
+    ASSERT_NE(shot->target, nullptr);
+    shot->renderer = std::make_unique<qv::render::Renderer>(shot->target->renderer(), w.assets());
+  }
+  auto* root = w.runtime().service<qv::ui::UiRoot>();
+  ASSERT_NE(root, nullptr);
+  w.runtime().input().setScreenSize(540, 960);
+  root->setTextMeasurer(&whole.renderer->textMeasurer());
+  std::map<qv::render::Renderer::FrameUpdate, int> updates;
+  int frame = 0;
+  auto drawAndCompare = [&](int frames) {
+    for (int i = 0; i < frames; ++i, ++frame) {
+      w.frame();
+      std::vector<qv::ui::DrawItem> items;
+      root->collectDrawList(items);
+      ++updates[partial.renderer->renderChanges(items)];
+      whole.renderer->render(items);
+      partial.target->flush();
+      whole.target->flush();
+      SDL_Surface* a = partial.target->surface();
+      SDL_Surface* b = whole.target->surface();
+      ASSERT_EQ(std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h), 0) << "frame " << frame;
+    }
+  };
+  drawAndCompare(5);
+  for (const char* pad : {"Beat1", "Bass2", "Pad3"}) {
+    w.press(pad);
+    drawAndCompare(20);
+  }
+  w.queuePress("Fx2", true);
+  drawAndCompare(10);
+  w.queuePress("Fx2", false);
+  w.tap("Shot3");
+  drawAndCompare(30);
+  w.click("EffectsTab");
+  drawAndCompare(30);
+  w.click("EffectsTab");
+  drawAndCompare(20);
+  EXPECT_GT(updates[qv::render::Renderer::FrameUpdate::Partial], 60) << "most frames redraw a part";
 }
 
 }  // namespace

@@ -147,6 +147,37 @@ TEST(Reentrancy, QuitReachesOnlyActiveEnabledComponents) {
   EXPECT_EQ(disabled->quits, 0);
 }
 
+TEST(Reentrancy, AFrameHookThatSwitchesALaterObjectOnOrOffDecidesItsFrameHookAtOnce) {
+  class Counter : public Component {
+   public:
+    std::function<void()> onEach;
+    int frames = 0;
+    void onFrame() override {
+      ++frames;
+      if (onEach) onEach();
+    }
+  };
+  Stepper s;
+  auto* first = s.rt.createObject("first")->addComponent<Counter>();
+  Object* later = s.rt.createObject("later");
+  auto* laterCounter = later->addComponent<Counter>();
+  Object* alsoLater = s.rt.createObject("alsoLater");
+  auto* alsoCounter = alsoLater->addComponent<Counter>();
+  s.frame();  // every component started
+  alsoLater->setActive(false);
+  s.frame();
+  ASSERT_EQ(alsoCounter->frames, 1);
+  // In one frame, the first hook switches "later" off and "alsoLater" on.
+  first->onEach = [&] {
+    later->setActive(false);
+    alsoLater->setActive(true);
+    first->onEach = nullptr;
+  };
+  s.frame();
+  EXPECT_EQ(laterCounter->frames, 2) << "switched off before its turn: no frame hook";
+  EXPECT_EQ(alsoCounter->frames, 2) << "switched on before its turn: its frame hook runs";
+}
+
 TEST(Reentrancy, AZeroSecondWaitEndsInTheNextFrame) {
   class Waiter : public Component {
    public:

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "platform/render/BakedSprites.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/SurfaceResampler.h"
@@ -66,12 +68,58 @@ TEST(BakedSprites, CachesByEverythingThatChangesPixelsAndEvictsUnused) {
   r.sourceId = 2;  // same address, different pixels
   cache.get(r);
   EXPECT_EQ(cache.size(), 4u);
-  EXPECT_EQ(cache.bytes(), 4u * 16 * 16 * 4);
+  // The two filled bakes also keep their sprite's unfilled bake (one per source) to mask again.
+  EXPECT_EQ(cache.bytes(), (4u + 2u) * 16 * 16 * 4);
   for (uint64_t i = 0; i <= BakedSprites::kKeepFrames + 1; ++i) cache.endFrame();
   EXPECT_EQ(cache.size(), 0u);
   EXPECT_EQ(cache.bytes(), 0u);
   r.width = BakedSprites::kMaxSide + 1;
   EXPECT_EQ(cache.get(r), nullptr);
+}
+
+TEST(BakedSprites, TheTiledFillMaskEqualsSamplingEveryPixel) {
+  // A sprite with soft edges and a hole, so that transparent pixels and partial alphas meet
+  // the fill's edge too.
+  Surface src(16, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t a = (x + y) % 7 == 0 ? 0u : 64u + 12u * static_cast<uint32_t>(x);
+      src.at(x, y) = (a << 24) | 0x00C08040u;
+    }
+  }
+  for (auto direction : {ui::FillDirection::Horizontal, ui::FillDirection::Vertical, ui::FillDirection::Radial90,
+                         ui::FillDirection::Radial180, ui::FillDirection::Radial360}) {
+    for (float amount : {0.0f, 0.013f, 0.25f, 0.3337f, 0.5f, 0.62f, 0.75f, 0.874f, 0.999f}) {
+      for (int variant = 0; variant < 8; ++variant) {
+        BakeRequest r;
+        r.source = src.s;
+        r.from = {0, 0, 16, 16};
+        r.width = variant % 2 ? 97 : 64;  // tiles that do and do not fit the size
+        r.height = variant % 4 < 2 ? 64 : 41;
+        r.filled = false;
+        r.fillDirection = direction;
+        r.fillAmount = amount;
+        r.fillClockwise = variant < 4;
+        r.flipX = variant % 3 == 0;
+        r.flipY = variant % 5 == 0;
+        SDL_Surface* tiled = BakedSprites::bake(r);
+        SDL_Surface* sampled = BakedSprites::bake(r);
+        ASSERT_TRUE(tiled && sampled);
+        BakedSprites::applyFillMask(tiled, r, true);
+        BakedSprites::applyFillMask(sampled, r, false);
+        for (int y = 0; y < tiled->h; ++y) {
+          ASSERT_EQ(std::memcmp(static_cast<uint8_t*>(tiled->pixels) + y * tiled->pitch,
+                                static_cast<uint8_t*>(sampled->pixels) + y * sampled->pitch,
+                                static_cast<size_t>(tiled->w) * 4),
+                    0)
+              << "direction " << static_cast<int>(direction) << " amount " << amount << " variant " << variant
+              << " row " << y;
+        }
+        SDL_FreeSurface(tiled);
+        SDL_FreeSurface(sampled);
+      }
+    }
+  }
 }
 
 TEST(BakedSprites, FillMaskFollowsTheSpriteWhenMirrored) {
