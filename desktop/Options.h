@@ -44,6 +44,10 @@ struct Options {
   std::filesystem::path micFile;
   // Launch quantize for this run: 0 off, 1 beat, 2 bar (-1: the stored setting "quantize").
   int quantize = -1;
+  // MIDI: a window run opens the virtual ports; headless, scripted and offline runs only with
+  // --midi or a port to connect (--midi-in, --midi-out).
+  bool midi = false;
+  std::string midiIn, midiOut;
 };
 
 // Parses argv. Returns nullopt when the program should exit at once with `exitCode`

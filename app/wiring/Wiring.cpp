@@ -13,6 +13,7 @@
 #include "app/loops/PresetScr.h"
 #include "app/wiring/CaptionWiring.h"
 #include "app/wiring/KnobsWiring.h"
+#include "app/wiring/MidiWiring.h"
 #include "app/wiring/OwnSoundsWiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -44,6 +45,7 @@ void installWiring() {
   installTourWiring();
   installRecordingWiring();
   installOwnSounds();
+  installMidiWiring();
 }
 
 }  // namespace wiring

@@ -38,6 +38,7 @@
 #include "scenes/ios/KnobsView.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/MeterView.h"
+#include "scenes/ios/MidiView.h"
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
@@ -328,7 +329,7 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
-  buildSettings(b, uiRoot);
+  buildMidiRow(b, buildSettings(b, uiRoot).midiRow);
   buildTour(b, uiRoot);
 }
 

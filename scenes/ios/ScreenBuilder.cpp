@@ -109,6 +109,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"DELETE THIS RECORDING?", "delete.ask"},
     {"SETTINGS", "settings"},     {"GUIDED TOUR", "settings.tour"}, {"RESTART", "settings.restart"},
     {"DEMOS", "demos"},           {"DEMO TRACKS", "demos.title"}, {"LOADING\xE2\x80\xA6", "demos.loading"},
+    {"MIDI", "midi.title"},       {"INPUT", "midi.in"},        {"OUTPUT", "midi.out"},      {"LEARN", "midi.learn"},
 };
 }  // namespace
 
