@@ -235,6 +235,7 @@ void MidiPorts::reconnectInput(const std::vector<std::string>& all) {
     namedIn_->closePort();
     log::info("MIDI: input " + haveIn_ + " went away; waiting for it to come back");
     haveIn_.clear();
+    missingInLogged_ = true;
   }
   if (!haveIn_.empty() || wantIn_.empty()) return;
   const int i = matchIndex(all, wantIn_);
@@ -267,6 +268,7 @@ void MidiPorts::reconnectOutput(const std::vector<std::string>& all) {
     namedOut_->closePort();
     log::info("MIDI: output " + haveOut_ + " went away; waiting for it to come back");
     haveOut_.clear();
+    missingOutLogged_ = true;
   }
   if (!haveOut_.empty() || wantOut_.empty()) return;
   const int i = matchIndex(all, wantOut_);

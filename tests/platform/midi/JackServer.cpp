@@ -1,0 +1,79 @@
+#include "tests/platform/midi/JackServer.h"
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace qv::test {
+namespace {
+
+void quiet(const char*) {}
+
+}  // namespace
+
+JackServer::JackServer() {
+  static int count = 0;
+  name_ = "quorvel-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  jack_set_error_function(quiet);
+  jack_set_info_function(quiet);
+  std::vector<std::string> args = {"jackd", "--no-realtime", "--silent", "-n", name_, "-d", "dummy",
+                                   "-r",    "44100",         "-p",       "256"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  // Its chatter stays out of the test's output.
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&files);
+}
+
+JackServer::~JackServer() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  // jackd leaves on SIGTERM; one that hangs is killed after a while.
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+bool JackServer::ready(double seconds) {
+  if (pid_ <= 0) return false;
+  return waitFor(
+      [this] {
+        jack_status_t status{};
+        jack_client_t* c = jack_client_open("probe", JackNoStartServer, &status);
+        if (!c) return false;
+        jack_client_close(c);
+        return true;
+      },
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }, seconds);
+}
+
+bool JackServer::waitFor(const std::function<bool()>& done, const std::function<void()>& step, double seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    step();
+  }
+  return true;
+}
+
+}  // namespace qv::test
