@@ -131,6 +131,7 @@ void MidiController::sendLights(bool full) {
   lights_.update(lightNotes_, full, outbox_);
   qv::midi::MidiPorts* p = ports();
   for (const MidiMessage& m : outbox_) p->send(m);
+  lightsSent_ += outbox_.size();
 }
 
 }  // namespace midimap

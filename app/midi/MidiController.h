@@ -56,6 +56,8 @@ class MidiController : public qv::Component {
   void handle(const qv::midi::MidiMessage& m);
   // Messages handled since the start, for the status line and the tests.
   uint64_t handled() const { return handled_; }
+  // Light messages sent since the start.
+  uint64_t lightsSent() const { return lightsSent_; }
 
  private:
   void watchTouches();
@@ -78,6 +80,7 @@ class MidiController : public qv::Component {
   uint64_t preset_ = ~uint64_t{0};
   int outputGeneration_ = -1;
   uint64_t handled_ = 0;
+  uint64_t lightsSent_ = 0;
 };
 
 }  // namespace midimap

@@ -1,0 +1,166 @@
+// The main screen played from a grid on a JACK server of the test's own (dummy driver): the
+// grid's notes press the pads through the interface's path, its control changes move the
+// mix, its lights follow the pads, and learn mode binds and stores.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/effects/EffectSwitch.h"
+#include "app/effects/FXSquer_Scr.h"
+#include "app/effects/Mixer.h"
+#include "app/loops/Player.h"
+#include "app/midi/MidiController.h"
+#include "app/midi/MidiMapFile.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Object.h"
+#include "platform/midi/MidiPorts.h"
+#include "platform/ui/Slider.h"
+#include "scenes/ios/IosScene.h"
+#include "tests/harness/World.h"
+#include "tests/platform/midi/JackServer.h"
+#include "tests/platform/midi/TestDevice.h"
+
+namespace {
+
+using qv::midi::MidiMessage;
+using qv::midi::MidiPorts;
+using qv::test::JackServer;
+
+// Velocities of the default palette: 16 x colour + 4 lit, 8 pending, 12 playing.
+constexpr int kBeatLit = 4, kBeatPlaying = 12;
+
+class GridPlaysTheMainScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(jack.ready()) << "jackd (dummy driver) did not start";
+    MidiPorts::Options o;
+    o.backends = {MidiPorts::Backend::Jack};
+    o.input = o.output = "Grid";
+    ports = std::make_unique<MidiPorts>(o);
+    ASSERT_TRUE(ports->open());
+    grid = std::make_unique<qv::test::TestDevice>();
+    qv::test::WorldOptions wo;
+    wo.registerScenes = qv::scenes::registerAppScenes;
+    world = std::make_unique<qv::test::World>(wo);
+    world->runtime().services().set<MidiPorts>(ports.get());
+    ASSERT_TRUE(world->loadScene("ios"));
+    ASSERT_TRUE(waitFor([&] { return !ports->connectedInput().empty() && !ports->connectedOutput().empty(); }));
+    // The first preset is in once its pads light.
+    ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(56) == kBeatLit; })) << "Beat1 never lit";
+  }
+  void TearDown() override {
+    world.reset();
+    ports.reset();
+  }
+
+  // Steps frames of the world until `done`, against a wall-clock deadline: JACK runs in real
+  // time, the world on its virtual clock.
+  bool waitFor(const std::function<bool()>& done) {
+    return JackServer::waitFor(done, [this] {
+      world->frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  qv::AudioSource* voice(const char* object) { return world->find(object)->getComponent<qv::AudioSource>(); }
+  Player* group(const char* object) { return world->find(object)->getComponent<Player>(); }
+  bool playing(const char* groupName, const char* pad) {
+    return voice(groupName)->isPlaying() && group(groupName)->csound == world->find(pad);
+  }
+  midimap::MidiController* controller() { return world->find("Midi")->getComponent<midimap::MidiController>(); }
+  ::Mixer* mixer() { return world->find("Main Camera")->getComponent<::Mixer>(); }
+
+  JackServer jack;
+  std::unique_ptr<MidiPorts> ports;
+  std::unique_ptr<qv::test::TestDevice> grid;
+  std::unique_ptr<qv::test::World> world;
+};
+
+TEST_F(GridPlaysTheMainScreen, NotesPressPadsTheHoldRowHoldsAndTheLightsFollow) {
+  grid->send(MidiMessage::noteOn(0, 56, 100));  // top row, first column: Beat1
+  ASSERT_TRUE(waitFor([&] { return playing("Beat", "Beat1"); }));
+  ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(56) == kBeatPlaying; }));
+  grid->send(MidiMessage::noteOff(0, 56));  // a loop pad's release changes nothing
+  grid->send(MidiMessage::noteOn(0, 0, 100));  // bottom row: Shot1
+  ASSERT_TRUE(waitFor([&] { return voice("Shot1")->isPlaying(); }));
+  EXPECT_TRUE(playing("Beat", "Beat1"));
+
+  // The fx row (notes 24..29) sounds while its note is held.
+  grid->send(MidiMessage::noteOn(0, 25, 100));
+  ASSERT_TRUE(waitFor([&] { return voice("E")->isPlaying() && group("E")->csound == world->find("Fx2"); }));
+  world->seconds(0.3);
+  EXPECT_TRUE(voice("E")->isPlaying());
+  grid->send(MidiMessage::noteOff(0, 25));
+  ASSERT_TRUE(waitFor([&] { return !voice("E")->isPlaying(); }));
+
+  // A burst over the bass row, played in order: each press moves the row to its pad, so the
+  // last one (the 1000th, on Bass4) is the one that plays.
+  const uint64_t before = controller()->handled();
+  for (int i = 0; i < 1000; ++i) grid->send(MidiMessage::noteOn(0, 48 + i % 6, 100));
+  ASSERT_TRUE(waitFor([&] { return controller()->handled() >= before + 1000; }));
+  EXPECT_EQ(controller()->handled(), before + 1000);
+  EXPECT_TRUE(playing("Bass", "Bass4"));
+  EXPECT_EQ(ports->dropped(), 0u);
+}
+
+TEST_F(GridPlaysTheMainScreen, ControlChangesMoveTempoTransposeTheGroupVolumesAndTheXyPad) {
+  struct Case {
+    int cc, value;
+    std::function<bool()> done;
+  };
+  auto* s0 = world->find("SlidersPanel/S0")->getComponent<qv::ui::Slider>();
+  auto* xy = world->find("FXController")->getComponent<FXSquer_Scr>();
+  const std::vector<Case> cases = {
+      {55, 127, [&] { return mixer()->bpm == ::Mixer::kMax && mixer()->bpmL == 150; }},
+      {55, 0, [&] { return mixer()->bpm == ::Mixer::kMin; }},
+      {55, 64, [&] { return mixer()->bpm == 100 && mixer()->bpmL == 100; }},  // the centre: as it starts
+      {56, 127, [&] { return mixer()->trnsp == ::Mixer::kMax; }},
+      {48, 0, [&] { return s0->value() == 0; }},
+      {48, 127, [&] { return s0->value() == 1; }},
+      // The XY pad engages (an effect switch on) off the centre, with the marker at the edge.
+      {57, 127, [&] { return EffectSwitch::anyOn() && xy->circle->transform().localPosition.x == xy->dz.x; }},
+      {57, 64, [&] { return xy->circle->transform().localPosition.x == 0; }},
+  };
+  for (const Case& c : cases) {
+    grid->send(MidiMessage::controlChange(0, c.cc, c.value));
+    EXPECT_TRUE(waitFor(c.done)) << "CC " << c.cc << " = " << c.value;
+  }
+}
+
+TEST_F(GridPlaysTheMainScreen, LearnModeBindsTheTouchedPadToTheNextControlAndStoresIt) {
+  midimap::MidiController* c = controller();
+  c->setLearning(true);
+  world->pointerOn("Beat2", {0, 0}, qv::PointerEvent::Kind::Down);
+  world->pointerOn("Beat2", {0, 0}, qv::PointerEvent::Kind::Up);
+  EXPECT_EQ(c->armed(), "Beat2");
+  // The touch played the pad as any touch does; a second one stops it again.
+  world->tap("Beat2");
+  grid->send(MidiMessage::controlChange(2, 20, 127));
+  ASSERT_TRUE(waitFor([&] { return c->lastLearned() == "Beat2"; }));
+  c->setLearning(false);
+  const midimap::MidiMap stored = midimap::MidiMapFile(c->mapFile()).load();
+  const midimap::Binding* b = stored.find(MidiMessage::controlChange(2, 20, 127));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->target, "Beat2");
+
+  const bool wasPlaying = playing("Beat", "Beat2");
+  grid->send(MidiMessage::controlChange(2, 20, 0));
+  grid->send(MidiMessage::controlChange(2, 20, 127));  // a press on the way up
+  ASSERT_TRUE(waitFor([&] { return playing("Beat", "Beat2") != wasPlaying; }));
+}
+
+TEST_F(GridPlaysTheMainScreen, OnlyChangedLightsGoOutUntilTheNextPresetSendsThemAll) {
+  midimap::MidiController* c = controller();
+  world->seconds(0.5);
+  const uint64_t settled = c->lightsSent();
+  world->seconds(1.0);
+  EXPECT_EQ(c->lightsSent(), settled) << "unchanged lights were sent again";
+  const size_t received = grid->received().size();
+  world->tap("NextPreset");
+  // Every note of the map with a pad (54 of them) is sent again, and reaches the grid.
+  ASSERT_TRUE(waitFor([&] { return c->lightsSent() >= settled + 54; }));
+  ASSERT_TRUE(waitFor([&] { return grid->received().size() >= received + 54; }));
+}
+
+}  // namespace
