@@ -3,6 +3,7 @@
 // mix, its lights follow the pads, and learn mode binds and stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/midi/MidiPorts.h"
+#include "platform/ui/PopupList.h"
 #include "platform/ui/Slider.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
@@ -34,7 +36,7 @@ constexpr int kBeatLit = 4, kBeatPlaying = 12;
 class GridPlaysTheMainScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(jack.ready()) << "jackd (dummy driver) did not start";
+    ASSERT_TRUE(JackServer::shared().ready()) << "jackd (dummy driver) did not start";
     MidiPorts::Options o;
     o.backends = {MidiPorts::Backend::Jack};
     o.input = o.output = "Grid";
@@ -48,7 +50,9 @@ class GridPlaysTheMainScreen : public ::testing::Test {
     ASSERT_TRUE(world->loadScene("ios"));
     ASSERT_TRUE(waitFor([&] { return !ports->connectedInput().empty() && !ports->connectedOutput().empty(); }));
     // The first preset is in once its pads light.
-    ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(56) == kBeatLit; })) << "Beat1 never lit";
+    ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(56) == kBeatLit; }))
+        << "Beat1 never lit: its last velocity " << grid->lastVelocity(56) << ", " << grid->received().size()
+        << " messages received of " << controller()->lightsSent() << " sent";
   }
   void TearDown() override {
     world.reset();
@@ -71,7 +75,6 @@ class GridPlaysTheMainScreen : public ::testing::Test {
   midimap::MidiController* controller() { return world->find("Midi")->getComponent<midimap::MidiController>(); }
   ::Mixer* mixer() { return world->find("Main Camera")->getComponent<::Mixer>(); }
 
-  JackServer jack;
   std::unique_ptr<MidiPorts> ports;
   std::unique_ptr<qv::test::TestDevice> grid;
   std::unique_ptr<qv::test::World> world;
@@ -82,7 +85,9 @@ TEST_F(GridPlaysTheMainScreen, NotesPressPadsTheHoldRowHoldsAndTheLightsFollow) 
   ASSERT_TRUE(waitFor([&] { return playing("Beat", "Beat1"); }));
   ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(56) == kBeatPlaying; }));
   grid->send(MidiMessage::noteOff(0, 56));  // a loop pad's release changes nothing
-  grid->send(MidiMessage::noteOn(0, 0, 100));  // bottom row: Shot1
+  // Bottom row: Shot1, once its sound is in (its light: the one-shots' colour 7, lit).
+  ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(0) == 7 * 16 + 4; }));
+  grid->send(MidiMessage::noteOn(0, 0, 100));
   ASSERT_TRUE(waitFor([&] { return voice("Shot1")->isPlaying(); }));
   EXPECT_TRUE(playing("Beat", "Beat1"));
 
@@ -161,6 +166,25 @@ TEST_F(GridPlaysTheMainScreen, OnlyChangedLightsGoOutUntilTheNextPresetSendsThem
   // Every note of the map with a pad (54 of them) is sent again, and reaches the grid.
   ASSERT_TRUE(waitFor([&] { return c->lightsSent() >= settled + 54; }));
   ASSERT_TRUE(waitFor([&] { return grid->received().size() >= received + 54; }));
+}
+
+TEST_F(GridPlaysTheMainScreen, ThePortListsOfferTheGridAndNoneDisconnectsIt) {
+  world->tap("SettingsButton");
+  world->frame();
+  auto* out = world->find("MidiOutList")->getComponent<qv::ui::PopupList>();
+  auto* in = world->find("MidiInList")->getComponent<qv::ui::PopupList>();
+  EXPECT_EQ(in->value(), "Grid");
+  ASSERT_GE(out->items().size(), 2u);
+  EXPECT_EQ(out->items()[0], "NONE");
+  EXPECT_NE(std::find(in->items().begin(), in->items().end(), "Grid:Grid"), in->items().end());
+  // As a script does it: open the list, tap the item by its name.
+  world->tap("MidiOutList");
+  world->tap("NONE");
+  EXPECT_EQ(ports->output(), "");
+  EXPECT_EQ(ports->connectedOutput(), "");
+  world->tap("MidiOutList");
+  world->tap("Grid-01:Grid");
+  EXPECT_EQ(ports->connectedOutput(), "Grid-01:Grid");
 }
 
 }  // namespace

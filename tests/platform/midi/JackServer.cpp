@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace qv::test {
 namespace {
@@ -28,18 +26,28 @@ JackServer::JackServer() {
   setenv("JACK_NO_START_SERVER", "1", 1);
   jack_set_error_function(quiet);
   jack_set_info_function(quiet);
-  std::vector<std::string> args = {"jackd", "--no-realtime", "--silent", "-n", name_, "-d", "dummy",
-                                   "-r",    "44100",         "-p",       "256"};
+  // A long client timeout: sanitizer builds in a busy test run may be slow to answer a cycle,
+  // and a server that gives up on a client drops it for good.
+  std::vector<std::string> args = {"jackd", "--no-realtime", "--silent", "-t", "20000", "-n", name_,
+                                   "-d",    "dummy",         "-r",       "44100", "-p", "256"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  // Its chatter stays out of the test's output.
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnp(&pid_, "jackd", &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  posix_spawn_file_actions_destroy(&files);
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The server goes with the test program, however that ends (a crash, ctest's timeout).
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp("jackd", argv.data());
+    _exit(127);
+  }
+}
+
+JackServer& JackServer::shared() {
+  static JackServer server;
+  return server;
 }
 
 JackServer::~JackServer() {
@@ -77,3 +85,7 @@ bool JackServer::waitFor(const std::function<bool()>& done, const std::function<
 }
 
 }  // namespace qv::test
+
+// libjack keeps its client metadata in a Berkeley DB whose buffers it never frees; the leak
+// checker of the tests that talk to JACK leaves that library out.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdb-5.3.so\n"; }

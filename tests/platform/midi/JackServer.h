@@ -18,6 +18,11 @@ class JackServer {
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
 
+  // The test program's one server, started on first use and stopped when the program ends.
+  // One a program: libjack does not take to a second server in a process whose first one
+  // went away (its clients then see no cycles).
+  static JackServer& shared();
+
   // Waits until a client can connect; false when the server did not come up in time.
   bool ready(double seconds = 20);
   const std::string& name() const { return name_; }

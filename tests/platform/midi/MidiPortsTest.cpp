@@ -70,8 +70,7 @@ std::string virtualInputName() {
 
 class MidiOverJack : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(jack.ready()) << "jackd (dummy driver) did not start"; }
-  JackServer jack;
+  void SetUp() override { ASSERT_TRUE(JackServer::shared().ready()) << "jackd (dummy driver) did not start"; }
 };
 
 TEST_F(MidiOverJack, ABurstOf1000NotesReachesTheMainThreadWholeAndInOrder) {
