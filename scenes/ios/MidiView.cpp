@@ -53,8 +53,8 @@ class MidiRowLook : public qv::Component {
     if (!controller) return;
     qv::midi::MidiPorts* ports = controller->ports();
     status->setText(statusText(ports));
-    learn->setColor(controller->learning() ? Color{kAccent.r * 0.45f, kAccent.g * 0.45f, kAccent.b * 0.45f, 1}
-                                           : kButton);
+    const char* art = controller->learning() ? kLitArt : kUnlitArt;
+    if (learn->spriteName() != art) learn->setSpriteName(art);
     if (!ports || !ports->isOpen()) return;
     fill(*inList, ports->inputs(), ports->input());
     fill(*outList, ports->outputs(), ports->output());
@@ -114,9 +114,11 @@ void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
   status->setMultiLine(false);
   status->setAlignment(qv::ui::TextAlign::Left);
 
-  auto* learn = b.sprite("MidiLearn", midiRow, kLearn, "rounded", kButton, kDepthPanel + 2);
+  // Drawn as the tour's RESTART button is, lit while learn is on.
+  auto* learn = b.sprite("MidiLearn", midiRow, kLearn, kUnlitArt, Color::white(), kDepthPanel + 2);
   learn->setType(qv::ui::SpriteType::Sliced);
   b.touchable(&learn->object());
+  pressFeedback(&learn->object(), Color::white());
   learn->object().addComponent<PressAction>([controller] { controller->setLearning(!controller->learning()); });
   b.caption("caption", &learn->object(), kLearn.inset(8), "LEARN", 28, kText, kDepthText);
 

@@ -35,18 +35,30 @@ constexpr int kBeatLit = 4, kBeatPlaying = 12;
 
 class GridPlaysTheMainScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(JackServer::shared().ready()) << "jackd (dummy driver) did not start";
+  // The ports and the grid stay for the whole program, as a device stays plugged in while the
+  // app runs; each test has a main screen of its own. (JACK clients coming and going by the
+  // dozen in one process is what the ports tests do; here it would only slow things down.)
+  static void SetUpTestSuite() {
+    if (!JackServer::shared().ready()) return;
     MidiPorts::Options o;
     o.backends = {MidiPorts::Backend::Jack};
     o.input = o.output = "Grid";
-    ports = std::make_unique<MidiPorts>(o);
-    ASSERT_TRUE(ports->open());
-    grid = std::make_unique<qv::test::TestDevice>();
+    ports = new MidiPorts(o);
+    if (!ports->open()) return;
+    grid = new qv::test::TestDevice();
+  }
+  static void TearDownTestSuite() {
+    delete grid;
+    delete ports;
+    grid = nullptr;
+    ports = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(grid) << "jackd (dummy driver) did not start, or the ports did not open on it";
     qv::test::WorldOptions wo;
     wo.registerScenes = qv::scenes::registerAppScenes;
     world = std::make_unique<qv::test::World>(wo);
-    world->runtime().services().set<MidiPorts>(ports.get());
+    world->runtime().services().set<MidiPorts>(ports);
     ASSERT_TRUE(world->loadScene("ios"));
     ASSERT_TRUE(waitFor([&] { return !ports->connectedInput().empty() && !ports->connectedOutput().empty(); }));
     // The first preset is in once its pads light.
@@ -54,10 +66,7 @@ class GridPlaysTheMainScreen : public ::testing::Test {
         << "Beat1 never lit: its last velocity " << grid->lastVelocity(56) << ", " << grid->received().size()
         << " messages received of " << controller()->lightsSent() << " sent";
   }
-  void TearDown() override {
-    world.reset();
-    ports.reset();
-  }
+  void TearDown() override { world.reset(); }
 
   // Steps frames of the world until `done`, against a wall-clock deadline: JACK runs in real
   // time, the world on its virtual clock.
@@ -75,8 +84,8 @@ class GridPlaysTheMainScreen : public ::testing::Test {
   midimap::MidiController* controller() { return world->find("Midi")->getComponent<midimap::MidiController>(); }
   ::Mixer* mixer() { return world->find("Main Camera")->getComponent<::Mixer>(); }
 
-  std::unique_ptr<MidiPorts> ports;
-  std::unique_ptr<qv::test::TestDevice> grid;
+  static inline MidiPorts* ports = nullptr;
+  static inline qv::test::TestDevice* grid = nullptr;
   std::unique_ptr<qv::test::World> world;
 };
 
