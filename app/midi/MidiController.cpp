@@ -43,7 +43,17 @@ void MidiController::onFrame() {
   p->drain(inbox_);
   for (const MidiMessage& m : inbox_) handle(m);
   const uint64_t preset = hooks().presetKey ? hooks().presetKey(runtime()) : 0;
-  const bool full = preset != preset_ || p->outputGeneration() != outputGeneration_;
+  const double now = time().realtimeSinceStartup;
+  bool full = preset != preset_;
+  if (p->outputGeneration() != outputGeneration_) {
+    // JACK (and ALSA) take a new connection into use a little after it is made, so what is
+    // sent at once may be lost: the whole state goes out again half a second later.
+    full = true;
+    refreshAgainAt_ = now + kRefreshAgainSeconds;
+  } else if (refreshAgainAt_ >= 0 && now >= refreshAgainAt_) {
+    full = true;
+    refreshAgainAt_ = -1;
+  }
   preset_ = preset;
   outputGeneration_ = p->outputGeneration();
   sendLights(full);

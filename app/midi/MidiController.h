@@ -35,6 +35,7 @@ namespace midimap {
 class MidiController : public qv::Component {
  public:
   enum class LearnStep { Off, Touch, Move };
+  static constexpr double kRefreshAgainSeconds = 0.5;
 
   void onCreate() override;
   void onFrame() override;
@@ -79,6 +80,7 @@ class MidiController : public qv::Component {
   int lastXyControl_ = -1;
   uint64_t preset_ = ~uint64_t{0};
   int outputGeneration_ = -1;
+  double refreshAgainAt_ = -1;
   uint64_t handled_ = 0;
   uint64_t lightsSent_ = 0;
 };

@@ -55,9 +55,11 @@ class MidiRowLook : public qv::Component {
     status->setText(statusText(ports));
     const char* art = controller->learning() ? kLitArt : kUnlitArt;
     if (learn->spriteName() != art) learn->setSpriteName(art);
-    if (!ports || !ports->isOpen()) return;
-    fill(*inList, ports->inputs(), ports->input());
-    fill(*outList, ports->outputs(), ports->output());
+    // Without MIDI the lists still read NONE rather than stand empty.
+    static const std::vector<std::string> kNoPorts;
+    const bool open = ports && ports->isOpen();
+    fill(*inList, open ? ports->inputs() : kNoPorts, open ? ports->input() : std::string());
+    fill(*outList, open ? ports->outputs() : kNoPorts, open ? ports->output() : std::string());
   }
 
  private:

@@ -65,6 +65,14 @@ class GridPlaysTheMainScreen : public ::testing::Test {
     ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(56) == kBeatLit; }))
         << "Beat1 never lit: its last velocity " << grid->lastVelocity(56) << ", " << grid->received().size()
         << " messages received of " << controller()->lightsSent() << " sent";
+    // What an earlier test's grid sent last may still be on its way: a test starts once the
+    // input has been quiet for a few of the server's cycles.
+    uint64_t seen = ~uint64_t{0};
+    ASSERT_TRUE(JackServer::waitFor([&] { return controller()->handled() == seen; }, [&] {
+      seen = controller()->handled();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+      while (std::chrono::steady_clock::now() < until) world->frame();
+    }));
   }
   void TearDown() override { world.reset(); }
 
@@ -137,8 +145,12 @@ TEST_F(GridPlaysTheMainScreen, ControlChangesMoveTempoTransposeTheGroupVolumesAn
       {57, 64, [&] { return xy->circle->transform().localPosition.x == 0; }},
   };
   for (const Case& c : cases) {
-    grid->send(MidiMessage::controlChange(0, c.cc, c.value));
-    EXPECT_TRUE(waitFor(c.done)) << "CC " << c.cc << " = " << c.value;
+    // A control change says where a control stands, so it may come again until it is through.
+    EXPECT_TRUE(JackServer::waitFor(c.done, [&] {
+      grid->send(MidiMessage::controlChange(0, c.cc, c.value));
+      world->frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    })) << "CC " << c.cc << " = " << c.value;
   }
 }
 
@@ -166,7 +178,8 @@ TEST_F(GridPlaysTheMainScreen, LearnModeBindsTheTouchedPadToTheNextControlAndSto
 
 TEST_F(GridPlaysTheMainScreen, OnlyChangedLightsGoOutUntilTheNextPresetSendsThemAll) {
   midimap::MidiController* c = controller();
-  world->seconds(0.5);
+  // Past the second full refresh that follows a new connection.
+  world->seconds(midimap::MidiController::kRefreshAgainSeconds + 0.5);
   const uint64_t settled = c->lightsSent();
   world->seconds(1.0);
   EXPECT_EQ(c->lightsSent(), settled) << "unchanged lights were sent again";

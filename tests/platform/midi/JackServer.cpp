@@ -26,10 +26,10 @@ JackServer::JackServer() {
   setenv("JACK_NO_START_SERVER", "1", 1);
   jack_set_error_function(quiet);
   jack_set_info_function(quiet);
-  // A long client timeout: sanitizer builds in a busy test run may be slow to answer a cycle,
-  // and a server that gives up on a client drops it for good.
+  // Long cycles (46 ms) and a long client timeout: sanitizer builds in a busy test run may be
+  // slow to answer a cycle, and a late client's events are lost.
   std::vector<std::string> args = {"jackd", "--no-realtime", "--silent", "-t", "20000", "-n", name_,
-                                   "-d",    "dummy",         "-r",       "44100", "-p", "256"};
+                                   "-d",    "dummy",         "-r",       "44100", "-p", "2048"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -81,13 +81,29 @@ TEST_F(MidiOverJack, ABurstOf1000NotesReachesTheMainThreadWholeAndInOrder) {
   const std::string port = virtualInputName();
   ASSERT_FALSE(port.empty());
   grid.connectTo(port);
+  // A new connection carries messages only once the server runs it: until one probe (on
+  // channel 16) is through, they may be lost.
+  const MidiMessage probe = MidiMessage::noteOn(15, 0, 1);
+  std::vector<MidiMessage> got;
+  ASSERT_TRUE(JackServer::waitFor([&] { return !got.empty(); }, [&] {
+    grid.send(probe);
+    pause();
+    ports.drain(got);
+  }));
+  // Probes still in flight arrive before the burst and are left out.
+  auto drainNotes = [&] {
+    std::vector<MidiMessage> in;
+    ports.drain(in);
+    for (const auto& m : in)
+      if (m.channel() != 15) got.push_back(m);
+  };
+  got.clear();
 
   std::vector<MidiMessage> sent;
   for (int i = 0; i < 1000; ++i) sent.push_back(MidiMessage::noteOn(0, i % 128, 1 + i / 128));
   for (const auto& m : sent) grid.send(m);
-  std::vector<MidiMessage> got;
   ASSERT_TRUE(JackServer::waitFor([&] { return got.size() >= sent.size(); }, [&] {
-    ports.drain(got);
+    drainNotes();
     pause();
   })) << "only " << got.size() << " of 1000 arrived";
   EXPECT_EQ(got, sent);
@@ -112,15 +128,18 @@ TEST_F(MidiOverJack, APortChosenByNameIsConnectedWhenItAppearsAndAgainWhenItCome
                                     poll));
     EXPECT_EQ(ports.connectedInput(), "Grid:Grid");
     // Both ways work: what the grid plays comes in, what the app sends lights it.
-    grid->send(MidiMessage::noteOn(0, 60, 100));
+    // Sent again until through: a new connection may lose what comes at once.
     std::vector<MidiMessage> got;
     ASSERT_TRUE(JackServer::waitFor([&] { return !got.empty(); }, [&] {
-      ports.drain(got);
+      grid->send(MidiMessage::noteOn(0, 60, 100));
       pause();
+      ports.drain(got);
     }));
     EXPECT_EQ(got.front(), MidiMessage::noteOn(0, 60, 100));
-    ports.send(MidiMessage::noteOn(0, 7, 33 + round));
-    ASSERT_TRUE(JackServer::waitFor([&] { return grid->lastVelocity(7) == 33 + round; }, pause));
+    ASSERT_TRUE(JackServer::waitFor([&] { return grid->lastVelocity(7) == 33 + round; }, [&] {
+      ports.send(MidiMessage::noteOn(0, 7, 33 + round));
+      pause();
+    }));
 
     grid.reset();  // unplugged
     ASSERT_TRUE(JackServer::waitFor([&] { return ports.connectedInput().empty() && ports.connectedOutput().empty(); },

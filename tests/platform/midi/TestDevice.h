@@ -17,6 +17,8 @@ namespace qv::test {
 class TestDevice {
  public:
   explicit TestDevice(const std::string& name = "Grid");
+  // The input goes first: its callback writes into what the other members hold.
+  ~TestDevice() { in_.reset(); }
 
   // Plays through the virtual output, or through the port connectTo() opened.
   void send(const midi::MidiMessage& m) { (link_ ? link_ : out_)->sendMessage(m.bytes.data(), m.size); }
