@@ -11,6 +11,7 @@
 #include "app/effects/EffectSwitch.h"
 #include "app/effects/FXSquer_Scr.h"
 #include "app/effects/Mixer.h"
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/Player.h"
 #include "app/midi/MidiController.h"
 #include "app/midi/MidiMapFile.h"
@@ -124,6 +125,16 @@ TEST_F(GridPlaysTheMainScreen, NotesPressPadsTheHoldRowHoldsAndTheLightsFollow) 
   EXPECT_EQ(controller()->handled(), before + 1000);
   EXPECT_TRUE(playing("Bass", "Bass4"));
   EXPECT_EQ(ports->dropped(), 0u);
+}
+
+TEST_F(GridPlaysTheMainScreen, APadWaitingForTheBarLightsPendingThenPlaying) {
+  LaunchQuantize::instance->setMode(LaunchQuantize::kBar);
+  grid->send(MidiMessage::noteOn(0, 56, 100));  // the first start has no bar to wait for
+  ASSERT_TRUE(waitFor([&] { return playing("Beat", "Beat1"); }));
+  grid->send(MidiMessage::noteOn(0, 48, 100));  // Bass1 (colour 1) waits for the bar
+  ASSERT_TRUE(waitFor([&] { return grid->lastVelocity(48) == 16 + 8; }));
+  EXPECT_FALSE(voice("Bass")->isPlaying());
+  ASSERT_TRUE(waitFor([&] { return playing("Bass", "Bass1") && grid->lastVelocity(48) == 16 + 12; }));
 }
 
 TEST_F(GridPlaysTheMainScreen, ControlChangesMoveTempoTransposeTheGroupVolumesAndTheXyPad) {
