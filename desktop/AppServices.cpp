@@ -34,6 +34,14 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   // A run that was not given a seed says which one it drew, so it can be repeated.
   random_ = std::make_unique<RandomSource>(options.seed ? *options.seed : RandomSource::freshSeed());
   if (!options.seed) log::info("random seed " + std::to_string(random_->seed()));
+  // A window run opens MIDI; a test, a script or a render touches no MIDI system unasked.
+  const bool windowRun = !options.headless && options.out.empty() && options.script.empty();
+  const bool asked = options.midi || !options.midiIn.empty() || !options.midiOut.empty();
+  if (windowRun || asked) {
+    midi_ = std::make_unique<midi::MidiPorts>(
+        midi::MidiPorts::Options{.input = options.midiIn, .output = options.midiOut, .asked = asked});
+    midi_->open();
+  }
 }
 
 AppServices::~AppServices() {
@@ -52,6 +60,7 @@ void AppServices::attach(Runtime& runtime) {
   runtime.services().set<ui::Localization>(&kitText_);
   runtime.services().set<SoundPack>(soundPack_.get());
   runtime.services().set<RandomSource>(random_.get());
+  runtime.services().set<midi::MidiPorts>(midi_.get());
   runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });
 }
 

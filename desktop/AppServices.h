@@ -1,7 +1,8 @@
 // Everything the runtime offers the app as services, made in the right order and torn down
 // after the runtime: stored settings, resources, web requests, the platform bridge and the
 // audio engine, the sprite sizes of the atlas, the interface kit's text table and the source of
-// random choices (seeded from --seed, or a fresh seed that is logged). Main thread.
+// random choices (seeded from --seed, or a fresh seed that is logged), and the MIDI ports when the
+// run opens them. Main thread.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "platform/bridge/Bridge.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/engine/Runtime.h"
+#include "platform/midi/MidiPorts.h"
 #include "platform/net/WebRequests.h"
 #include "platform/render/AtlasCatalog.h"
 #include "platform/resources/Resources.h"
@@ -45,6 +47,7 @@ class AppServices {
   ui::Localization kitText_;
   std::unique_ptr<SoundPack> soundPack_;  // only with --pack
   std::unique_ptr<RandomSource> random_;
+  std::unique_ptr<midi::MidiPorts> midi_;  // only when MIDI was asked for
 };
 
 }  // namespace qv::desktop

@@ -137,6 +137,9 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   cli.add_flag("--console", o.console, "Show the developer console over the app (grave key hides it)");
   cli.add_option("--probe-url", o.probeUrl, "Address of the internet reachability probe (probes even headless)");
   cli.add_flag("--no-probe", o.noProbe, "Never run the internet reachability probe");
+  cli.add_flag("--midi", o.midi, "Open the MIDI ports even headless or scripted (a window run always does)");
+  cli.add_option("--midi-in", o.midiIn, "Connect this MIDI input port by name (and open MIDI)");
+  cli.add_option("--midi-out", o.midiOut, "Connect this MIDI output port by name (and open MIDI)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -49,6 +49,8 @@ done
 printf "preset: 'Preset'\nrec: 'Rec'\n" >"$seeds/words/small.txt"
 printf 'KEY\tEN\tRU\nrec\tRec\tЗапись\n' >"$seeds/table/small.txt"
 cp assets/FollowUs.json "$seeds/links/" 2>/dev/null || true
+mkdir -p "$seeds"/midimap
+printf '{"bindings": [{"note": 56, "target": "Beat1"}, {"cc": 55, "channel": 2, "target": "tempo"}], "lights": {"beat": {"lit": 4, "pending": 8, "playing": 12}}}\n' >"$seeds/midimap/small.json"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -81,4 +83,5 @@ run preset_manifest "$tree/fuzz/text/PresetManifest_fuzz" "$seeds/manifest"
 run language_word_file "$tree/fuzz/text/LanguageWordFile_fuzz" "$seeds/words"
 run language_table "$tree/fuzz/text/LanguageTable_fuzz" "$seeds/table"
 run follow_us_links "$tree/fuzz/text/FollowUsLinks_fuzz" "$seeds/links"
+run midi_map "$tree/fuzz/text/MidiMap_fuzz" "$seeds/midimap"
 exit "$failed"

@@ -14,6 +14,7 @@
 #include "app/wiring/CaptionWiring.h"
 #include "app/wiring/KnobsWiring.h"
 #include "app/wiring/LinkWiring.h"
+#include "app/wiring/MidiWiring.h"
 #include "app/wiring/OwnSoundsWiring.h"
 #include "app/wiring/StartupWiring.h"
 #include "platform/engine/Object.h"
@@ -48,6 +49,7 @@ void installWiring() {
   installOwnSounds();
   installStartupWiring();
   installLinkWiring();
+  installMidiWiring();
 }
 
 }  // namespace wiring

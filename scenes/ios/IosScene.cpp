@@ -39,6 +39,7 @@
 #include "scenes/ios/LinkView.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/MeterView.h"
+#include "scenes/ios/MidiView.h"
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
@@ -329,8 +330,9 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
-  buildSettings(b, uiRoot);
+  const SettingsView settings = buildSettings(b, uiRoot);
   buildLinkRow(b, uiRoot);
+  buildMidiRow(b, settings.midiRow);
   buildTour(b, uiRoot);
 }
 

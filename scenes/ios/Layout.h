@@ -33,7 +33,7 @@ constexpr Box kSettingsTitle{kMargin + 16, 150, 700, 60};
 constexpr Box kSettingsTourRow{kMargin, 220, kScreenW - 2 * kMargin, 110};  // the guided tour's restart
 constexpr Box kTourButton{kScreenW - kMargin - 16 - 300, 230, 300, 90};     // "TourButton"
 constexpr Box kSettingsLinkRow{kMargin, 340, kScreenW - 2 * kMargin, 110};  // room: Ableton Link
-constexpr Box kSettingsMidiRow{kMargin, 460, kScreenW - 2 * kMargin, 190};  // room: MIDI ports and learn
+constexpr Box kSettingsMidiRow{kMargin, 460, kScreenW - 2 * kMargin, 190};  // MIDI ports and learn (MidiView.cpp)
 constexpr Box kQuantizeButton{668, 12, 160, 36};  // "QuantizeButton": launch quantize, right of the caption
 
 // --- Transport row -------------------------------------------------------------------------

@@ -111,6 +111,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"ABLETON LINK", "link"},     {"CONNECTED", "link.peers"}, {"TEMPO CLAMPED", "link.clamped"},
     {"ON", "link.on"},            {"OFF", "link.off"},
     {"DEMOS", "demos"},           {"DEMO TRACKS", "demos.title"}, {"LOADING\xE2\x80\xA6", "demos.loading"},
+    {"MIDI", "midi.title"},       {"INPUT", "midi.in"},        {"OUTPUT", "midi.out"},      {"LEARN", "midi.learn"},
 };
 }  // namespace
 

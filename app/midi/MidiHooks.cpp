@@ -1,0 +1,10 @@
+#include "app/midi/MidiHooks.h"
+
+namespace midimap {
+
+Hooks& hooks() {
+  static Hooks h;
+  return h;
+}
+
+}  // namespace midimap

@@ -1,0 +1,151 @@
+#include "scenes/ios/MidiView.h"
+
+#include <string>
+#include <vector>
+
+#include "app/localization/Localizator.h"
+#include "app/localization/TextCase.h"
+#include "app/midi/MidiController.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/midi/MidiPorts.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopupList.h"
+#include "platform/ui/Sprite.h"
+#include "scenes/ios/Controls.h"
+#include "scenes/ios/Layout.h"
+#include "scenes/ios/PressAction.h"
+
+namespace qv::scenes {
+namespace {
+
+using namespace look;
+using namespace layout;
+
+// The row's parts, inside kSettingsMidiRow: the title and status on the first line with the
+// learn button at its right end, the two port choices on the second.
+constexpr Box kRow = kSettingsMidiRow;
+const Box kTitle = kRow.sub(24, 16, 150, 64);
+const Box kStatus = kRow.sub(190, 16, kRow.w - 190 - 24 - 250 - 16, 64);
+const Box kLearn = kRow.sub(kRow.w - 24 - 250, 12, 250, 72);
+const Box kInCaption = kRow.sub(24, 104, 140, 70);
+const Box kInList = kRow.sub(170, 104, 330, 70);
+const Box kOutCaption = kRow.sub(524, 104, 150, 70);
+const Box kOutList = kRow.sub(680, 104, kRow.w - 680 - 24, 70);
+
+std::string word(const char* key, const char* english) {
+  auto* words = LocalizeSpace::Localizator::Instance();
+  std::string w = words ? words->GetWord(key) : std::string();
+  return LocalizeSpace::TextCase::Upper(w.empty() ? english : w);
+}
+
+// Keeps the row in step with the controller and the ports, every frame while the settings
+// area shows: the status line, the learn button's light and the lists' items.
+class MidiRowLook : public qv::Component {
+ public:
+  midimap::MidiController* controller = nullptr;
+  qv::ui::Label* status = nullptr;
+  qv::ui::Sprite* learn = nullptr;
+  qv::ui::PopupList* inList = nullptr;
+  qv::ui::PopupList* outList = nullptr;
+
+  void onFrame() override {
+    if (!controller) return;
+    qv::midi::MidiPorts* ports = controller->ports();
+    status->setText(statusText(ports));
+    const char* art = controller->learning() ? kLitArt : kUnlitArt;
+    if (learn->spriteName() != art) learn->setSpriteName(art);
+    // Without MIDI the lists still read NONE rather than stand empty.
+    static const std::vector<std::string> kNoPorts;
+    const bool open = ports && ports->isOpen();
+    fill(*inList, open ? ports->inputs() : kNoPorts, open ? ports->input() : std::string());
+    fill(*outList, open ? ports->outputs() : kNoPorts, open ? ports->output() : std::string());
+  }
+
+ private:
+  std::string statusText(qv::midi::MidiPorts* ports) const {
+    if (!ports) return word("midi.disabled", "MIDI is off");
+    if (!ports->isOpen()) return word("midi.off", "No MIDI system");
+    switch (controller->learnStep()) {
+      case midimap::MidiController::LearnStep::Touch: return word("midi.touch", "Touch a control on the screen");
+      case midimap::MidiController::LearnStep::Move:
+        return word("midi.move", "Move a control on the device") + ": " + controller->armed();
+      default: return word("midi.ready", "Ready") + " \xC2\xB7 " + ports->backendName();
+    }
+  }
+
+  // The first item is "none"; the rest are the ports. The list is rebuilt only when the ports
+  // changed and never while it is open under a finger.
+  static void fill(qv::ui::PopupList& list, const std::vector<std::string>& ports, const std::string& chosen) {
+    const std::string none = word("midi.none", "None");
+    std::vector<std::string> want{none};
+    want.insert(want.end(), ports.begin(), ports.end());
+    if (list.items() != want && !list.isOpen()) {
+      list.clearItems();
+      for (const auto& item : want) list.addItem(item);
+    }
+    const std::string& shown = chosen.empty() ? none : chosen;
+    if (list.value() != shown && !list.isOpen()) list.setValue(shown);
+  }
+};
+
+qv::ui::PopupList* portList(ScreenBuilder& b, qv::Object* row, const char* name, Box box) {
+  auto* face = b.sprite(name, row, box, "rounded", kBackground, kDepthPanel + 2);
+  face->setType(qv::ui::SpriteType::Sliced);
+  b.touchable(&face->object());
+  auto* list = face->object().addComponent<qv::ui::PopupList>();
+  list->fontSize = 26;
+  list->itemHeight = 56;
+  list->font = "Arial";
+  auto* text = b.label("value", &face->object(), box.inset(8), "", 26, kText, kDepthText);
+  text->setMultiLine(false);
+  list->setTextLabel(text);
+  return list;
+}
+
+}  // namespace
+
+void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
+  if (!midiRow) return;
+  qv::Runtime& rt = midiRow->runtime();
+  // The controller lives outside the settings area, which is inactive while it is closed.
+  auto* controller = rt.createObject("Midi")->addComponent<midimap::MidiController>();
+
+  b.caption("title", midiRow, kTitle, "MIDI", 34, kText, kDepthText)->setAlignment(qv::ui::TextAlign::Left);
+  auto* status = b.label("MidiStatus", midiRow, kStatus, "", 24, kMuted, kDepthText);
+  status->setMultiLine(false);
+  status->setAlignment(qv::ui::TextAlign::Left);
+
+  // Drawn as the tour's RESTART button is, lit while learn is on.
+  auto* learn = b.sprite("MidiLearn", midiRow, kLearn, kUnlitArt, Color::white(), kDepthPanel + 2);
+  learn->setType(qv::ui::SpriteType::Sliced);
+  b.touchable(&learn->object());
+  pressFeedback(&learn->object(), Color::white());
+  learn->object().addComponent<PressAction>([controller] { controller->setLearning(!controller->learning()); });
+  b.caption("caption", &learn->object(), kLearn.inset(8), "LEARN", 28, kText, kDepthText);
+
+  b.caption("inCaption", midiRow, kInCaption, "INPUT", 26, kMuted, kDepthText)->setAlignment(qv::ui::TextAlign::Left);
+  auto* inList = portList(b, midiRow, "MidiInList", kInList);
+  b.caption("outCaption", midiRow, kOutCaption, "OUTPUT", 26, kMuted, kDepthText)
+      ->setAlignment(qv::ui::TextAlign::Left);
+  auto* outList = portList(b, midiRow, "MidiOutList", kOutList);
+
+  // A choice in a list connects that port; "None" (the first item) disconnects.
+  inList->onChange.add([controller, inList](const std::string& v) {
+    if (auto* ports = controller->ports(); ports && ports->isOpen() && !inList->items().empty())
+      ports->setInput(v == inList->items().front() ? "" : v);
+  });
+  outList->onChange.add([controller, outList](const std::string& v) {
+    if (auto* ports = controller->ports(); ports && ports->isOpen() && !outList->items().empty())
+      ports->setOutput(v == outList->items().front() ? "" : v);
+  });
+
+  auto* look = midiRow->addComponent<MidiRowLook>();
+  look->controller = controller;
+  look->status = status;
+  look->learn = learn;
+  look->inList = inList;
+  look->outList = outList;
+}
+
+}  // namespace qv::scenes
