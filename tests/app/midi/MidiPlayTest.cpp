@@ -45,7 +45,7 @@ class GridPlaysTheMainScreen : public ::testing::Test {
     o.backends = {MidiPorts::Backend::Jack};
     o.input = o.output = "Grid";
     ports = new MidiPorts(o);
-    if (!ports->open()) return;
+    if (!JackServer::retry([] { return ports->open(); })) return;
     grid = new qv::test::TestDevice();
   }
   static void TearDownTestSuite() {

@@ -84,6 +84,10 @@ bool JackServer::waitFor(const std::function<bool()>& done, const std::function<
   return true;
 }
 
+bool JackServer::retry(const std::function<bool()>& attempt, double seconds) {
+  return waitFor(attempt, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }, seconds);
+}
+
 }  // namespace qv::test
 
 // libjack keeps its client metadata in a Berkeley DB whose buffers it never frees; the leak

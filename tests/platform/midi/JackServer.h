@@ -29,6 +29,9 @@ class JackServer {
 
   // Calls `step` until `done` holds or `seconds` of wall time pass (JACK works in real time).
   static bool waitFor(const std::function<bool()>& done, const std::function<void()>& step, double seconds = 20);
+  // Tries `attempt` until it succeeds, a little apart: opening a client can fail for a moment
+  // while a loaded machine runs several servers (parallel test programs).
+  static bool retry(const std::function<bool()>& attempt, double seconds = 20);
 
  private:
   std::string name_;

@@ -75,7 +75,7 @@ class MidiOverJack : public ::testing::Test {
 
 TEST_F(MidiOverJack, ABurstOf1000NotesReachesTheMainThreadWholeAndInOrder) {
   MidiPorts ports(jackOnly());
-  ASSERT_TRUE(ports.open());
+  ASSERT_TRUE(JackServer::retry([&] { return ports.open(); }));
   EXPECT_EQ(ports.backendName(), "JACK");
   TestDevice grid;
   const std::string port = virtualInputName();
@@ -113,7 +113,7 @@ TEST_F(MidiOverJack, ABurstOf1000NotesReachesTheMainThreadWholeAndInOrder) {
 TEST_F(MidiOverJack, APortChosenByNameIsConnectedWhenItAppearsAndAgainWhenItComesBack) {
   MidiLog log;
   MidiPorts ports(jackOnly("Grid", "Grid"));
-  ASSERT_TRUE(ports.open());
+  ASSERT_TRUE(JackServer::retry([&] { return ports.open(); }));
   EXPECT_EQ(log.count("is not there"), 2u);  // input and output, once each
   double now = 0;
   auto poll = [&] {
