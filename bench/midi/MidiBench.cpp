@@ -4,46 +4,22 @@
 // the MIDI thread. A frame has 16 ms.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
 #include "app/midi/MidiController.h"
 #include "app/midi/MidiHooks.h"
-#include "bench/BenchAssets.h"
+#include "bench/BenchMainScene.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/midi/MidiQueue.h"
-#include "platform/resources/Resources.h"
-#include "platform/storage/Settings.h"
-#include "scenes/ios/IosScene.h"
 
 namespace {
 
 using namespace qv;
 
-struct Scene {
-  Scene()
-      : data(std::filesystem::temp_directory_path() / "quorvel-midi-bench"),
-        settings((std::filesystem::remove_all(data), Settings::fileIn(data))),
-        resources(bench::assetsFolder()),
-        rt(clock) {
-    rt.services().set<Settings>(&settings);
-    rt.services().set<Resources>(&resources);
-    bindAudioEngine(rt, audio);
-    scenes::registerAppScenes(rt);
-    rt.loadSceneNow("ios");
-    for (int i = 0; i < 30; ++i) {
-      clock.advance(1.0 / 60);
-      rt.step();
-    }
-  }
-  std::filesystem::path data;
-  Settings settings;
-  AudioEngine audio;  // offline
-  Resources resources;
-  VirtualClock clock;
-  Runtime rt;
+struct Scene : bench::BenchMainScene {
+  Scene() : BenchMainScene("quorvel-midi-bench", 30) {}
 };
 
 void BM_MidiLightStatesPerFrame(benchmark::State& state) {

@@ -182,28 +182,24 @@ Pos VoiceTable::position(VoiceId id) const {
   // Written in an earlier frame and still on its way: the audio thread will add the frames
   // rendered since the write's clock at the voice's step, so this frame's clock reads that.
   Pos pos = v->wantPos + Pos(snapshot_->clock - v->posClock) * stepPerFrame(id);
-  const Pos len = v->clip ? Pos(v->clip->frames()) << audio::kFracBits : 0;
-  if (len <= 0) return v->wantPos;
-  if (v->loop) {
+  return inClip(*v, pos) ? pos : v->wantPos;
+}
+
+bool VoiceTable::inClip(const Voice& v, Pos& pos) {
+  const Pos len = v.clip ? Pos(v.clip->frames()) << audio::kFracBits : 0;
+  if (len <= 0) return false;
+  if (v.loop) {
     pos %= len;
     if (pos < 0) pos += len;
   } else {
     pos = std::clamp<Pos>(pos, 0, len - 1);
   }
-  return pos;
+  return true;
 }
 
 void VoiceTable::writePosition(VoiceId id, Pos pos) {
   Voice* v = get(id);
-  if (!v || !v->clip) return;
-  const Pos len = Pos(v->clip->frames()) << audio::kFracBits;
-  if (len <= 0) return;
-  if (v->loop) {
-    pos %= len;
-    if (pos < 0) pos += len;
-  } else {
-    pos = std::clamp<Pos>(pos, 0, len - 1);
-  }
+  if (!v || !inClip(*v, pos)) return;
   Command c;
   c.type = CommandType::SetPosition;
   c.voice = slotOf(id);

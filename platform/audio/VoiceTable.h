@@ -114,6 +114,9 @@ class VoiceTable {
   bool stateOverridden(const Voice& v) const;
   bool posOverridden(const Voice& v) const;
   audio::Pos position(VoiceId id) const;
+  // Wraps a position into a looping voice's clip or clamps it into a one-shot's; false when the
+  // voice has no clip frames.
+  static bool inClip(const Voice& v, audio::Pos& pos);
   void writePosition(VoiceId id, audio::Pos pos);
   void sendStep(VoiceId id);
   void sendGain(VoiceId id);
