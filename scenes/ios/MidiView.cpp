@@ -15,6 +15,7 @@
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/PressAction.h"
+#include "scenes/ios/SettingsView.h"
 
 namespace qv::scenes {
 namespace {
@@ -39,6 +40,36 @@ std::string word(const char* key, const char* english) {
   return LocalizeSpace::TextCase::Upper(w.empty() ? english : w);
 }
 
+// What MIDI is doing, for the row's status line and the learn banner.
+std::string statusText(const midimap::MidiController& controller) {
+  qv::midi::MidiPorts* ports = controller.ports();
+  if (!ports) return word("midi.disabled", "MIDI is off");
+  if (!ports->isOpen()) return word("midi.off", "No MIDI system");
+  switch (controller.learnStep()) {
+    case midimap::MidiController::LearnStep::Touch: return word("midi.touch", "Touch a control on the screen");
+    case midimap::MidiController::LearnStep::Move:
+      return word("midi.move", "Move a control on the device") + ": " + controller.armed();
+    default: return word("midi.ready", "Ready") + " \xC2\xB7 " + ports->backendName();
+  }
+}
+
+// While learn is on, the settings area is closed so every control can be touched, and a
+// banner over the footer's hint keeps saying what learn waits for; a tap on it ends learn.
+// Sits on the always-active "Midi" object.
+class LearnBanner : public qv::Component {
+ public:
+  midimap::MidiController* controller = nullptr;
+  qv::Object* banner = nullptr;
+  qv::ui::Label* text = nullptr;
+
+  void onFrame() override {
+    if (!controller || !banner) return;
+    const bool on = controller->learning();
+    if (banner->activeSelf() != on) banner->setActive(on);
+    if (on) text->setText(statusText(*controller) + "  \xC2\xB7  " + word("midi.stoplearn", "Tap here to stop learning"));
+  }
+};
+
 // Keeps the row in step with the controller and the ports, every frame while the settings
 // area shows: the status line, the learn button's light and the lists' items.
 class MidiRowLook : public qv::Component {
@@ -52,7 +83,7 @@ class MidiRowLook : public qv::Component {
   void onFrame() override {
     if (!controller) return;
     qv::midi::MidiPorts* ports = controller->ports();
-    status->setText(statusText(ports));
+    status->setText(statusText(*controller));
     const char* art = controller->learning() ? kLitArt : kUnlitArt;
     if (learn->spriteName() != art) learn->setSpriteName(art);
     // Without MIDI the lists still read NONE rather than stand empty.
@@ -63,17 +94,6 @@ class MidiRowLook : public qv::Component {
   }
 
  private:
-  std::string statusText(qv::midi::MidiPorts* ports) const {
-    if (!ports) return word("midi.disabled", "MIDI is off");
-    if (!ports->isOpen()) return word("midi.off", "No MIDI system");
-    switch (controller->learnStep()) {
-      case midimap::MidiController::LearnStep::Touch: return word("midi.touch", "Touch a control on the screen");
-      case midimap::MidiController::LearnStep::Move:
-        return word("midi.move", "Move a control on the device") + ": " + controller->armed();
-      default: return word("midi.ready", "Ready") + " \xC2\xB7 " + ports->backendName();
-    }
-  }
-
   // The first item is "none"; the rest are the ports. The list is rebuilt only when the ports
   // changed and never while it is open under a finger.
   static void fill(qv::ui::PopupList& list, const std::vector<std::string>& ports, const std::string& chosen) {
@@ -121,7 +141,12 @@ void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
   learn->setType(qv::ui::SpriteType::Sliced);
   b.touchable(&learn->object());
   pressFeedback(&learn->object(), Color::white());
-  learn->object().addComponent<PressAction>([controller] { controller->setLearning(!controller->learning()); });
+  learn->object().addComponent<PressAction>([controller, midiRow] {
+    controller->setLearning(!controller->learning());
+    if (!controller->learning()) return;
+    for (qv::Object* o = midiRow; o; o = o->parent())
+      if (auto* area = o->getComponent<SettingsArea>()) area->show(false);
+  });
   b.caption("caption", &learn->object(), kLearn.inset(8), "LEARN", 28, kText, kDepthText);
 
   b.caption("inCaption", midiRow, kInCaption, "INPUT", 26, kMuted, kDepthText)->setAlignment(qv::ui::TextAlign::Left);
@@ -139,6 +164,21 @@ void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
     if (auto* ports = controller->ports(); ports && ports->isOpen() && !outList->items().empty())
       ports->setOutput(v == outList->items().front() ? "" : v);
   });
+
+  if (qv::Object* footer = rt.find("Footer")) {
+    auto* back = b.sprite("MidiLearnBanner", footer, kFooter, "white", Color{kAccent.r * 0.3f, kAccent.g * 0.3f,
+                                                                            kAccent.b * 0.3f, 1}, kDepthText + 4);
+    b.touchable(&back->object());
+    back->object().addComponent<PressAction>([controller] { controller->setLearning(false); });
+    auto* text = b.label("text", &back->object(), kFooter.inset(12), "", 24, kText, kDepthText + 5);
+    text->setMultiLine(false);
+    text->setAlignment(qv::ui::TextAlign::Center);
+    auto* banner = controller->object().addComponent<LearnBanner>();
+    banner->controller = controller;
+    banner->banner = &back->object();
+    banner->text = text;
+    back->object().setActive(false);
+  }
 
   auto* look = midiRow->addComponent<MidiRowLook>();
   look->controller = controller;
