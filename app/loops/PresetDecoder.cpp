@@ -9,7 +9,8 @@
 #include <unistd.h>
 #endif
 
-PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers) : decodeFile_(std::move(decodeFile)) {
+PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers, bool lowPriority)
+    : decodeFile_(std::move(decodeFile)), lowPriority_(lowPriority) {
   if (workers <= 0) {
     // One core stays for the main and audio threads; more than four workers gain little on
     // a preset of a few dozen files and would crowd the machine while the mix plays.
@@ -85,11 +86,28 @@ void PresetDecoder::waitIdle() {
   done_.clear();
 }
 
+void PresetDecoder::waitFor(uint64_t ticket) {
+  if (ticket == 0) return;
+  auto collectedHas = [&] {
+    return std::any_of(collected_.begin(), collected_.end(), [&](const Job& j) { return j.ticket == ticket; });
+  };
+  if (collectedHas()) return;
+  std::unique_lock lock(mutex_);
+  handOver();
+  // Done once no queued job carries the ticket: a ticket never handed over (or already
+  // returned by poll) waits for nothing.
+  idle_.wait(lock, [&] {
+    return std::none_of(queue_.begin(), queue_.end(), [&](const Work& w) { return w.job.ticket == ticket; });
+  });
+  for (auto& job : done_) collected_.push_back(std::move(job));
+  done_.clear();
+}
+
 void PresetDecoder::run() {
 #ifdef __linux__
   // A decode may take a core for a while; the frame and the audio come first, so the workers
   // run at the lowest priority (on Linux the nice value is per thread).
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+  if (lowPriority_) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
 #endif
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -120,7 +138,8 @@ void PresetDecoder::run() {
     if (--work.remaining == 0) {
       done_.push_back(std::move(work.job));
       queue_.erase(it);
-      if (queue_.empty()) idle_.notify_all();
+      // Waiters for one ticket as well as for all of them look again.
+      idle_.notify_all();
     }
   }
 }

@@ -9,7 +9,7 @@
 // the lowest priority may be off the processor while it holds it. What the main thread hands
 // over waits on its side until the lock is free, and finished jobs come with the next poll.
 //
-// Threads: submit, discard, poll, pending, waitIdle and the destructor on the main thread;
+// Threads: submit, discard, poll, pending, waitIdle, waitFor and the destructor on the main thread;
 // the per-file decoder runs on the worker threads and must be safe there.
 #pragma once
 
@@ -38,8 +38,10 @@ class PresetDecoder {
     std::shared_ptr<qv::DecodeBudget> budget;
   };
 
-  // workers = 0: a few, fitting the machine's cores.
-  explicit PresetDecoder(FileDecoder decodeFile, int workers = 0);
+  // workers = 0: a few, fitting the machine's cores. lowPriority: the workers give way to
+  // every other thread (a live run, where the frame and the audio come first); an offline
+  // render, which waits for its decodes, runs them at the normal priority.
+  explicit PresetDecoder(FileDecoder decodeFile, int workers = 0, bool lowPriority = true);
   // Stops after the files in progress; jobs not finished are dropped.
   ~PresetDecoder();
   PresetDecoder(const PresetDecoder&) = delete;
@@ -59,6 +61,10 @@ class PresetDecoder {
   // Blocks until every job handed over is finished; the next poll() returns them. Only for
   // runs whose audio clock stands still while the main thread works: offline renders, tests.
   void waitIdle();
+  // Blocks until the job with this ticket is finished (the next poll() returns it, with
+  // whatever else finished by then); jobs handed over later or earlier may still run. For
+  // the same runs as waitIdle(), when only one job's result is needed now.
+  void waitFor(uint64_t ticket);
 
  private:
   struct Work {
@@ -86,5 +92,6 @@ class PresetDecoder {
   std::vector<Job> done_;
   std::vector<qv::ClipPtr> discarded_;
   bool stopping_ = false;
+  bool lowPriority_ = true;
   std::vector<std::thread> threads_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/LaunchQuantize.h"
@@ -38,6 +39,11 @@ size_t defaultAheadBudget() {
   return budget;
 }
 
+int offlineWorkers() {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 1, 12);
+}
+
 }  // namespace
 
 PresetScr::PresetScr()
@@ -64,6 +70,10 @@ void PresetScr::onStart() {
   loop = object().getComponent<qv::AudioSource>();
   if (!object().getComponent<LaunchQuantize>()) object().addComponent<LaunchQuantize>();
   if (auto* engine = runtime().service<qv::AudioEngine>()) waitForDecodes = engine->offline() != nullptr;
+  // An offline render waits for every preset it changes to, so its decodes take all cores
+  // but the main thread's, at the normal priority (no device thread plays beside it).
+  if (waitForDecodes && !decoderGiven_)
+    decoder_ = std::make_unique<PresetDecoder>(&Preset::decodeFile, offlineWorkers(), false);
   maxPresets = Presets ? static_cast<int>(Presets->childCount()) : 0;
   auto* settings = runtime().service<qv::Settings>();
   nPreset = settings ? settings->getInt("preset", 0) : 0;
@@ -89,6 +99,7 @@ void PresetScr::forgetJobs() {
 void PresetScr::setDecoder(std::unique_ptr<PresetDecoder> decoder) {
   forgetJobs();
   decoder_ = std::move(decoder);
+  decoderGiven_ = true;
   if (pendingPreset_ >= 0) {
     if (Preset* p = presetAt(pendingPreset_)) {
       if (uint64_t ticket = p->requestLoad(*decoder_)) tickets_[ticket] = pendingPreset_;
@@ -129,8 +140,11 @@ void PresetScr::LoadPreset(int pr) {
   // The current mix plays on until the new preset is decoded; a later arrow press replaces
   // the target, and what was decoded for the earlier one stays while it is a neighbour.
   pendingPreset_ = pr;
-  if (uint64_t ticket = next->requestLoad(*decoder_)) tickets_[ticket] = pr;
-  if (waitForDecodes && decoder_->pending() > 0) decoder_->waitIdle();
+  const uint64_t ticket = next->requestLoad(*decoder_);
+  if (ticket) tickets_[ticket] = pr;
+  // Only the asked-for preset decides what plays next: the other neighbour decodes on while
+  // the render goes on.
+  if (waitForDecodes && ticket) decoder_->waitFor(ticket);
   collectDecodes();
 }
 

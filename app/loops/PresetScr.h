@@ -116,6 +116,7 @@ class PresetScr : public qv::Component {
   int neighbour(int step) const;
 
   std::unique_ptr<PresetDecoder> decoder_;
+  bool decoderGiven_ = false;  // setDecoder() was called: onStart keeps that decoder
   std::map<uint64_t, int> tickets_;  // jobs in flight: ticket -> preset index
   int pendingPreset_ = -1;
   static int64_t restartFrame_;

@@ -192,18 +192,27 @@ void Runtime::runStarts() {
 }
 
 void Runtime::callEachComponent(void (Component::*hook)()) {
-  std::vector<Component*> order = componentsInOrder();
+  // The hooks run over a copy (a hook may change the tree, which rebuilds the order). The
+  // copies live in buffers kept from the last call, so a frame allocates nothing here; a hook
+  // that calls back in finds the buffers taken and copies into new ones.
+  std::vector<Component*> order;
+  std::vector<char> active;
+  order.swap(hookOrder_);
+  active.swap(hookActive_);
+  order = componentsInOrder();
   // The order knows which objects were active when it was built: while no hook changes the
   // tree, the components of inactive objects are passed over without touching them or their
   // objects (most of a screen's components sit in views that are hidden). After a change every
   // component is asked again, as a hook may have switched a later object on or off.
-  std::vector<char> active = componentActive_;
+  active = componentActive_;
   const uint64_t revision = structureRevision_;
   for (size_t i = 0; i < order.size(); ++i) {
     Component* c = order[i];
     if (revision == structureRevision_ ? !active[i] : !c->object_->activeInHierarchy()) continue;
     if (c->started_ && !c->destroyed_ && c->enabled_) (c->*hook)();
   }
+  order.swap(hookOrder_);
+  active.swap(hookActive_);
 }
 
 void Runtime::runFixedTicks(double frameTime) {

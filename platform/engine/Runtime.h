@@ -206,6 +206,9 @@ class Runtime {
   mutable std::vector<Object*> activeOrder_;
   mutable std::vector<Component*> componentOrder_;
   mutable std::vector<char> componentActive_;  // per componentOrder_ entry: its object was active
+  // Kept for callEachComponent's copies of the two above.
+  std::vector<Component*> hookOrder_;
+  std::vector<char> hookActive_;
 
   std::vector<uint64_t> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;

@@ -56,16 +56,19 @@ void Settings::setString(const std::string& key, const std::string& v) { set(key
 bool Settings::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void Settings::set(const std::string& key, SettingValue value) {
+  ++revision_;
   values_[key] = std::move(value);
   persist(key);
 }
 
 void Settings::deleteKey(const std::string& key) {
   if (values_.erase(key) == 0 && !pending_.count(key)) return;
+  ++revision_;
   persist(key);
 }
 
 void Settings::deleteAll() {
+  ++revision_;
   values_.clear();
   pending_.clear();
   if (db_->state() != SettingsDatabase::State::Writable) return;

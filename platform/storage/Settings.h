@@ -14,6 +14,7 @@
 //   a few milliseconds, never a stalled frame.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ class Settings {
   const std::filesystem::path& movedAside() const;
 
   std::size_t size() const { return values_.size(); }
+  // Moves on with every set and delete: a reader that polls a value every frame reads it
+  // again only when this changed.
+  std::uint64_t revision() const { return revision_; }
 
  private:
   void set(const std::string& key, SettingValue value);
@@ -77,6 +81,7 @@ class Settings {
   std::unordered_set<std::string> pending_;
   bool clearPending_ = false;
   bool failing_ = false;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace qv

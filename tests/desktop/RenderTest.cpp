@@ -42,11 +42,13 @@ bool isEmptyFolder(const std::filesystem::path& dir) {
 }
 
 TEST(Render, TheSameScriptRendersTheSameBytesWithoutTouchingTheUsersData) {
-  // Loops and one-shots in and out, a held fx pad; no random choices.
+  // Loops and one-shots in and out, a held fx pad, two preset changes (each waits for its own
+  // decode while the other neighbour still decodes); no random choices.
   TempDir dir;
   auto script = dir.path() / "session.txt";
   std::ofstream(script) << "1.0 tap Beat1\n1.5 tap Bass2\n2.01 key F3 down\n2.1 key F3 up\n"
-                           "2.5 key A down\n2.55 key A up\n3 press Fx2\n3.5 release Fx2\n";
+                           "2.5 key A down\n2.55 key A up\n3 press Fx2\n3.5 release Fx2\n"
+                           "3.6 tap NextPreset\n3.8 tap NextPreset\n";
   TempDir home, tmp;
   const std::vector<std::string> env{"XDG_DATA_HOME=" + home.path().string(), "TMPDIR=" + tmp.path().string()};
   std::string first;
