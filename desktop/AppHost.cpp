@@ -102,9 +102,11 @@ bool AppHost::finished() const {
     return true;
   }
   if (script_ && script_->failed()) return true;
-  // A slow frame can carry the clock past the end in the frame that plays a tap's press; the
-  // run goes on until the tap's release and click have been delivered too.
-  if (script_ && script_->hasQueuedEvents()) return false;
+  // A slow frame can carry the clock past the end in the frame that plays an action: the run
+  // goes on for a frame after the last action played, and until a tap's release and click
+  // have been delivered, so what the script did shows in the last picture.
+  if (script_ && (script_->hasQueuedEvents() || script_->lastPlayedFrame() == int64_t(runtime_->time().frameCount)))
+    return false;
   return options_.seconds > 0 && runtime_->time().unscaledTime >= options_.seconds - 1e-9;
 }
 

@@ -23,6 +23,7 @@ ScriptDriver::ScriptDriver(const std::filesystem::path& file, Runtime& runtime) 
       std::snprintf(text, sizeof text, "script line %d played at %.3f s", actions[logged_].line,
                     runtime.time().unscaledTime);
       log::info(text);
+      lastPlayedFrame_ = int64_t(runtime.time().frameCount);
     }
   });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 
 #include "platform/engine/Runtime.h"
@@ -18,6 +19,8 @@ class ScriptDriver {
   bool ok() const { return ok_; }
   bool failed() const { return script_.failed(); }
   bool hasQueuedEvents() const { return script_.hasQueuedEvents(); }
+  // The frame (Time::frameCount) that last played an action; 0 before the first.
+  int64_t lastPlayedFrame() const { return lastPlayedFrame_; }
   // When the next action is due (infinity when none is left).
   double nextActionTime() const { return script_.nextActionTime(); }
 
@@ -25,6 +28,7 @@ class ScriptDriver {
   ui::InputScript script_;
   bool ok_ = false;
   std::size_t logged_ = 0;  // actions whose line has been logged as played
+  int64_t lastPlayedFrame_ = 0;
 };
 
 }  // namespace qv::desktop
