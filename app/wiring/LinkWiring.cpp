@@ -32,14 +32,13 @@ void followers(qv::Runtime& runtime, std::vector<qv::AudioSource*>& out) {
   }
 }
 
-double presetBpm(qv::Runtime& runtime) {
+double presetBpm(qv::Runtime&) {
   qv::AudioSource* loop = PresetScr::loop;
   if (!loop) return 0;
   auto* manager = loop->object().getComponent<PresetScr>();
   const Preset* preset = manager ? manager->currentPreset : nullptr;
   if (preset && preset->bpm > 0) return preset->bpm;
   // As launch quantize counts it: the master loop holds the manifest's bars (one without).
-  (void)runtime;
   if (!loop->clip()) return 0;
   return applink::LinkTempo::loopTempo(double(loop->clip()->frames()), double(loop->clip()->rate()),
                                        preset ? preset->bars : 1);
