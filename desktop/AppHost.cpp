@@ -107,7 +107,8 @@ bool AppHost::finished() const {
   // have been delivered, so what the script did shows in the last picture.
   if (script_ && (script_->hasQueuedEvents() || script_->lastPlayedFrame() == int64_t(runtime_->time().frameCount)))
     return false;
-  return options_.seconds > 0 && runtime_->time().unscaledTime >= options_.seconds - 1e-9;
+  // The scene's clock, as the script's: --seconds is the same time line as the script's times.
+  return options_.seconds > 0 && runtime_->time().time >= options_.seconds - 1e-9;
 }
 
 int AppHost::run() {

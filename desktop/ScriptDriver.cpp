@@ -17,11 +17,11 @@ ScriptDriver::ScriptDriver(const std::filesystem::path& file, Runtime& runtime) 
   // the same frame), so a run's log shows when each scripted event reached the app.
   runtime.addStage(Runtime::Stage::FrameStart, [this, &runtime] {
     const auto& actions = script_.actions();
-    const double now = runtime.time().unscaledTime + 1e-6;
+    const double now = runtime.time().time + 1e-6;
     for (; logged_ < actions.size() && actions[logged_].at <= now && !script_.failed(); ++logged_) {
       char text[96];
       std::snprintf(text, sizeof text, "script line %d played at %.3f s", actions[logged_].line,
-                    runtime.time().unscaledTime);
+                    runtime.time().time);
       log::info(text);
       lastPlayedFrame_ = int64_t(runtime.time().frameCount);
     }

@@ -303,7 +303,10 @@ void InputScript::update(Runtime& rt) {
     }
   }
   // A microsecond of slack: frame times are sums of steps and "0.5" should mean the frame at 0.5 s.
-  double now = rt.time().unscaledTime + 1e-6;
+  // The scene's clock, which a frame longer than maximumDeltaTime advances by only that much: a
+  // slow frame stretches the script as it stretches the scene's own waits (the start scene's),
+  // so an action never comes before what it acts on.
+  double now = rt.time().time + 1e-6;
   UiRoot* root = UiRoot::find(rt);
   while (!failed_ && next_ < actions_.size() && actions_[next_].at <= now) {
     const Action& a = actions_[next_++];

@@ -1,5 +1,6 @@
 // Timed input for headless and windowed runs: a text of one action a line, played into the
-// runtime's raw input as the seconds come due (seconds since the runtime started).
+// runtime's raw input as the seconds come due (seconds of the runtime's scene clock,
+// Time::time: real time, but a frame longer than maximumDeltaTime counts only that much).
 //
 //   <seconds> tap <object>            press at the object's touch area, release next frame
 //   <seconds> press <object>          pointer down at the object
