@@ -13,12 +13,11 @@ ScriptDriver::ScriptDriver(const std::filesystem::path& file, Runtime& runtime) 
     return;
   }
   script_.install(runtime);
-  // One info line per action as it plays (the script's own test for "due", right after it in
-  // the same frame), so a run's log shows when each scripted event reached the app.
+  // One info line per action as it plays (right after the script's own update in the same
+  // frame), so a run's log shows when each scripted event reached the app.
   runtime.addStage(Runtime::Stage::FrameStart, [this, &runtime] {
     const auto& actions = script_.actions();
-    const double now = runtime.time().time + 1e-6;
-    for (; logged_ < actions.size() && actions[logged_].at <= now && !script_.failed(); ++logged_) {
+    for (; logged_ < script_.playedCount() && !script_.failed(); ++logged_) {
       char text[96];
       std::snprintf(text, sizeof text, "script line %d played at %.3f s", actions[logged_].line,
                     runtime.time().time);

@@ -116,6 +116,7 @@ bool InputScript::parse(const std::string& text) {
   actions_.clear();
   queued_.clear();
   next_ = 0;
+  waitingSince_ = -1;
   failed_ = false;
   error_.clear();
   // Editors on some systems start UTF-8 files with a byte-order mark.
@@ -309,6 +310,13 @@ void InputScript::update(Runtime& rt) {
   double now = rt.time().time + 1e-6;
   UiRoot* root = UiRoot::find(rt);
   while (!failed_ && next_ < actions_.size() && actions_[next_].at <= now) {
+    // An action whose object is not there yet (a scene still loading on a slow machine) waits
+    // for it, and the actions after it with it, up to kObjectWaitSeconds; then it fails.
+    if (!actions_[next_].object.empty() && !ObjectPath::find(rt, actions_[next_].object)) {
+      if (waitingSince_ < 0) waitingSince_ = now;
+      if (now - waitingSince_ < kObjectWaitSeconds) return;
+    }
+    waitingSince_ = -1;
     const Action& a = actions_[next_++];
     Vec2 p;
     switch (a.kind) {

@@ -87,6 +87,10 @@ class InputScript {
   void install(Runtime& runtime);
 
   // Every action has run (or the script stopped on an error), and no event is still queued.
+  // How long an action waits for its object to appear before the script fails (scene clock).
+  static constexpr double kObjectWaitSeconds = 1.0;
+  // Actions played so far (in order; one waiting for its object is not played yet).
+  size_t playedCount() const { return next_; }
   bool done() const { return (failed_ || next_ >= actions_.size()) && queued_.empty(); }
   bool failed() const { return failed_; }
   // Events of played actions still waiting for their frame (a tap's release, drag steps).
@@ -102,6 +106,7 @@ class InputScript {
 
   std::vector<Action> actions_;
   size_t next_ = 0;
+  double waitingSince_ = -1;  // scene time the next action began to wait for its object
   std::vector<Queued> queued_;
   std::string error_;
   bool failed_ = false;

@@ -168,9 +168,11 @@ TEST_F(ScriptRun, TheWheelReachesTheTopmostObjectUnderThePointerWithoutPressingO
   EXPECT_EQ(log, (std::vector<std::string>{"Button.press", "Button.wheel", "Button.release", "Button.click"}));
   EXPECT_TRUE(events->drags.empty());
 
-  // The wheel's object must be there when its line comes due.
+  // An action waits a while for its object (a scene still loading), then fails.
   ASSERT_TRUE(script.parse("0 wheel Nothing 1\n"));
   frames(2);
+  EXPECT_FALSE(script.failed()) << "still waiting for the object";
+  frames(int(InputScript::kObjectWaitSeconds * 60) + 2);
   EXPECT_TRUE(script.failed());
   EXPECT_NE(script.error().find("no active object named \"Nothing\""), std::string::npos) << script.error();
 }
@@ -212,13 +214,13 @@ TEST_F(ScriptRun, PointerOnHitsTheObjectsRectangleAtTheGivenPointAndPathsNameNes
   EXPECT_NE(script.error().find("has no rectangle"), std::string::npos) << script.error();
 }
 
-TEST_F(ScriptRun, AnUnknownObjectStopsTheScriptWhenItsLineComesDue) {
+TEST_F(ScriptRun, AnUnknownObjectStopsTheScriptOnceItsWaitIsOver) {
   std::vector<std::string> errors;
   auto id = log::addListener([&](log::Level level, const std::string& msg) {
     if (level == log::Level::Error) errors.push_back(msg);
   });
   ASSERT_TRUE(script.parse("0.1 tap Nobody\n0.2 tap Button\n"));
-  frames(20);
+  frames(20 + int(InputScript::kObjectWaitSeconds * 60));
   log::removeListener(id);
   EXPECT_TRUE(script.failed());
   EXPECT_TRUE(script.done());
