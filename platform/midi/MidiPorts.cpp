@@ -231,69 +231,48 @@ void MidiPorts::refresh() {
 }
 
 void MidiPorts::reconnectInput(const std::vector<std::string>& all) {
-  if (!haveIn_.empty() && std::find(all.begin(), all.end(), haveIn_) == all.end()) {
-    namedIn_->closePort();
-    log::info("MIDI: input " + haveIn_ + " went away; waiting for it to come back");
-    haveIn_.clear();
-    missingInLogged_ = true;
+  reconnect(*namedIn_, "input", all, wantIn_, haveIn_, missingInLogged_);
+}
+
+void MidiPorts::reconnectOutput(const std::vector<std::string>& all) {
+  if (reconnect(*namedOut_, "output", all, wantOut_, haveOut_, missingOutLogged_)) ++outputGeneration_;
+}
+
+bool MidiPorts::reconnect(RtMidi& port, const char* kind, const std::vector<std::string>& all,
+                          const std::string& want, std::string& have, bool& missingLogged) {
+  const std::string what = std::string("MIDI: ") + kind + " ";
+  if (!have.empty() && std::find(all.begin(), all.end(), have) == all.end()) {
+    port.closePort();
+    log::info(what + have + " went away; waiting for it to come back");
+    have.clear();
+    missingLogged = true;
   }
-  if (!haveIn_.empty() || wantIn_.empty()) return;
-  const int i = matchIndex(all, wantIn_);
+  if (!have.empty() || want.empty()) return false;
+  const int i = matchIndex(all, want);
   if (i < 0) {
-    if (!missingInLogged_) log::info("MIDI: input " + wantIn_ + " is not there; connecting when it appears");
-    missingInLogged_ = true;
-    return;
+    if (!missingLogged) log::info(what + want + " is not there; connecting when it appears");
+    missingLogged = true;
+    return false;
   }
   beginCapture();
   try {
     // Our port's index in RtMidi's list, which also holds our own ports.
-    const auto names = listPorts(*namedIn_);
+    const auto names = listPorts(port);
     const auto at = std::find(names.begin(), names.end(), all[size_t(i)]);
-    if (at != names.end()) namedIn_->openPort(unsigned(at - names.begin()), options_.clientName + " in");
+    if (at != names.end())
+      port.openPort(unsigned(at - names.begin()), options_.clientName + (std::string(kind) == "input" ? " in" : " out"));
   } catch (const RtMidiError&) {
   }
   const std::string err = endCapture();
-  if (!err.empty() || !namedIn_->isPortOpen()) {
-    log::warning("MIDI: cannot connect input " + all[size_t(i)] + (err.empty() ? "" : ": " + err));
-    namedIn_->closePort();
-    return;
+  if (!err.empty() || !port.isPortOpen()) {
+    log::warning("MIDI: cannot connect " + std::string(kind) + " " + all[size_t(i)] + (err.empty() ? "" : ": " + err));
+    port.closePort();
+    return false;
   }
-  haveIn_ = all[size_t(i)];
-  missingInLogged_ = false;
-  log::info("MIDI: input " + haveIn_ + " connected");
-}
-
-void MidiPorts::reconnectOutput(const std::vector<std::string>& all) {
-  if (!haveOut_.empty() && std::find(all.begin(), all.end(), haveOut_) == all.end()) {
-    namedOut_->closePort();
-    log::info("MIDI: output " + haveOut_ + " went away; waiting for it to come back");
-    haveOut_.clear();
-    missingOutLogged_ = true;
-  }
-  if (!haveOut_.empty() || wantOut_.empty()) return;
-  const int i = matchIndex(all, wantOut_);
-  if (i < 0) {
-    if (!missingOutLogged_) log::info("MIDI: output " + wantOut_ + " is not there; connecting when it appears");
-    missingOutLogged_ = true;
-    return;
-  }
-  beginCapture();
-  try {
-    const auto names = listPorts(*namedOut_);
-    const auto at = std::find(names.begin(), names.end(), all[size_t(i)]);
-    if (at != names.end()) namedOut_->openPort(unsigned(at - names.begin()), options_.clientName + " out");
-  } catch (const RtMidiError&) {
-  }
-  const std::string err = endCapture();
-  if (!err.empty() || !namedOut_->isPortOpen()) {
-    log::warning("MIDI: cannot connect output " + all[size_t(i)] + (err.empty() ? "" : ": " + err));
-    namedOut_->closePort();
-    return;
-  }
-  haveOut_ = all[size_t(i)];
-  missingOutLogged_ = false;
-  ++outputGeneration_;
-  log::info("MIDI: output " + haveOut_ + " connected");
+  have = all[size_t(i)];
+  missingLogged = false;
+  log::info(what + have + " connected");
+  return true;
 }
 
 void MidiPorts::setInput(const std::string& name) {

@@ -22,6 +22,7 @@
 #include "platform/midi/MidiMessage.h"
 #include "platform/midi/MidiQueue.h"
 
+class RtMidi;
 class RtMidiIn;
 class RtMidiOut;
 
@@ -87,6 +88,10 @@ class MidiPorts {
   void closeAll();
   void reconnectInput(const std::vector<std::string>& all);
   void reconnectOutput(const std::vector<std::string>& all);
+  // Closes `port` when the port it holds has gone, and opens the wanted one when it is there;
+  // true when it connected now. `kind` names it in the log ("input", "output").
+  bool reconnect(RtMidi& port, const char* kind, const std::vector<std::string>& all, const std::string& want,
+                 std::string& have, bool& missingLogged);
   bool ours(const std::string& portName) const;
   void beginCapture();
   std::string endCapture();
