@@ -5,7 +5,9 @@
 #include "app/shell/StateAndPanels.h"
 #include "app/shell/Texturer.h"
 #include "app/shell/labelColor.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
+#include "platform/ui/DragScrollView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
@@ -30,6 +32,17 @@ void pressFeedback(qv::Object* o, Color normal) {
   button->setHoverColor(lerp(normal, Color::white(), 0.06f));
   button->setPressedColor(lerp(normal, Color::white(), 0.3f));
   button->setDuration(0.12f);
+}
+
+Box buildListRowBase(ScreenBuilder& b, qv::Object& root, float rowW, float rowH) {
+  const Box row{layout::kMargin, layout::kScreenH / 2 - rowH / 2, rowW, rowH};
+  root.addComponent<qv::ui::Widget>(static_cast<int>(row.w), static_cast<int>(row.h));
+  root.setTag("demos");
+  root.addComponent<qv::AudioSource>();
+  auto* back = b.sprite("Background", &root, row.inset(4), "rounded", look::kPanel, kDepthPanel + 5);
+  b.touchable(&back->object());
+  back->object().addComponent<qv::ui::DragScrollView>();
+  return row;
 }
 
 qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,

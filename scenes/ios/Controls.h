@@ -41,6 +41,12 @@ void pressFeedback(qv::Object* o, Color normal);
 qv::Object* buildButton(ScreenBuilder& b, qv::Object* parent, const std::string& name, Box box,
                         const std::string& icon, const std::string& caption, const KeyBinding& key);
 
+// The common start of a row of the recordings and demo lists, built on a list template's root
+// (which stands for the whole virtual screen): the root's widget of the row's size, its tag
+// "demos" and audio source, and a rounded background that scrolls the list when dragged.
+// Returns the row's box, centred on the screen.
+Box buildListRowBase(ScreenBuilder& b, qv::Object& root, float rowW, float rowH);
+
 enum class LitKind {
   Texturer,        // lights through a Texturer (effect switches, the effects-view button)
   StateAndPanels,  // lights through its normal sprite (the "b" view tabs)

@@ -13,7 +13,6 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/BoxCollider.h"
-#include "platform/ui/DragScrollView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -57,13 +56,7 @@ class PlayIcon : public qv::Component {
 // row's boxes are given around the screen's centre; OwnSpisokCreate names its children.
 void buildRow(qv::Object& root) {
   ScreenBuilder b(root.runtime(), root);
-  const Box row{kMargin, kScreenH / 2 - kRowH / 2, kRowW, kRowH};
-  root.addComponent<qv::ui::Widget>(static_cast<int>(row.w), static_cast<int>(row.h));
-  root.setTag("demos");
-  root.addComponent<qv::AudioSource>();
-  auto* back = b.sprite("Background", &root, row.inset(4), "rounded", kPanel, kDepthPanel + 5);
-  b.touchable(&back->object());
-  back->object().addComponent<qv::ui::DragScrollView>();
+  const Box row = buildListRowBase(b, root, kRowW, kRowH);
 
   auto* play = b.sprite("PlayButton", &root, row.sub(24, 24, 84, 84), kPlayIcon, kAccent, kDepthText + 5);
   b.touchable(&play->object());

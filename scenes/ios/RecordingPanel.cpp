@@ -9,12 +9,10 @@
 #include "app/recording/RecTrack.h"
 #include "app/recording/press.h"
 #include "app/shell/AnimationButton.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/DragScrollView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -66,13 +64,7 @@ qv::Object* textButton(ScreenBuilder& b, qv::Object* parent, const char* name, B
 // virtual screen, so the row's boxes are given around the screen's centre.
 void buildRow(qv::Runtime& rt, qv::Object& root) {
   ScreenBuilder b(rt, root);
-  const Box row{kMargin, kScreenH / 2 - kRowH / 2, kRowW, kRowH};
-  root.addComponent<qv::ui::Widget>(static_cast<int>(row.w), static_cast<int>(row.h));
-  root.setTag("demos");
-  root.addComponent<qv::AudioSource>();
-  auto* back = b.sprite("Background", &root, row.inset(4), "rounded", kPanel, kDepthPanel + 5);
-  b.touchable(&back->object());
-  back->object().addComponent<qv::ui::DragScrollView>();
+  const Box row = buildListRowBase(b, root, kRowW, kRowH);
 
   auto* play = b.sprite("PlayButton", &root, row.sub(24, 30, 84, 84), "icon-play", kAccent, kDepthText + 5);
   b.touchable(&play->object());
