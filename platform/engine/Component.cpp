@@ -14,13 +14,14 @@ bool Component::isActiveAndEnabled() const {
 }
 
 void Component::markInterfaceChanged() const {
-  if (object_) object_->runtime().markInterfaceChanged();
+  if (object_) object_->runtime().markInterfaceChanged(object_);
 }
 
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  markInterfaceChanged();
+  // What the layout walks changes with it, so this is not a change of the object alone.
+  if (object_) runtime().markInterfaceChanged();
   if (!created_ || destroyed_ || !object_->activeInHierarchy()) return;
   if (enabled && !enableNotified_) {
     enableNotified_ = true;

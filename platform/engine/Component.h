@@ -79,8 +79,9 @@ class Component {
   void stopAllSequences();
 
  protected:
-  // Tells the runtime that something the interface shows changed (a no-op before the component
-  // is on an object). Interface kit setters call it so the next layout is not skipped.
+  // Tells the runtime that something the interface shows changed on this component's object (a
+  // no-op before the component is on an object). Interface kit setters call it so the next
+  // layout is not skipped; it may lay out just this object's part of the tree.
   void markInterfaceChanged() const;
 
  private:

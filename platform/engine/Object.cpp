@@ -161,7 +161,7 @@ WorldMatrix inverseLocalMatrix(const Transform& t) {
 
 void Object::transformChanged() {
   invalidateWorld();
-  runtime_.markInterfaceChanged();
+  runtime_.markInterfaceChanged(this);
 }
 
 void Object::invalidateWorld() {

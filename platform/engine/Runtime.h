@@ -6,6 +6,7 @@
 // creation order, then depth first in child order). Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -125,14 +126,34 @@ class Runtime {
   void markStructureChanged() {
     orderDirty_ = true;
     ++structureRevision_;
-    ++interfaceRevision_;
+    markInterfaceChanged();
   }
   uint64_t structureRevision() const { return structureRevision_; }
   // Counts every change that can move, show, hide, size or restyle part of the interface:
   // structure, transforms, enabled flags and the interface kit's own properties. The interface
   // root lays out again only when it moved on.
   uint64_t interfaceRevision() const { return interfaceRevision_; }
-  void markInterfaceChanged() { ++interfaceRevision_; }
+  // A change that may reach anywhere in the interface.
+  void markInterfaceChanged() {
+    ++interfaceRevision_;
+    wholeInterfaceChangedAt_ = interfaceRevision_;
+  }
+  // A change of `where` alone: its transform, or a property of one of its components. What it
+  // moves is `where` and what hangs below it, plus whatever reads their rectangles, so the
+  // interface root may lay out just that part again.
+  void markInterfaceChanged(Object* where) {
+    ++interfaceRevision_;
+    localChanges_[interfaceRevision_ % kLocalChanges] = where;
+  }
+  // The objects of every change after `revision`, in order (with repeats), when all of them were
+  // changes of one object and are still remembered (the last kLocalChanges are); false when a
+  // change since then may reach anywhere. The objects are alive: removing one is a change of the
+  // structure.
+  bool localInterfaceChangesSince(uint64_t revision, std::vector<Object*>& out) const {
+    if (revision < wholeInterfaceChangedAt_ || interfaceRevision_ - revision > kLocalChanges) return false;
+    for (uint64_t r = revision + 1; r <= interfaceRevision_; ++r) out.push_back(localChanges_[r % kLocalChanges]);
+    return true;
+  }
   void requestStarts() { startsPending_ = true; }
   void startSequence(Component* owner, Sequence::Handle handle, SequenceId id);
   SequenceId nextSequenceId() { return nextSequenceId_++; }
@@ -202,6 +223,9 @@ class Runtime {
   mutable bool orderDirty_ = true;
   uint64_t structureRevision_ = 1;
   uint64_t interfaceRevision_ = 1;
+  uint64_t wholeInterfaceChangedAt_ = 1;
+  static constexpr uint64_t kLocalChanges = 64;
+  std::array<Object*, kLocalChanges> localChanges_{};
   mutable std::vector<Object*> allOrder_;
   mutable std::vector<Object*> activeOrder_;
   mutable std::vector<Component*> componentOrder_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/ui/LayoutEntry.h"
 #include "platform/ui/UiTypes.h"
 
 namespace qv::ui {
@@ -62,6 +63,7 @@ class Panel : public Component {
   Vec2 clipSize_{100, 100};
   Vec2 clipOffset_;
   float finalAlpha_ = 1;
+  LayoutEntry entry_;  // used when the object has no widget
 };
 
 }  // namespace qv::ui

@@ -176,17 +176,14 @@ UiRoot::LayoutKey UiRoot::layoutKey() const {
           object().activeInHierarchy()};
 }
 
-bool UiRoot::layoutCurrent() const {
-  if (laidOutAt_ == 0 || laidOutAt_ != runtime().interfaceRevision() || !(laidOutKey_ == layoutKey())) {
-    return false;
-  }
+bool UiRoot::anchorsEdited() const {
   // Anchor sides are plain fields that callers may write directly. Only the widgets the last
   // pass laid out count: one that was not laid out waits for its object to become active, and
   // that is a change of its own.
   for (const Widget* w : drawn_) {
-    if (w->anchorsEditedSinceLayout()) return false;
+    if (w->anchorsEditedSinceLayout()) return true;
   }
-  return true;
+  return false;
 }
 
 void UiRoot::layout() {
@@ -203,6 +200,10 @@ void UiRoot::layout() {
     walk(object(), 1.0f, 0, false, Rect{});
     gWalking = outer;
   }
+  finishPass(true);
+}
+
+void UiRoot::finishPass(bool full) {
   // The pass's own moves are part of its result, unless one came after a widget had read the
   // moved rectangle: then that widget is behind and the next chance lays out again.
   bool settled = true;
@@ -214,13 +215,79 @@ void UiRoot::layout() {
       break;
     }
   }
+  // A later partial pass must know what the anchors outside its parts read.
+  if (full) readTargets_.clear();
+  for (const AnchorRead& read : anchorReads_) readTargets_.push_back(read.target);
+  std::sort(readTargets_.begin(), readTargets_.end());
+  readTargets_.erase(std::unique(readTargets_.begin(), readTargets_.end()), readTargets_.end());
   anchorReads_.clear();
   laidOutAt_ = settled ? runtime().interfaceRevision() : 0;
 }
 
 bool UiRoot::layoutIfChanged() {
-  if (layoutCurrent()) return false;
+  const bool keyCurrent = laidOutAt_ != 0 && laidOutKey_ == layoutKey();
+  if (keyCurrent && !anchorsEdited()) {
+    if (laidOutAt_ == runtime().interfaceRevision()) return false;
+    if (laidOutKey_.active && layoutChangedParts()) return true;
+  }
   layout();
+  return true;
+}
+
+bool UiRoot::findChangedParts() {
+  changed_.clear();
+  parts_.clear();
+  if (!runtime().localInterfaceChangesSince(laidOutAt_, changed_)) return false;
+  std::sort(changed_.begin(), changed_.end());
+  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  for (Object* o : changed_) {
+    // A change inside another changed object's subtree is laid out with it.
+    bool inner = false;
+    for (const Object* p = o->parent(); p && !inner; p = p->parent()) {
+      inner = std::binary_search(changed_.begin(), changed_.end(), p);
+    }
+    if (inner) continue;
+    if (o == &object() || object().isDescendantOf(o)) return false;
+    // Whatever read this part's rectangles from outside it must be laid out as well.
+    for (const Object* t : readTargets_) {
+      if (t == o || t->isDescendantOf(o)) return false;
+    }
+    if (!o->isDescendantOf(&object())) continue;  // not in this interface
+    // The walk left its entry in the first widget it laid out there, or else in the panel.
+    const LayoutEntry* entry = nullptr;
+    for (const auto& cp : o->components()) {
+      Component* c = cp.get();
+      if (c->destroyed() || !c->enabled() || c->kindTag() == 0) continue;
+      const auto kind = static_cast<WalkKind>(c->kindTag() - 1);
+      if (kind == WalkKind::Widget) {
+        entry = &static_cast<Widget*>(c)->entry_;
+        break;
+      }
+      if (kind == WalkKind::Panel && !entry) entry = &static_cast<Panel*>(c)->entry_;
+    }
+    if (!entry) return false;
+    if (entry->pass != passes_) continue;  // not laid out: hidden, or on its way out
+    parts_.push_back({o, *entry});
+  }
+  return true;
+}
+
+bool UiRoot::layoutChangedParts() {
+  if (!findChangedParts()) return false;
+  refreshing_ = true;
+  refreshFailed_ = false;
+  anchorReads_.clear();
+  UiRoot* outer = gWalking;
+  gWalking = this;
+  for (const Part& part : parts_) {
+    hitCursor_ = part.entry.firstHit;
+    walk(*part.object, part.entry.alpha, part.entry.panelDepth, part.entry.clipped, part.entry.clip);
+  }
+  gWalking = outer;
+  refreshing_ = false;
+  if (refreshFailed_) return false;
+  ++partialPasses_;
+  finishPass(false);
   return true;
 }
 
@@ -257,6 +324,9 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
         break;
     }
   }
+  // Where this walk entered the object, for a later partial pass that starts here.
+  LayoutEntry* entry = widgetCount > 0 ? &widgets[0]->entry_ : panel ? &panel->entry_ : nullptr;
+  if (entry) *entry = {passes_, alpha, panelDepth, clipped, clip, refreshing_ ? hitCursor_ : hits_.size()};
   Rect childClip = clip;
   if (panel) {
     alpha *= panel->alpha();
@@ -274,14 +344,30 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
     w->root_ = this;
     w->layoutPass();
     w->finalAlpha_ = alpha * w->alpha();
+    if (refreshing_) {
+      // The draw order stays the full pass's only while no depth in it changed.
+      if (w->panelDepth_ != panelDepth || w->laidOutDepth_ != w->depth()) refreshFailed_ = true;
+    } else {
+      drawn_.push_back(w);
+    }
     w->panelDepth_ = panelDepth;
+    w->laidOutDepth_ = w->depth();
     w->clip_ = toVirtualClip(*this, clipped, childClip);
     if (i == 0) childAlpha = w->finalAlpha_;
-    drawn_.push_back(w);
   }
   float hitAlpha = widgetCount > 0 ? widgets[0]->finalAlpha_ : alpha;
   for (int i = 0; i < colliderCount; ++i) {
-    hits_.push_back({colliders[i], panelDepth, order_++, clipped, childClip, hitAlpha});
+    if (!refreshing_) {
+      hits_.push_back({colliders[i], panelDepth, order_++, clipped, childClip, hitAlpha});
+    } else if (hitCursor_ < hits_.size() && hits_[hitCursor_].collider == colliders[i]) {
+      HitEntry& h = hits_[hitCursor_++];
+      h.panelDepth = panelDepth;
+      h.clipped = clipped;
+      h.clip = childClip;
+      h.alpha = hitAlpha;
+    } else {
+      refreshFailed_ = true;
+    }
   }
   // A handler of an earlier frame may have re-parented children; copy the list before walking.
   const std::vector<Object*>& children = o.children();

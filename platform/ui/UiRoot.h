@@ -20,6 +20,7 @@
 #include "platform/engine/Component.h"
 #include "platform/ui/DrawItem.h"
 #include "platform/ui/EventDispatcher.h"
+#include "platform/ui/LayoutEntry.h"
 #include "platform/ui/Localization.h"
 #include "platform/ui/SpriteCatalog.h"
 #include "platform/ui/TextMeasurer.h"
@@ -80,9 +81,17 @@ class UiRoot : public Component {
   // interface revision, anchors written directly, the screen and virtual sizes, the text
   // measurer); true when it ran. The frame's input stage and the draw list use it, so a frame
   // lays out once, and again only when something moved after that.
+  //
+  // When every change since the last pass was a change of single objects (a transform, a
+  // widget's colour or size, a label's text) and nothing outside those objects' subtrees read
+  // their rectangles in the last pass, only those subtrees are laid out again; the result is
+  // the full pass's. Anything else (objects, children, components or active flags changing,
+  // draw order changing, a change of the screen) lays out the whole tree.
   bool layoutIfChanged();
   // Full layout passes run so far (for tests and benchmarks).
   uint64_t layoutPasses() const { return passes_; }
+  // Passes that laid out only the changed parts of the tree.
+  uint64_t partialLayoutPasses() const { return partialPasses_; }
   // Lays out if needed, then appends the frame's draw items back to front (see the order above).
   void collectDrawList(std::vector<DrawItem>& out);
   // The object whose collider is on top at a virtual-screen point, or nullptr. Uses the last
@@ -141,8 +150,19 @@ class UiRoot : public Component {
     const Object* target;
     Rect rect;
   };
+  // An object whose own part of the tree is laid out again, from where the last walk entered it.
+  struct Part {
+    Object* object;
+    LayoutEntry entry;
+  };
   LayoutKey layoutKey() const;
-  bool layoutCurrent() const;
+  bool anchorsEdited() const;
+  // Lays out only the parts of the tree that changed; false (having changed nothing, or only
+  // what a full pass redoes) when the changes need a full pass.
+  bool layoutChangedParts();
+  bool findChangedParts();
+  // Whether the anchors read in the pass settled, and what they read.
+  void finishPass(bool full);
   void walk(Object& o, float alpha, int panelDepth, bool clipped, const Rect& clip);
   void forgetTarget(const Object* target);
   void processInput();
@@ -163,7 +183,16 @@ class UiRoot : public Component {
   uint64_t laidOutAt_ = 0;
   LayoutKey laidOutKey_;
   uint64_t passes_ = 0;
+  uint64_t partialPasses_ = 0;
   std::vector<AnchorRead> anchorReads_;
+  // The objects whose rectangles anchors read since the last full pass, sorted.
+  std::vector<const Object*> readTargets_;
+  // A partial pass: it writes into the lists the last full pass made instead of making them.
+  bool refreshing_ = false;
+  bool refreshFailed_ = false;  // the draw order or the touch areas came out different
+  size_t hitCursor_ = 0;
+  std::vector<Object*> changed_;
+  std::vector<Part> parts_;
 };
 
 }  // namespace qv::ui

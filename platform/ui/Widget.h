@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/DrawItem.h"
+#include "platform/ui/LayoutEntry.h"
 #include "platform/ui/UiTypes.h"
 
 namespace qv::ui {
@@ -155,7 +156,9 @@ class Widget : public Component {
   UiRoot* root_ = nullptr;
   float finalAlpha_ = 1;
   int panelDepth_ = 0;
+  int laidOutDepth_ = 0;  // depth() when the pass placed it in the draw order
   ClipRect clip_;
+  LayoutEntry entry_;  // kept by the object's first widget
 };
 
 }  // namespace qv::ui

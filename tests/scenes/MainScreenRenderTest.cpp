@@ -178,4 +178,59 @@ TEST(MainScreen, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
   EXPECT_GT(updates[qv::render::Renderer::FrameUpdate::Partial], 60) << "most frames redraw a part";
 }
 
+// A session on the main screen in which every frame's layout, however much of the tree it laid
+// out again, is checked against a whole pass: the same draw list and the same object under
+// every point. The tour's and the record button's pulses, playing loops, the effects view and
+// the recordings panel sliding in and out all change parts of the tree.
+TEST(MainScreen, LayingOutOnlyTheChangedPartsGivesTheWholePassResult) {
+  for (bool tourSeen : {false, true}) {
+    SCOPED_TRACE(tourSeen ? "tour seen" : "tour showing");
+    qv::test::WorldOptions o;
+    o.registerScenes = qv::scenes::registerAppScenes;
+    qv::test::World w(o);
+    if (tourSeen) w.settings().setInt("Help", 1);
+    ASSERT_TRUE(w.loadScene("ios"));
+    auto* root = w.runtime().service<qv::ui::UiRoot>();
+    ASSERT_NE(root, nullptr);
+    const uint64_t partialBefore = root->partialLayoutPasses();
+    int frame = 0;
+    auto hitsOnAGrid = [&] {
+      std::vector<qv::Object*> hits;
+      for (float y = 30; y < 1920; y += 60)
+        for (float x = 30; x < 1080; x += 60) hits.push_back(root->hitTest({x, y}));
+      return hits;
+    };
+    auto compare = [&](int frames) {
+      for (int i = 0; i < frames; ++i, ++frame) {
+        w.frame();
+        std::vector<qv::ui::DrawItem> items, whole;
+        root->collectDrawList(items);
+        const std::vector<qv::Object*> hits = hitsOnAGrid();
+        root->layout();
+        root->collectDrawList(whole);
+        ASSERT_EQ(items.size(), whole.size()) << "frame " << frame;
+        for (size_t k = 0; k < items.size(); ++k) ASSERT_TRUE(items[k] == whole[k]) << "frame " << frame << " item " << k;
+        ASSERT_TRUE(hits == hitsOnAGrid()) << "frame " << frame;
+      }
+    };
+    compare(120);
+    if (tourSeen) {
+      for (const char* pad : {"Beat1", "Bass2", "Pad3"}) {
+        w.press(pad);
+        compare(20);
+      }
+      w.click("EffectsTab");
+      compare(30);
+      w.click("EffectsTab");
+      compare(20);
+      w.tap("RecButton_Open");
+      compare(40);
+      w.tap("BackButton");
+      compare(40);
+    }
+    EXPECT_GT(root->partialLayoutPasses() - partialBefore, static_cast<uint64_t>(frame / 2))
+        << "most frames lay out only a part";
+  }
+}
+
 }  // namespace

@@ -1,16 +1,18 @@
 // The interface lays out once a frame, and again only when something changed after that pass:
 // whatever a frame's hooks change shows in the same frame's draw list and hit tests, and a frame
-// in which nothing changed lays out nothing.
+// in which nothing changed lays out nothing. A change of single objects lays out only their
+// part of the tree, with the whole pass's result.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <utility>
 
-#include "platform/ui/TweenPosition.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/TweenPosition.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
 
@@ -61,10 +63,11 @@ struct Screen {
     root->collectDrawList(items);
     return items;
   }
+  // Layout passes, whole or partial, while `run` runs.
   uint64_t passesOf(const std::function<void()>& run) {
-    const uint64_t before = root->layoutPasses();
+    const uint64_t before = root->layoutPasses() + root->partialLayoutPasses();
     run();
-    return root->layoutPasses() - before;
+    return root->layoutPasses() + root->partialLayoutPasses() - before;
   }
 
   VirtualClock clock;
@@ -173,6 +176,64 @@ TEST(FrameLayout, AnchorsThatReadATargetBeforeItMovedCatchUpAtTheNextChance) {
   s.frames(2);
   s.drawList();
   EXPECT_EQ(s.root->layoutPasses(), settled) << "once settled, nothing more";
+}
+
+TEST(FrameLayout, AChangeOfOnePartLaysOutThatPartAloneWithTheWholePassResult) {
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> change;
+    bool partial;  // only the changed part is laid out again
+  };
+  const Case cases[] = {
+      {"a widget fades", [](Screen& f) { f.pad->getComponent<Widget>()->setAlpha(0.3f); }, true},
+      {"a parent moves, its child with it", [](Screen& f) { f.card->transform().localPosition.x -= 120; }, true},
+      {"a parent shrinks", [](Screen& f) { f.card->transform().localScale = {0.5f, 0.5f, 1}; }, true},
+      {"a panel fades its subtree", [](Screen& f) { f.card->getComponent<Panel>()->setAlpha(0.5f); }, true},
+      {"a panel clips its subtree",
+       [](Screen& f) {
+         auto* panel = f.card->getComponent<Panel>();
+         panel->setClipRegion({-50, 0}, {100, 200});
+         panel->setClipping(Panel::Clipping::Clip);
+       },
+       true},
+      {"two parts change", [](Screen& f) {
+         f.pad->getComponent<Widget>()->setAlpha(0.3f);
+         f.other->transform().localPosition.y += 40;
+       }, true},
+      {"something outside follows the part",
+       [](Screen& f) {
+         // The follower read the card's rectangle in the last pass.
+         f.frame2->getComponent<Widget>()->setAnchor(f.card);
+         f.frames(2);
+         f.card->getComponent<Widget>()->setWidth(260);
+       },
+       false},
+      {"the draw order changes", [](Screen& f) { f.pad->getComponent<Widget>()->setDepth(-1); }, false},
+      {"a widget is switched off", [](Screen& f) { f.pad->getComponent<Widget>()->setEnabled(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen f;
+    f.card->addComponent<Panel>();
+    f.frames(2);
+    f.drawList();
+    c.change(f);
+    const uint64_t full = f.root->layoutPasses(), partial = f.root->partialLayoutPasses();
+    f.frame();
+    std::vector<DrawItem> items = f.drawList();
+    EXPECT_EQ(f.root->partialLayoutPasses() - partial, c.partial ? 1u : 0u);
+    EXPECT_EQ(f.root->layoutPasses() - full, c.partial ? 0u : 1u);
+    std::vector<Object*> hits;
+    for (float y = 100; y < 1900; y += 50)
+      for (float x = 50; x < 1080; x += 50) hits.push_back(f.root->hitTest({x, y}));
+
+    f.root->layout();
+    std::vector<DrawItem> whole = f.drawList();
+    EXPECT_EQ(items, whole) << "the draw list of the whole pass";
+    size_t i = 0;
+    for (float y = 100; y < 1900; y += 50)
+      for (float x = 50; x < 1080; x += 50) EXPECT_EQ(hits[i++], f.root->hitTest({x, y})) << x << "," << y;
+  }
 }
 
 }  // namespace
