@@ -14,7 +14,7 @@ Object* Anchor::container() const {
 void Anchor::apply() {
   Object* c = container();
   if (!c) return;
-  Rect r = UiRoot::anchorRectOf(*c);
+  Rect r = UiRoot::anchorRectOf(*c, object());
   Vec2 pv = pivotOffset(side_);
   Vec2 p = r.at(pv.x, pv.y);
   p = p + Vec2{relative_.x * r.width(), relative_.y * r.height()} + pixel_;

@@ -149,9 +149,9 @@ Rect UiRoot::worldRectOf(const Object& target) {
   return {c.x, c.y, c.x, c.y};
 }
 
-Rect UiRoot::anchorRectOf(const Object& target) {
+Rect UiRoot::anchorRectOf(const Object& target, const Object& reader) {
   Rect r = worldRectOf(target);
-  if (gWalking) gWalking->anchorReads_.push_back({&target, r});
+  if (gWalking) gWalking->anchorReads_.push_back({&target, &reader, r});
   return r;
 }
 
@@ -215,11 +215,17 @@ void UiRoot::finishPass(bool full) {
       break;
     }
   }
-  // A later partial pass must know what the anchors outside its parts read.
-  if (full) readTargets_.clear();
-  for (const AnchorRead& read : anchorReads_) readTargets_.push_back(read.target);
-  std::sort(readTargets_.begin(), readTargets_.end());
-  readTargets_.erase(std::unique(readTargets_.begin(), readTargets_.end()), readTargets_.end());
+  // A later partial pass must know what the anchors outside its parts read. Partial passes
+  // read the same rectangles again and again, so their additions are folded now and then.
+  if (full) followers_.clear();
+  for (const AnchorRead& read : anchorReads_) followers_.push_back({read.target, read.reader});
+  if (full) {
+    followersAfterFull_ = followers_.size();
+  } else if (followers_.size() > 2 * followersAfterFull_ + 64) {
+    std::sort(followers_.begin(), followers_.end());
+    followers_.erase(std::unique(followers_.begin(), followers_.end()), followers_.end());
+    followersAfterFull_ = followers_.size();
+  }
   anchorReads_.clear();
   laidOutAt_ = settled ? runtime().interfaceRevision() : 0;
 }
@@ -249,8 +255,9 @@ bool UiRoot::findChangedParts() {
     if (inner) continue;
     if (o == &object() || object().isDescendantOf(o)) return false;
     // Whatever read this part's rectangles from outside it must be laid out as well.
-    for (const Object* t : readTargets_) {
-      if (t == o || t->isDescendantOf(o)) return false;
+    auto inPart = [o](const Object* x) { return x == o || x->isDescendantOf(o); };
+    for (const Follower& f : followers_) {
+      if (inPart(f.target) && !inPart(f.reader)) return false;
     }
     if (!o->isDescendantOf(&object())) continue;  // not in this interface
     // The walk left its entry in the first widget it laid out there, or else in the panel.

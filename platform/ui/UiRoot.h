@@ -69,10 +69,11 @@ class UiRoot : public Component {
   // The rectangle an anchor sees on `target`: its widget, the root's screen, a clipping
   // panel's region, or else the point at its position.
   static Rect worldRectOf(const Object& target);
-  // worldRectOf for an anchor being evaluated: during a layout pass the rectangle is noted, so
-  // the pass can tell whether a target moved after a widget had read it (then the next layout
-  // is not skipped, and a chain of anchors settles as it always did, a pass at a time).
-  static Rect anchorRectOf(const Object& target);
+  // worldRectOf for an anchor of `reader` being evaluated: during a layout pass the rectangle is
+  // noted, so the pass can tell whether a target moved after a widget had read it (then the next
+  // layout is not skipped, and a chain of anchors settles as it always did, a pass at a time),
+  // and a later pass knows who follows whom.
+  static Rect anchorRectOf(const Object& target, const Object& reader);
 
   // --- Layout, drawing, hit tests ---------------------------------------------------------------
   // A full layout pass, always.
@@ -148,7 +149,14 @@ class UiRoot : public Component {
   };
   struct AnchorRead {
     const Object* target;
+    const Object* reader;
     Rect rect;
+  };
+  struct Follower {
+    const Object* target;
+    const Object* reader;
+    bool operator<(const Follower& o) const { return target != o.target ? target < o.target : reader < o.reader; }
+    bool operator==(const Follower&) const = default;
   };
   // An object whose own part of the tree is laid out again, from where the last walk entered it.
   struct Part {
@@ -185,8 +193,9 @@ class UiRoot : public Component {
   uint64_t passes_ = 0;
   uint64_t partialPasses_ = 0;
   std::vector<AnchorRead> anchorReads_;
-  // The objects whose rectangles anchors read since the last full pass, sorted.
-  std::vector<const Object*> readTargets_;
+  // Which objects' anchors read which rectangles since the last full pass.
+  std::vector<Follower> followers_;
+  size_t followersAfterFull_ = 0;
   // A partial pass: it writes into the lists the last full pass made instead of making them.
   bool refreshing_ = false;
   bool refreshFailed_ = false;  // the draw order or the touch areas came out different

@@ -107,7 +107,7 @@ void Widget::updateAnchors() {
     if (!a.target || a.target == &object()) return false;
     if (a.target != cached) {
       cached = a.target;
-      Rect w = UiRoot::anchorRectOf(*a.target);
+      Rect w = UiRoot::anchorRectOf(*a.target, object());
       lo = {w.left, w.bottom, 0};
       hi = {w.right, w.top, 0};
       if (parent) {

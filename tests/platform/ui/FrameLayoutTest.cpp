@@ -200,6 +200,14 @@ TEST(FrameLayout, AChangeOfOnePartLaysOutThatPartAloneWithTheWholePassResult) {
          f.pad->getComponent<Widget>()->setAlpha(0.3f);
          f.other->transform().localPosition.y += 40;
        }, true},
+      {"a child follows the part it is in",
+       [](Screen& f) {
+         f.pad->getComponent<Widget>()->setAnchor(f.card, 0, 10, 0, 10, 1, -10, 1, -10);
+         f.frames(2);
+         f.card->getComponent<Widget>()->setWidth(260);
+         f.card->transform().localPosition.y += 30;
+       },
+       true},
       {"something outside follows the part",
        [](Screen& f) {
          // The follower read the card's rectangle in the last pass.
