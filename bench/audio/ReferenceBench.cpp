@@ -220,6 +220,20 @@ void rateCounters(benchmark::State& state, int64_t blocks, int voices) {
       double(blocks) * kFrames * voices * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Warms the plain engine up over `warmBlocks` blocks, then renders a block per iteration and
+// reports the rates.
+void renderPlainBlocks(benchmark::State& state, PlainEngine& plain, int warmBlocks, int voices) {
+  std::vector<float> block(kFrames * 2);
+  for (int i = 0; i < warmBlocks; ++i) plain.engine.offline()->render(block.data(), kFrames);
+  int64_t blocks = 0;
+  for (auto _ : state) {
+    plain.engine.offline()->render(block.data(), kFrames);
+    benchmark::DoNotOptimize(block.data());
+    ++blocks;
+  }
+  rateCounters(state, blocks, voices);
+}
+
 void BM_Render64VoicesReference(benchmark::State& state) {
   const std::vector<ClipPtr> clips = clips8();
   ReferenceMix ref(clips);
@@ -247,15 +261,7 @@ BENCHMARK(BM_Render64VoicesReference)->Unit(benchmark::kMicrosecond);
 void BM_Render64VoicesPlain(benchmark::State& state) {
   const std::vector<ClipPtr> clips = clips8();
   PlainEngine plain(clips);
-  std::vector<float> block(kFrames * 2);
-  for (int i = 0; i < 172; ++i) plain.engine.offline()->render(block.data(), kFrames);
-  int64_t blocks = 0;
-  for (auto _ : state) {
-    plain.engine.offline()->render(block.data(), kFrames);
-    benchmark::DoNotOptimize(block.data());
-    ++blocks;
-  }
-  rateCounters(state, blocks, kVoices);
+  renderPlainBlocks(state, plain, 172, kVoices);
 }
 BENCHMARK(BM_Render64VoicesPlain)->Unit(benchmark::kMicrosecond);
 
@@ -271,15 +277,7 @@ void BM_RenderVoicesPlain(benchmark::State& state) {
   const int count = int(state.range(0));
   const std::vector<ClipPtr> clips = clips8();
   PlainEngine plain(clips, count);
-  std::vector<float> block(kFrames * 2);
-  for (int i = 0; i < 20; ++i) plain.engine.offline()->render(block.data(), kFrames);
-  int64_t blocks = 0;
-  for (auto _ : state) {
-    plain.engine.offline()->render(block.data(), kFrames);
-    benchmark::DoNotOptimize(block.data());
-    ++blocks;
-  }
-  rateCounters(state, blocks, count);
+  renderPlainBlocks(state, plain, 20, count);
   state.counters["voices"] = double(plain.engine.voices().liveCount());
 }
 BENCHMARK(BM_RenderVoicesPlain)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
@@ -295,15 +293,7 @@ void BM_RenderVoicesPlainCompact(benchmark::State& state) {
     clips.push_back(compact);
   }
   PlainEngine plain(clips, count);
-  std::vector<float> block(kFrames * 2);
-  for (int i = 0; i < 20; ++i) plain.engine.offline()->render(block.data(), kFrames);
-  int64_t blocks = 0;
-  for (auto _ : state) {
-    plain.engine.offline()->render(block.data(), kFrames);
-    benchmark::DoNotOptimize(block.data());
-    ++blocks;
-  }
-  rateCounters(state, blocks, count);
+  renderPlainBlocks(state, plain, 20, count);
 }
 BENCHMARK(BM_RenderVoicesPlainCompact)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
 

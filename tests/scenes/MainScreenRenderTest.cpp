@@ -32,13 +32,22 @@ std::pair<int, int> centreOf(qv::Object* o, qv::ui::UiRoot& root, float scale) {
   return {static_cast<int>(v.x * scale), static_cast<int>(v.y * scale)};
 }
 
-TEST(MainScreen, DrawsLitPadsInTheirGroupColourAndOffPadsDark) {
+// The main scene in a test world. With the tour marked as seen it does not cover the pads.
+qv::test::WorldOptions mainSceneOptions() {
   qv::test::WorldOptions o;
   o.registerScenes = qv::scenes::registerAppScenes;
-  qv::test::World w(o);
-  w.settings().setInt("Help", 1);
-  ASSERT_TRUE(w.loadScene("ios"));
+  return o;
+}
+bool openMainScreen(qv::test::World& w, bool tourSeen = true) {
+  if (tourSeen) w.settings().setInt("Help", 1);
+  if (!w.loadScene("ios")) return false;
   w.frame();
+  return true;
+}
+
+TEST(MainScreen, DrawsLitPadsInTheirGroupColourAndOffPadsDark) {
+  qv::test::World w(mainSceneOptions());
+  ASSERT_TRUE(openMainScreen(w));
   for (const char* pad : {"Beat1", "Bass2", "Lead4", "Pad3", "Perc1", "Vox5"}) w.press(pad);
   w.queuePress("Fx2", true);
   w.tap("Shot3");
@@ -88,12 +97,8 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
   };
   for (View view : {View{"pads", nullptr}, View{"effects", "EffectsTab"}, View{"oneshots", "ShotsTab"}}) {
     for (Size size : {Size{"default", 540, 960}, Size{"small", 360, 640}, Size{"landscape", 1280, 720}}) {
-      qv::test::WorldOptions o;
-      o.registerScenes = qv::scenes::registerAppScenes;
-      qv::test::World w(o);
-      w.settings().setInt("Help", 1);
-      ASSERT_TRUE(w.loadScene("ios"));
-      w.frame();
+      qv::test::World w(mainSceneOptions());
+      ASSERT_TRUE(openMainScreen(w));
       for (const char* pad : {"Beat1", "Bass2", "Pad3"}) w.press(pad);
       if (view.tab) w.click(view.tab);
       w.press("Shot3");
@@ -129,12 +134,8 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
 // picture, whole frames onto another. Every frame must come out the same, bit for bit, while
 // loops play (meter and progress fills move every frame), pads light up and views change.
 TEST(MainScreen, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
-  qv::test::WorldOptions o;
-  o.registerScenes = qv::scenes::registerAppScenes;
-  qv::test::World w(o);
-  w.settings().setInt("Help", 1);
-  ASSERT_TRUE(w.loadScene("ios"));
-  w.frame();
+  qv::test::World w(mainSceneOptions());
+  ASSERT_TRUE(openMainScreen(w));
   Shot partial, whole;
   for (Shot* shot : {&partial, &whole}) {
     shot->target = qv::render::OffscreenTarget::create(540, 960);
@@ -185,11 +186,8 @@ TEST(MainScreen, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
 TEST(MainScreen, LayingOutOnlyTheChangedPartsGivesTheWholePassResult) {
   for (bool tourSeen : {false, true}) {
     SCOPED_TRACE(tourSeen ? "tour seen" : "tour showing");
-    qv::test::WorldOptions o;
-    o.registerScenes = qv::scenes::registerAppScenes;
-    qv::test::World w(o);
-    if (tourSeen) w.settings().setInt("Help", 1);
-    ASSERT_TRUE(w.loadScene("ios"));
+    qv::test::World w(mainSceneOptions());
+    ASSERT_TRUE(openMainScreen(w, tourSeen));
     auto* root = w.runtime().service<qv::ui::UiRoot>();
     ASSERT_NE(root, nullptr);
     const uint64_t partialBefore = root->partialLayoutPasses();
