@@ -1,11 +1,14 @@
 // The real main scene for benchmarks: a fresh stored-settings file in a temporary folder of its
 // own, the build's assets, an offline audio engine and a virtual clock, stepped `warmFrames`
-// frames at 60 Hz so the scene has settled. With `sprites` the sprite atlas is a service, as it
-// is with a window (the drawn benchmarks). Main thread.
+// frames at 60 Hz so the scene has settled; the folder goes with it. `drawn` sets it up as a
+// window of the default size (540 x 960) has it: the sprite atlas as a service, the screen size,
+// and an off-screen target with SDL's software renderer, whose text measurer the interface
+// uses. Main thread.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,6 +22,8 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Runtime.h"
 #include "platform/render/AtlasCatalog.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/UiRoot.h"
@@ -38,17 +43,23 @@ struct BenchFolder {
 };
 
 struct BenchMainScene {
-  BenchMainScene(const std::string& folder, int warmFrames, bool sprites = false)
+  BenchMainScene(const std::string& folder, int warmFrames, bool drawn = false)
       : data(std::filesystem::temp_directory_path() / folder),
         settings(Settings::fileIn(data.path)),
         resources(assetsFolder()),
         rt(clock) {
     rt.services().set<Settings>(&settings);
     rt.services().set<Resources>(&resources);
-    if (sprites) rt.services().set<ui::SpriteCatalog>(&atlas.emplace(assetsFolder()));
+    if (drawn) rt.services().set<ui::SpriteCatalog>(&atlas.emplace(assetsFolder()));
     bindAudioEngine(rt, audio);
     scenes::registerAppScenes(rt);
     rt.loadSceneNow("ios");
+    if (drawn) {
+      target = render::OffscreenTarget::create(540, 960);
+      renderer.emplace(target->renderer(), assetsFolder());
+      rt.input().setScreenSize(540, 960);
+      if (ui::UiRoot* r = root()) r->setTextMeasurer(&renderer->textMeasurer());
+    }
     for (int i = 0; i < warmFrames; ++i) frame(false);
   }
 
@@ -85,6 +96,8 @@ struct BenchMainScene {
   std::optional<render::AtlasCatalog> atlas;
   VirtualClock clock;
   Runtime rt;
+  std::unique_ptr<render::OffscreenTarget> target;
+  std::optional<render::Renderer> renderer;
   std::vector<float> block = std::vector<float>(256 * 2);
 };
 

@@ -9,7 +9,6 @@
 
 #include "bench/BenchAssets.h"
 #include "bench/BenchMainScene.h"
-#include "platform/render/OffscreenTarget.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiRoot.h"
 
@@ -20,15 +19,12 @@ using namespace qv;
 void BM_MainScreenDrawnFrame(benchmark::State& state) {
   const bool playing = state.range(0) != 0, damageOnly = state.range(1) != 0;
   bench::BenchMainScene s("quorvel-damage-bench", 0, true);
-  auto target = render::OffscreenTarget::create(540, 960);
-  render::Renderer renderer(target->renderer(), bench::assetsFolder());
-  s.rt.input().setScreenSize(540, 960);
+  render::Renderer& renderer = *s.renderer;
   ui::UiRoot* root = s.root();
   if (!root) {
     state.SkipWithError("the main scene has no interface root");
     return;
   }
-  root->setTextMeasurer(&renderer.textMeasurer());
   std::vector<ui::DrawItem> items;
   int64_t updates = 0;
   auto frame = [&] {

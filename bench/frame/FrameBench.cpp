@@ -48,16 +48,13 @@ BENCHMARK(BM_LayoutAndDraw600Software540x960)->ArgName("spans")->Arg(0)->Arg(1)-
 // the meter, the progress fills and the lit pads move as they do on a device.
 void mainScreen(benchmark::State& state, bool draw, bool playing) {
   bench::BenchMainScene s("quorvel-frame-bench", 3, true);
-  auto target = render::OffscreenTarget::create(540, 960);
-  render::Renderer renderer(target->renderer(), assets());
+  render::Renderer& renderer = *s.renderer;
   if (draw) renderer.setSpanBlitting(state.range(0) != 0);
-  s.rt.input().setScreenSize(540, 960);
   ui::UiRoot* root = s.root();
   if (!root) {
     state.SkipWithError("the main scene has no interface root");
     return;
   }
-  root->setTextMeasurer(&renderer.textMeasurer());
   if (playing) {
     for (const char* pad : {"Beat1", "Bass2", "Pad3"}) s.tap(pad, true);
     for (int i = 0; i < 30; ++i) s.frame(true);
