@@ -275,28 +275,25 @@ bool MidiPorts::reconnect(RtMidi& port, const char* kind, const std::vector<std:
   return true;
 }
 
-void MidiPorts::setInput(const std::string& name) {
-  if (name == wantIn_) return;
-  wantIn_ = name;
-  missingInLogged_ = false;
-  if (!haveIn_.empty()) {
-    namedIn_->closePort();
-    log::info("MIDI: input " + haveIn_ + " disconnected");
-    haveIn_.clear();
+void MidiPorts::choose(RtMidi* port, const char* kind, const std::string& name, std::string& want,
+                       std::string& have, bool& missingLogged) {
+  if (name == want) return;
+  want = name;
+  missingLogged = false;
+  if (!have.empty()) {
+    port->closePort();
+    log::info(std::string("MIDI: ") + kind + " " + have + " disconnected");
+    have.clear();
   }
   refresh();
 }
 
+void MidiPorts::setInput(const std::string& name) {
+  choose(namedIn_.get(), "input", name, wantIn_, haveIn_, missingInLogged_);
+}
+
 void MidiPorts::setOutput(const std::string& name) {
-  if (name == wantOut_) return;
-  wantOut_ = name;
-  missingOutLogged_ = false;
-  if (!haveOut_.empty()) {
-    namedOut_->closePort();
-    log::info("MIDI: output " + haveOut_ + " disconnected");
-    haveOut_.clear();
-  }
-  refresh();
+  choose(namedOut_.get(), "output", name, wantOut_, haveOut_, missingOutLogged_);
 }
 
 void MidiPorts::send(const MidiMessage& m) {

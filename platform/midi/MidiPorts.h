@@ -88,8 +88,12 @@ class MidiPorts {
   void closeAll();
   void reconnectInput(const std::vector<std::string>& all);
   void reconnectOutput(const std::vector<std::string>& all);
+  // Switches the port chosen by name: the one connected is closed (`port` is not null then),
+  // and the new one is opened when it is there. `kind` names it in the log ("input", "output").
+  void choose(RtMidi* port, const char* kind, const std::string& name, std::string& want, std::string& have,
+              bool& missingLogged);
   // Closes `port` when the port it holds has gone, and opens the wanted one when it is there;
-  // true when it connected now. `kind` names it in the log ("input", "output").
+  // true when it connected now. `kind` names it in the log.
   bool reconnect(RtMidi& port, const char* kind, const std::vector<std::string>& all, const std::string& want,
                  std::string& have, bool& missingLogged);
   bool ours(const std::string& portName) const;
