@@ -162,7 +162,9 @@ TEST(Window, OpensPortraitWithinTheDisplayOrAtTheSizeAskedFor) {
 TEST(Window, TheInterfaceTreeIsWrittenFromAWindowedRunToo) {
   TempDir dir;
   auto dump = dir.path() / "ui.json";
-  auto r = runInWindow({"--seconds", "0.8", "--dump-ui", dump.string(), "--data-dir", dir.path().string(),
+  // Long enough for the main screen however slow the first frames are: the first one can carry
+  // the clock a third of a second, and the start screen's half second counts from there.
+  auto r = runInWindow({"--seconds", "1.5", "--dump-ui", dump.string(), "--data-dir", dir.path().string(),
                         "--quiet"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::ifstream in(dump);
