@@ -14,4 +14,12 @@ namespace ownsounds {
 // came or a RIFF file has no data chunk.
 int64_t wavDataBytes(std::span<const uint8_t> bytes);
 
+// How much of a WAV's data chunk arrived: the size its header gives and the bytes of it that
+// are there (fewer in a file cut short). Both -1 when wavDataBytes finds no chunk.
+struct WavData {
+  int64_t declared = -1;
+  int64_t present = -1;
+};
+WavData wavData(std::span<const uint8_t> bytes);
+
 }  // namespace ownsounds

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -50,6 +52,8 @@ void iTunes::onCreate() {
   fi = 0;
   fiTunes = 0;
   micTimer = 0;
+  auto* engine = runtime().service<qv::AudioEngine>();
+  waitForLoads = engine && engine->offline() != nullptr;
 }
 
 void iTunes::onDestroy() {
@@ -66,29 +70,46 @@ void iTunes::onFrame() {
     if (!micBusy && !recording) goInvokeTunes(inumber);
   }
   for (const qv::DropEvent& drop : runtime().input().drops()) takeDrop(drop.position, drop.path);
-  if (stage_ == Stage::Reading && request_) {
-    if (!runtime().service<qv::WebRequests>()) request_->poll();
-    if (!request_->done()) {
-      // Whole percents, each shown once, while the file is read.
-      const int percent = static_cast<int>(std::floor(request_->progress() * 100.f));
-      if (percent != lastShownPercent_ && percent < 100) {
-        lastShownPercent_ = percent;
-        show("progress: " + std::to_string(percent) + "%");
-        qv::log::info("progress %: " + std::to_string(percent));
+  advance(waitForLoads);
+}
+
+void iTunes::advance(bool wait) {
+  // A render offline waits for the read and the decode here, in the frame after the load
+  // began: when the clip lands then depends on no thread's speed, so a seed gives one result.
+  // The reads are slices of a regular file and the decode has its sample limit, so the wait
+  // ends; the bound is a guard all the same.
+  for (int step = 0; step < 100000; ++step) {
+    if (stage_ == Stage::Reading && request_) {
+      if (wait || !runtime().service<qv::WebRequests>()) request_->poll();
+      if (!request_->done()) {
+        if (wait) continue;
+        // Whole percents, each shown once, while the file is read.
+        const int percent = static_cast<int>(std::floor(request_->progress() * 100.f));
+        if (percent != lastShownPercent_ && percent < 100) {
+          lastShownPercent_ = percent;
+          show("progress: " + std::to_string(percent) + "%");
+          qv::log::info("progress %: " + std::to_string(percent));
+        }
+        return;
       }
+      if (request_->failed() && attempt_ < 2) {
+        qv::log::info((attempt_ == 0 ? "file:// " : "file:/// ") + request_->error());
+        ++attempt_;
+        startRequest();
+        if (!wait) return;
+        continue;
+      }
+      afterRead();
+      if (!wait) return;
+    } else if (stage_ == Stage::Decoding && decoded_.valid()) {
+      if (!wait && decoded_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      land(decoded_.get());
+      return;
+    } else {
       return;
     }
-    if (request_->failed() && attempt_ < 2) {
-      qv::log::info((attempt_ == 0 ? "file:// " : "file:/// ") + request_->error());
-      ++attempt_;
-      startRequest();
-      return;
-    }
-    afterRead();
-  } else if (stage_ == Stage::Decoding && decoded_.valid() &&
-             decoded_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-    land(decoded_.get());
   }
+  qv::log::error("iTunes: the load of " + path_ + " did not end");
 }
 
 void iTunes::takeDrop(qv::Vec2 screen, const std::string& path) {
@@ -128,20 +149,32 @@ void iTunes::takeDrop(qv::Vec2 screen, const std::string& path) {
   load(path);
 }
 
+bool iTunes::refuseWhileLoading() {
+  if (!loading()) return false;
+  // The slot stays empty until the file has landed: a tap on it would open the browser
+  // again, and the second pick would race the first.
+  show(say("import.wait", "Wait until the audio has loaded"));
+  qv::log::info("iTunes: " + path_ + " is still loading; the pad waits");
+  return true;
+}
+
 void iTunes::goTunes(int number) {
-  inumber = number;
   isPressed_mic = false;
+  if (refuseWhileLoading()) return;
+  inumber = number;
   Invoker();
 }
 
 void iTunes::goInvokeTunes(int number) {
-  inumber = number;
   isPressed_mic = false;
+  if (refuseWhileLoading()) return;
+  inumber = number;
   runtime().app().vibrate();
   invoke("Invoker", 1.0f, [this] { Invoker(); });
 }
 
 void iTunes::Invoker() {
+  if (refuseWhileLoading()) return;
   if (group.current && group.current() && group.stop) group.stop();
   ShowOpenFileDialog();
 }
@@ -151,10 +184,14 @@ void iTunes::ShowOpenFileDialog() {
     qv::log::warning("iTunes: no file browser in this scene");
     return;
   }
+  // One browser at a time: a pad's key still reaches the row while one shows.
+  if (browser_ && runtime().alive(browser_) && browser_->id() == browserId_) return;
   const int slot = inumber;
   qv::Object* dialog = runtime().instantiate("FileDialog", fileDialog_template, dialog_root);
   auto* browser = dialog ? dialog->getComponent<UIOpenFileDialog>() : nullptr;
   if (!browser) return;
+  browser_ = dialog;
+  browserId_ = dialog->id();
   browser->onFileSelected.add([this, browser, slot] {
     inumber = slot;
     load(browser->filePath);
@@ -194,7 +231,7 @@ bool iTunes::unchanged(int slot, const std::string& path) const {
 
 bool iTunes::load(const std::string& path) {
   if (stage_ != Stage::Idle) {
-    show("Wait until the audio has loaded");
+    show(say("import.wait", "Wait until the audio has loaded"));
     qv::log::warning("iTunes: a load is running; " + path + " was not loaded");
     return false;
   }
@@ -207,7 +244,9 @@ bool iTunes::load(const std::string& path) {
   attempt_ = 0;
   lastShownPercent_ = -1;
   stage_ = Stage::Reading;
+  dataDeclared_ = dataPresent_ = -1;
   qv::log::info(path);
+  showSlot(slot_, true);
   startRequest();
   return true;
 }
@@ -238,6 +277,11 @@ void iTunes::afterRead() {
   }
   show("progress: 100%");
   qv::log::info("progress %: 100");
+  if (type == qv::AudioFileType::Wav) {
+    const ownsounds::WavData chunk = ownsounds::wavData(bytes);
+    dataDeclared_ = chunk.declared;
+    dataPresent_ = chunk.present;
+  }
   std::vector<std::byte> data(bytes.size());
   if (!bytes.empty()) std::memcpy(data.data(), bytes.data(), bytes.size());
   request_.reset();
@@ -252,7 +296,9 @@ void iTunes::afterRead() {
 void iTunes::land(qv::DecodeResult result) {
   const bool tooLong = !result.clip && result.error.find("limit") != std::string::npos;
   if (result.clip && result.clip->frames() > 0) {
-    if (!result.error.empty()) qv::log::warning("iTunes: " + path_ + ": " + result.error);
+    // What is there is kept (a clip of one frame is a clip); the message says what is not.
+    const bool cutShort = !result.error.empty();
+    if (cutShort) qv::log::warning("iTunes: " + path_ + ": " + result.error);
     result.clip->setName(path_);
     if (group.store) group.store(slot_, result.clip);
     if (size_t(slot_) < loaded_.size()) loaded_[size_t(slot_)] = stamp(path_);
@@ -262,9 +308,14 @@ void iTunes::land(qv::DecodeResult result) {
           sprite->setSpriteName("loaded light on");
           sprite->setColor(qv::Color::white());  // the light at full strength, whatever its dim look
         }
+    const double seconds = result.clip->length();
     result.clip.reset();
     if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
-    if (FadeMessanger && FadeMessanger->shown()) FadeMessanger->Off();
+    if (cutShort) {
+      show(cutShortMessage(seconds));
+    } else if (FadeMessanger && FadeMessanger->shown()) {
+      FadeMessanger->Off();
+    }
   } else if (tooLong) {
     show("The audio is too long.\nLoad a shorter audio");
     qv::log::warning("iTunes: " + path_ + ": " + result.error);
@@ -277,10 +328,50 @@ void iTunes::land(qv::DecodeResult result) {
   end();
 }
 
+std::string iTunes::cutShortMessage(double seconds) const {
+  // The share of the data chunk that arrived; a file that is complete on disk but whose
+  // samples stop early counts as not all read.
+  int percent = 99;
+  if (dataDeclared_ > 0 && dataPresent_ >= 0) percent = int(dataPresent_ * 100 / dataDeclared_);
+  percent = std::clamp(percent, 0, 99);
+  char secondsText[32];
+  std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
+  std::string text = say("import.cut", "{file} is cut short: only {seconds} s ({percent}%) of it could be read");
+  const auto put = [&text](const std::string& field, const std::string& value) {
+    const size_t at = text.find(field);
+    if (at != std::string::npos) text.replace(at, field.size(), value);
+  };
+  put("{file}", std::filesystem::path(path_).filename().string());
+  put("{seconds}", secondsText);
+  put("{percent}", std::to_string(percent));
+  return text;
+}
+
 void iTunes::end() {
   request_.reset();
   stage_ = Stage::Idle;
+  showSlot(slot_, false);
   iTunesClose();
+}
+
+void iTunes::showSlot(int slot, bool loadingNow) {
+  if (!showPad) return;
+  if (loadingNow) {
+    showPad(slot, PadShows::Loading, path_);
+    return;
+  }
+  const qv::ClipPtr clip = group.clipAt ? group.clipAt(slot) : nullptr;
+  if (clip && !clip->name().empty()) {
+    showPad(slot, PadShows::File, clip->name());
+  } else {
+    showPad(slot, PadShows::Import, "");
+  }
+}
+
+std::string iTunes::say(const std::string& key, const std::string& english) const {
+  if (!word) return english;
+  std::string text = word(key, english);
+  return text.empty() ? english : text;
 }
 
 void iTunes::waitForDecoder() {

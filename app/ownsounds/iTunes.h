@@ -5,6 +5,11 @@
 // show on the message box (`FadeMessanger`). A file whose path, size and modification time
 // have not changed since it was loaded into its slot is not decoded again.
 //
+// One load runs at a time: while it runs its pad shows that it loads, and a tap or long press
+// on an import pad opens no browser but says to wait. A run rendered offline (--out) finishes
+// a load it started in the next frame, so a seed renders the same bytes every time. A file
+// cut short is loaded as far as it goes, with a message naming it and how much was read.
+//
 // The group is reached through `group` (filled by the wiring layer: this subsystem does not
 // know the loop engine). The user's file is only ever read.
 //
@@ -50,7 +55,16 @@ class iTunes : public qv::Component {
     std::function<bool()> mixRecording;
   };
 
+  // What a pad's caption shows: its own word (IMPORT), that it loads, or the file on it.
+  enum class PadShows { Import, Loading, File };
+
   Messenger* FadeMessanger = nullptr;
+  // Shows `what` on the caption of pad `slot` (`path`: the file, for PadShows::File). Set by
+  // the scene; empty leaves the captions alone.
+  std::function<void(int slot, PadShows what, const std::string& path)> showPad;
+  // The text of a message in the interface's language ({file}, {seconds} and {percent} stand
+  // for values); empty shows `english`.
+  std::function<std::string(const std::string& key, const std::string& english)> word;
   std::string sdCard = "icon-sdcard";
   // The text every pad's "name" shows on creation; empty leaves the captions alone.
   std::string padCaption = "SDCARD";
@@ -65,6 +79,10 @@ class iTunes : public qv::Component {
   std::string s;
   Group group;
   int64_t maxDecodedSamples = kMaxDecodedSamples;
+  // Finish a load in the frame after it began, waiting for the read and the decode: set on
+  // creation for a run whose audio renders offline (--out, test worlds), where a load must not
+  // land at a time that depends on a thread's speed.
+  bool waitForLoads = false;
 
   void onCreate() override;
   void onFrame() override;
@@ -92,6 +110,8 @@ class iTunes : public qv::Component {
   void mediaPlayerFinished(int /*s*/) { iTunesClose(); }
 
   bool loading() const { return stage_ != Stage::Idle; }
+  // The slot being loaded (-1 when none is).
+  int loadingSlot() const { return loading() ? slot_ : -1; }
   // Blocks until the decoder thread is done (tests and offline runs; the next frame lands it).
   void waitForDecoder();
 
@@ -104,6 +124,13 @@ class iTunes : public qv::Component {
   };
 
   void show(const std::string& text);
+  std::string say(const std::string& key, const std::string& english) const;
+  std::string cutShortMessage(double seconds) const;
+  // A tap or a long press while a load runs: says to wait; true when it did.
+  bool refuseWhileLoading();
+  // Runs the load on as far as it can go now; `wait`: to its end (an offline render).
+  void advance(bool wait);
+  void showSlot(int slot, bool loadingNow);
   void startRequest();
   void afterRead();
   void land(qv::DecodeResult result);
@@ -116,6 +143,11 @@ class iTunes : public qv::Component {
   int slot_ = 0;
   int attempt_ = 0;
   int lastShownPercent_ = -1;
+  // The WAV data chunk: the size its header gives and what of it was received.
+  int64_t dataDeclared_ = -1, dataPresent_ = -1;
+  // The browser this loader opened, while it shows: one at a time.
+  qv::Object* browser_ = nullptr;
+  uint64_t browserId_ = 0;
   std::unique_ptr<qv::WebRequest> request_;
   std::future<qv::DecodeResult> decoded_;
   std::vector<Loaded> loaded_;

@@ -33,6 +33,12 @@ void RecPanel_Scr::showMessage(const std::string& text) {
   message->object().setActive(true);
 }
 
+std::string RecPanel_Scr::say(const std::string& key, const std::string& english) const {
+  if (!word) return english;
+  const std::string text = word(key, english);
+  return text.empty() ? english : text;
+}
+
 void RecPanel_Scr::relayout() {
   if (grid) grid->repositionLater();
 }

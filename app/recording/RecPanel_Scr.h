@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ class RecPanel_Scr : public qv::Component {
   // Deletes slot deleteNum (its file too); run by the dialog's confirm button.
   void DeleteElement();
   void showMessage(const std::string& text);
+  // The text of a message in the interface's language; empty gives `english`. The scene sets
+  // `word` (this subsystem does not know the localization service).
+  std::function<std::string(const std::string& key, const std::string& english)> word;
+  std::string say(const std::string& key, const std::string& english) const;
 
   // The folders a recording's file may be deleted from: the recordings folder and the
   // private data folder.

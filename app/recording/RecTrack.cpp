@@ -49,6 +49,9 @@ void RecTrack::onCreate() {
   if (!duration) {
     if (qv::Object* d = childNamed(object(), "Duration")) duration = d->getComponent<qv::ui::Label>();
   }
+  if (!length) {
+    if (qv::Object* l = childNamed(object(), "Length")) length = l->getComponent<qv::ui::Label>();
+  }
   changeState(kPaused);
   if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr) {
     label->setSpacingX(3);
@@ -79,6 +82,30 @@ void RecTrack::SetNum(int N) {
   if (au && au->isPlaying()) au->stop();
   Num = N;
   qv::recording::showSlotOnRow(object(), pathLabel, N);
+  showLength();
+}
+
+void RecTrack::showLength() {
+  if (!length) return;
+  length->setText("");
+  auto* settings = runtime().service<qv::Settings>();
+  if (!settings || !RecordingSlots::taken(*settings, Num)) return;
+  // A renumbered row asks again; the previous answer is waited for first (a header is small).
+  if (lengthProbe_.valid()) lengthProbe_.wait();
+  // The header is read on a worker: the main thread opens no file.
+  lengthProbe_ = std::async(std::launch::async, [path = RecordingSlots::path(*settings, Num)] {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+      qv::AudioProbe missing;
+      missing.error = "no such file";
+      return missing;
+    }
+    return qv::AudioDecoder::probeFile(path);
+  });
+}
+
+void RecTrack::onDestroy() {
+  if (lengthProbe_.valid()) lengthProbe_.wait();
 }
 
 void RecTrack::Play() {
@@ -142,6 +169,15 @@ void RecTrack::changeState(int state) {
 }
 
 void RecTrack::onFrame() {
+  if (lengthProbe_.valid() && lengthProbe_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    const qv::AudioProbe probe = lengthProbe_.get();
+    // A file whose end is damaged still has a length worth showing; a missing one has none.
+    if (length && probe.rate > 0 && probe.frames >= 0) {
+      length->setText(positionText(double(probe.frames) / probe.rate));
+    } else if (length) {
+      length->setText("--:--");
+    }
+  }
   if (!au || !au->clip()) return;
   const double length = au->clip()->length();
   if (au->isPlaying()) {
@@ -181,9 +217,21 @@ void RecTrack::Share() {
   if (!settings) return;
   const std::string path = RecordingSlots::path(*settings, Num);
   settings->setString("sharePath", path);
-  std::string error;
-  if (!RecordingShare::share(runtime(), settings->getString("sharePath"), error)) {
-    if (RecPanel_Scr* panel = qv::recording::listOfRow(object())) panel->showMessage(error);
+  // What the share did is said on screen either way: the path on the clipboard with no file
+  // manager to open is a share of sorts, but the user has to know where the file went.
+  const RecordingShare::Outcome done = RecordingShare::share(runtime(), settings->getString("sharePath"));
+  RecPanel_Scr* panel = qv::recording::listOfRow(object());
+  if (!panel) return;
+  if (done.missing) {
+    panel->showMessage(done.error);
+  } else if (done.copied && done.opened) {
+    panel->showMessage(panel->say("share.both", "The folder is open in the file manager and the file's path is on the clipboard"));
+  } else if (done.opened) {
+    panel->showMessage(panel->say("share.opened", "The folder is open in the file manager"));
+  } else if (done.copied) {
+    panel->showMessage(panel->say("share.copied", "No file manager could be opened: the file's path is on the clipboard"));
+  } else {
+    panel->showMessage(panel->say("share.failed", done.error));
   }
 }
 

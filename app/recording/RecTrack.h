@@ -4,14 +4,20 @@
 // one row plays at a time. The decoded audio is dropped as soon as the row stops, and a start
 // decodes the file afresh on a worker thread, continuing from the bar's position.
 //
+// Beside the name, "Length" shows the recording's whole length ("mm:ss"), read from the file's
+// header on a worker thread when the row is bound to its slot.
+//
 // Rows are made by RecPanel_Scr from its row template; the template's children are "Label",
-// "Progress", "PlayButton", "Duration" and "DelShare" (see scenes/ios/RecordingPanel.cpp).
+// "Length", "Progress", "PlayButton", "Duration" and "DelShare" (see
+// scenes/ios/RecordingPanel.cpp).
 //
 // Main thread only (the decoding thread only reads the file).
 #pragma once
 
+#include <future>
 #include <string>
 
+#include "platform/audio/AudioDecoder.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Sequence.h"
 
@@ -37,10 +43,13 @@ class RecTrack : public qv::Component {
   std::string Tex_stop = "icon-stop";
   std::string Tex_play;
   qv::ui::Label* duration = nullptr;
+  // The recording's whole length (may be null).
+  qv::ui::Label* length = nullptr;
   qv::AudioSource* au = nullptr;
 
   void onCreate() override;
   void onFrame() override;
+  void onDestroy() override;
 
   void SetNum(int N);
   void Play();
@@ -59,5 +68,7 @@ class RecTrack : public qv::Component {
  private:
   void setPlayPicture(const std::string& sprite);
   void showPosition(double seconds);
+  void showLength();
   bool loading_ = false;
+  std::future<qv::AudioProbe> lengthProbe_;
 };

@@ -9,21 +9,24 @@
 
 RecordingShare::ClipboardWriter RecordingShare::clipboard = nullptr;
 
-bool RecordingShare::share(qv::Runtime& runtime, const std::string& path, std::string& error) {
+RecordingShare::Outcome RecordingShare::share(qv::Runtime& runtime, const std::string& path) {
+  Outcome out;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
-    error = "Cannot share: the recording is not there any more";
-    qv::log::error(error + " (" + qv::log::printable(path) + ")");
-    return false;
+    out.missing = true;
+    out.error = "Cannot share: the recording is not there any more";
+    qv::log::error(out.error + " (" + qv::log::printable(path) + ")");
+    return out;
   }
-  const bool copied = clipboard && clipboard(path);
+  out.copied = clipboard && clipboard(path);
   auto* bridge = runtime.service<qv::Bridge>();
-  const bool opened = bridge && bridge->shareFile(path);
-  if (copied || opened) {
-    qv::log::info("Recording: shared " + path + (copied ? " (path on the clipboard)" : ""));
-    return true;
+  out.opened = bridge && bridge->shareFile(path);
+  if (out.ok()) {
+    qv::log::info("Recording: shared " + path + (out.copied ? " (path on the clipboard)" : "") +
+                  (out.opened ? "" : "; no file manager could be opened"));
+    return out;
   }
-  error = "Cannot share the recording: no file manager could be opened";
-  qv::log::error(error + " (" + path + ")");
-  return false;
+  out.error = "Cannot share the recording: no file manager could be opened";
+  qv::log::error(out.error + " (" + path + ")");
+  return out;
 }

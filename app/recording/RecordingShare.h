@@ -18,7 +18,16 @@ class RecordingShare {
   using ClipboardWriter = bool (*)(const std::string& text);
   static ClipboardWriter clipboard;
 
-  // Shares the file at `path`. False, with a message for the user in `error`, when the file
-  // is not there or neither the clipboard nor the file manager took it.
-  static bool share(qv::Runtime& runtime, const std::string& path, std::string& error);
+  // What a share did.
+  struct Outcome {
+    bool copied = false;   // the path is on the clipboard
+    bool opened = false;   // the file manager shows the folder
+    bool missing = false;  // the file is not there (nothing was tried)
+    std::string error;     // why it failed, for the user; empty when something took it
+    bool ok() const { return copied || opened; }
+  };
+  // Shares the file at `path`: its path to the clipboard and its folder to the file manager.
+  // It failed (with a message for the user in `error`) when the file is not there or neither
+  // took it.
+  static Outcome share(qv::Runtime& runtime, const std::string& path);
 };

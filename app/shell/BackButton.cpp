@@ -1,5 +1,7 @@
 #include "app/shell/BackButton.h"
 
+#include <algorithm>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Runtime.h"
@@ -10,6 +12,8 @@ std::optional<std::vector<BackButton::Action>> BackButton::onBackPressed;
 bool BackButton::wasCalled = false;
 BackButton* BackButton::current_ = nullptr;
 std::vector<std::function<bool()>> BackButton::owners_;
+std::vector<int> BackButton::ids_;
+int BackButton::nextId_ = 1;
 bool BackButton::quitAtBottom_ = false;
 
 namespace {
@@ -23,11 +27,17 @@ void BackButton::onCreate() {
   if (runtime().activeSceneIndex() == menuScene) {
     onBackPressed.emplace();
     owners_.clear();
+    ids_.clear();
     onBackPressed->push_back([] {
-      qv::log::info("Action Quit");
-      if (current_) current_->runtime().app().quit();
+      // Looked up when it runs: the scene sets the question after this component is made.
+      if (current_ && current_->askBeforeQuit) {
+        current_->askBeforeQuit();
+        return;
+      }
+      Quit();
     });
     owners_.emplace_back();
+    ids_.push_back(nextId_++);
     quitAtBottom_ = true;
   }
   if (uIButtonBack) uIButtonBack->onClickCallbacks.add([this] { ExecuteBackAction(); });
@@ -49,17 +59,55 @@ void BackButton::onFrame() {
   if (runtime().input().key(qv::Key::Escape) && !wasCalled) ExecuteBackAction();
 }
 
-void BackButton::AddAction(Action action) { AddAction(std::move(action), {}); }
+void BackButton::align() {
+  if (!onBackPressed) return;
+  owners_.resize(onBackPressed->size());
+  while (ids_.size() < onBackPressed->size()) ids_.push_back(nextId_++);
+  ids_.resize(onBackPressed->size());
+}
 
-void BackButton::AddAction(Action action, std::function<bool()> ownerAlive) {
+int BackButton::AddAction(Action action) { return AddAction(std::move(action), {}); }
+
+int BackButton::AddAction(Action action, std::function<bool()> ownerAlive) {
   if (!onBackPressed) {
     qv::log::warning("Check back button script. Exception has occurred when trying to add action to list");
-    return;
+    return 0;
   }
-  owners_.resize(onBackPressed->size());
+  align();
+  const int id = nextId_++;
   onBackPressed->push_back(std::move(action));
   owners_.push_back(std::move(ownerAlive));
+  ids_.push_back(id);
   note("Added, total actions: " + std::to_string(onBackPressed->size()));
+  return id;
+}
+
+bool BackButton::HasAction(int id) {
+  if (!onBackPressed || id == 0) return false;
+  align();
+  return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
+}
+
+bool BackButton::RemoveAction(int id) {
+  if (!onBackPressed) {
+    qv::log::warning("Check back button script. Exception has occurred when trying to remove action from list");
+    return false;
+  }
+  align();
+  const auto it = std::find(ids_.begin(), ids_.end(), id);
+  // The bottom entry (quit) is the main scene's own and is never removed.
+  if (id == 0 || it == ids_.end() || (quitAtBottom_ && it == ids_.begin())) return false;
+  const auto at = it - ids_.begin();
+  onBackPressed->erase(onBackPressed->begin() + at);
+  owners_.erase(owners_.begin() + at);
+  ids_.erase(it);
+  note("Removed, total actions: " + std::to_string(onBackPressed->size()));
+  return true;
+}
+
+void BackButton::Quit() {
+  qv::log::info("Action Quit");
+  if (current_) current_->runtime().app().quit();
 }
 
 void BackButton::RemoveLastAction() {
@@ -73,18 +121,19 @@ void BackButton::RemoveLastAction() {
     return;
   }
   onBackPressed->pop_back();
-  owners_.resize(onBackPressed->size());
+  align();
   note("Removed, total actions: " + std::to_string(onBackPressed->size()));
 }
 
 void BackButton::ExecuteBackAction() {
   // Actions whose owner went away without popping them would reach into freed objects.
   while (onBackPressed && !onBackPressed->empty()) {
-    owners_.resize(onBackPressed->size());
+    align();
     const auto& alive = owners_.back();
     if (!alive || alive()) break;
     onBackPressed->pop_back();
     owners_.pop_back();
+    ids_.pop_back();
     qv::log::warning("Back button: skipped an action whose owner is gone, total actions: " +
                      std::to_string(onBackPressed->size()));
   }
@@ -117,6 +166,7 @@ void BackButton::SetWasCalledFalse() { wasCalled = false; }
 void BackButton::resetStack() {
   onBackPressed.reset();
   owners_.clear();
+  ids_.clear();
   quitAtBottom_ = false;
   wasCalled = false;
 }

@@ -63,9 +63,9 @@ void importPlay(qv::Object& group, const std::string& clipName) {
 
 void installOwnSounds() {
   ownsounds::backKey().addAction = [](std::function<void()> action, std::function<bool()> ownerAlive) {
-    BackButton::AddAction(std::move(action), std::move(ownerAlive));
+    return BackButton::AddAction(std::move(action), std::move(ownerAlive));
   };
-  ownsounds::backKey().removeLastAction = [] { BackButton::RemoveLastAction(); };
+  ownsounds::backKey().removeAction = [](int id) { BackButton::RemoveAction(id); };
   auto& h = collab::hooks();
   h.micPause = micPause;
   h.micStop = micStop;

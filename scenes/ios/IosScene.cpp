@@ -45,6 +45,7 @@
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/QuantizeView.h"
+#include "scenes/ios/QuitDialog.h"
 #include "scenes/ios/SettingsView.h"
 #include "scenes/ios/RecordingPanel.h"
 #include "scenes/ios/ScreenBuilder.h"
@@ -334,6 +335,7 @@ void buildIos(qv::Runtime& rt) {
   buildLinkRow(b, uiRoot);
   buildMidiRow(b, settings.midiRow);
   buildTour(b, uiRoot);
+  buildBackKey(b, uiRoot, controller);
 }
 
 void registerAppScenes(qv::Runtime& rt) {

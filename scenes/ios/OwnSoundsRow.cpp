@@ -6,11 +6,15 @@
 #include "app/loops/KeyboardKeySet.h"
 #include "app/loops/Player.h"
 #include "app/loops/ScrButton.h"
+#include "app/localization/LanguageFonts.h"
+#include "app/localization/Localizator.h"
+#include "app/localization/UILocalize.h"
 #include "app/loops/keyLabelScr.h"
 #include "app/ownsounds/LAFM_ButtonSample.h"
 #include "app/ownsounds/LAFM_MainScr.h"
 #include "app/ownsounds/Messenger.h"
 #include "app/ownsounds/Microphoner.h"
+#include "app/ownsounds/ShortName.h"
 #include "app/ownsounds/UIOpenFileDialog.h"
 #include "app/ownsounds/goMic.h"
 #include "app/ownsounds/iTunes.h"
@@ -49,6 +53,10 @@ constexpr int kPads = 7;
 constexpr Color kMicColour = Color::hex(0xFF5C8A);
 constexpr Color kSampleColour = Color::hex(0xFFB347);
 constexpr Color kImportColour = Color::hex(0x7FD1FF);
+// The characters of a file name an import pad's caption shows.
+constexpr size_t kPadNameChars = 10;
+// The file browser's column of places.
+constexpr float kPlacesW = 230, kPlaceH = 80;
 
 // The keypad plays the row: 1 2 the microphones, 4 5 the samples, 7 8 9 the imports.
 constexpr std::array<KeyBinding, kPads> kOwnKeys = {{{Key::Keypad1, "KP1"},
@@ -192,7 +200,53 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     pressFeedback(&cancel->object(), kButton);
     fb.caption("caption", &cancel->object(), cancelBox.sub(0, 22, cancelBox.w, 40), "CANCEL", 28, kText, kDepthText);
     dialog->mCancel = cancel->object().addComponent<qv::ui::Button>();
-    const Box list = box.sub(30, 160, box.w - 80, box.h - 190);
+    // The current folder's path over the list; the places in a column left of it.
+    auto* where = fb.label("Path", &root, box.sub(40, 150, box.w - 80, 44), "", 26, kMuted, kDepthText);
+    where->setAlignment(qv::ui::TextAlign::Left);
+    where->setMultiLine(false);
+    dialog->pathLabel = where;
+    const Box placesBox = box.sub(30, 214, kPlacesW, box.h - 244);
+    qv::Object* placesView = fb.group("Places", &root, placesBox);
+    qv::Object* placesObject = rt.createObject("PlacesGrid", placesView);
+    placesObject->transform().localPosition = {-placesBox.w / 2, placesBox.h / 2 - kPlaceH / 2, 0};
+    auto* placesGrid = placesObject->addComponent<qv::ui::Grid>();
+    placesGrid->setArrangement(qv::ui::Grid::Arrangement::Vertical);
+    placesGrid->setCellWidth(placesBox.w);
+    placesGrid->setCellHeight(kPlaceH + 8);
+    dialog->places_grid = placesGrid;
+    const float placeW = placesBox.w;
+    dialog->placeItem_template = [placeW](qv::Object& entry) {
+      qv::Runtime& r = entry.runtime();
+      auto* face = entry.addComponent<qv::ui::Sprite>("rounded");
+      face->setType(qv::ui::SpriteType::Sliced);
+      face->setSize(static_cast<int>(placeW), static_cast<int>(kPlaceH));
+      face->setColor(kButton);
+      face->setDepth(kDepthPanel + 1);
+      face->setPivot(qv::ui::Pivot::Left);
+      entry.addComponent<qv::ui::BoxCollider>(qv::Vec2{placeW, kPlaceH})->setCenter({placeW / 2, 0});
+      entry.addComponent<qv::ui::Button>();
+      qv::Object* text = r.createObject("Label", &entry);
+      text->transform().localPosition = {64, 0, 0};
+      auto* label = text->addComponent<qv::ui::Label>();
+      label->setSize(static_cast<int>(placeW - 76), 50);
+      label->setPivot(qv::ui::Pivot::Left);
+      label->setAlignment(qv::ui::TextAlign::Left);
+      label->setFontSize(26);
+      label->setColor(kText);
+      label->setDepth(kDepthText);
+      label->setMultiLine(false);
+      qv::Object* iconObject = r.createObject("Icon", &entry);
+      iconObject->transform().localPosition = {34, 0, 0};
+      auto* icon = iconObject->addComponent<qv::ui::Sprite>("icon-folder");
+      icon->setSize(40, 40);
+      icon->setColor(kImportColour);
+      icon->setDepth(kDepthText);
+    };
+    dialog->localizeLabel = [](qv::ui::Label& label, const std::string& key) {
+      auto* word = label.object().addComponent<LocalizeSpace::UILocalize>(key);
+      word->fontByLanguage = LocalizeSpace::LanguageFonts::Shipped();
+    };
+    const Box list = box.sub(30 + kPlacesW + 20, 214, box.w - kPlacesW - 100, box.h - 244);
     qv::Object* view = fb.group("Scroll", &root, list);
     auto* clip = view->addComponent<qv::ui::Panel>();
     clip->setClipping(qv::ui::Panel::Clipping::Clip);
@@ -206,10 +260,10 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     grid->setCellWidth(list.w);
     grid->setCellHeight(96);
     dialog->ui_grid = grid;
-    auto* track = fb.sprite("ScrollBar", &root, box.sub(box.w - 40, 160, 14, box.h - 190), "rounded",
+    auto* track = fb.sprite("ScrollBar", &root, box.sub(box.w - 40, 214, 14, box.h - 244), "rounded",
                             Color{1, 1, 1, 0.08f}, kDepthPanel + 1);
     fb.touchable(&track->object());
-    auto* thumb = fb.sprite("Thumb", &track->object(), box.sub(box.w - 40, 160, 14, 200), "rounded", kMuted,
+    auto* thumb = fb.sprite("Thumb", &track->object(), box.sub(box.w - 40, 214, 14, 200), "rounded", kMuted,
                             kDepthPanel + 2);
     auto* bar = track->object().addComponent<qv::ui::ScrollBar>();
     bar->setForegroundRelayed(thumb);
@@ -245,6 +299,28 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
       icon->setColor(kImportColour);
       icon->setDepth(kDepthText);
     };
+  };
+  // A loaded pad shows its file's name instead of IMPORT (the label then no longer follows
+  // the language); a pad being loaded says so.
+  loader->showPad = [group](int slot, iTunes::PadShows what, const std::string& path) {
+    qv::Object* pad = slot >= 0 ? group->child(size_t(slot)) : nullptr;
+    qv::Object* nameObject = pad ? pad->findChild("name") : nullptr;
+    auto* label = nameObject ? nameObject->getComponent<qv::ui::Label>() : nullptr;
+    if (!label) return;
+    auto* word = nameObject->getComponent<LocalizeSpace::UILocalize>();
+    if (what == iTunes::PadShows::File) {
+      if (word) word->setEnabled(false);
+      label->setText(ownsounds::shortenEnd(ownsounds::fileStem(path), kPadNameChars));
+      return;
+    }
+    if (!word) return;
+    word->Key = what == iTunes::PadShows::Loading ? "demos.loading" : "own.import";
+    word->setEnabled(true);
+    word->LocalizeWord();
+  };
+  loader->word = [](const std::string& key, const std::string& english) {
+    LocalizeSpace::ILocalizator* words = LocalizeSpace::Localizator::Instance();
+    return words && words->HasKey(key) ? words->GetWord(key) : english;
   };
   wiring::connectImportGroup(*player, *loader);
   return loader;

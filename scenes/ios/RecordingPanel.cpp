@@ -1,7 +1,9 @@
 #include "scenes/ios/RecordingPanel.h"
 
+#include <filesystem>
 #include <unordered_set>
 
+#include "app/localization/Localizator.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/KeyboardKeySet.h"
 #include "app/recording/AudioListenerRecorder.h"
@@ -10,6 +12,7 @@
 #include "app/recording/press.h"
 #include "app/shell/AnimationButton.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Button.h"
@@ -48,6 +51,20 @@ constexpr float kSlideSeconds = 0.35f;
 
 const Color kRecordRed = Color::hex(0xFF4D5E);
 
+// The folder the recordings go to, as an absolute path: the one the last recording was
+// written to, else the one the next will be.
+std::string recordingsFolderText(AllAudioRecorder& controller) {
+  namespace fs = std::filesystem;
+  fs::path folder;
+  if (auto* recorder = controller.object().getComponent<AudioListenerRecorder>(); recorder && !recorder->filedir.empty())
+    folder = recorder->filedir;
+  else
+    folder = AudioListenerRecorder::recordingsFolder(controller.runtime().app());
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(folder, ec);
+  return (ec ? folder : absolute).lexically_normal().string();
+}
+
 // A button with a caption only: a rounded panel that runs `act` on press.
 qv::Object* textButton(ScreenBuilder& b, qv::Object* parent, const char* name, Box box, const char* caption,
                        Color colour, std::function<void()> act, int depth = kDepthPanel + 1) {
@@ -68,9 +85,14 @@ void buildRow(qv::Runtime& rt, qv::Object& root) {
 
   auto* play = b.sprite("PlayButton", &root, row.sub(24, 30, 84, 84), "icon-play", kAccent, kDepthText + 5);
   b.touchable(&play->object());
-  auto* name = b.label("Label", &root, row.sub(128, 22, 560, 60), "", 40, kText, kDepthText + 5, true);
+  auto* name = b.label("Label", &root, row.sub(128, 22, 430, 60), "", 40, kText, kDepthText + 5, true);
   name->setMultiLine(false);
+  name->setAlignment(qv::ui::TextAlign::Left);
   b.touchable(&name->object());
+  // The whole length beside the name; the position display on the right shows while it plays.
+  auto* total = b.label("Length", &root, row.sub(568, 26, 120, 52), "", 32, kMuted, kDepthText + 5);
+  total->setAlignment(qv::ui::TextAlign::Right);
+  total->setMultiLine(false);
   auto* progress = b.sprite("Progress", &root, row.sub(128, 120, 560, 28), "white", kAccent, kDepthText + 5,
                             Fill::Horizontal);
   b.touchable(&progress->object());
@@ -142,8 +164,19 @@ void buildPanel(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controll
   title->setAlignment(qv::ui::TextAlign::Left);
   controller->playlistLabel = &title->object();
   DemoList* demos = DemoList::build(b, slide, kTitle, kDemosButton, kListArea, controller);
-  qv::Object* info = textButton(b, slide, "RecInfo", kInfoButton, "INFO", kButton, [controller, demos] {
+  qv::Object* infoView = b.group("infoPanel", slide, kListArea);
+  // Where the recordings are, below the privacy text: filled each time INFO opens, since the
+  // folder is only made by the first recording.
+  b.localized(b.label("RecFolderTitle", infoView, kListArea.sub(60, 700, kListArea.w - 120, 60), "Recordings folder:",
+                      34, kMuted, kDepthText, true),
+              "rec.folder", false)
+      ->setAlignment(qv::ui::TextAlign::Left);
+  auto* folder = b.label("RecFolderPath", infoView, kListArea.sub(60, 770, kListArea.w - 120, 200), "", 34, kText,
+                         kDepthText);
+  folder->setAlignment(qv::ui::TextAlign::Left);
+  qv::Object* info = textButton(b, slide, "RecInfo", kInfoButton, "INFO", kButton, [controller, demos, folder] {
     demos->Hide();
+    folder->setText(recordingsFolderText(*controller));
     controller->OpenInfo();
   });
   controller->infoButton = info;
@@ -184,8 +217,7 @@ void buildPanel(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controll
   list->logo = logo;
   controller->logo = logo;
 
-  qv::Object* infoView = b.group("infoPanel", slide, kListArea);
-  auto* privacy = b.localized(b.label("privacyLabel", infoView, kListArea.inset(60),
+  auto* privacy = b.localized(b.label("privacyLabel", infoView, kListArea.sub(60, 60, kListArea.w - 120, 600),
                                       "Recordings stay on this computer, in your music folder. Quorvel sends nothing "
                                       "anywhere; share a recording yourself from the folder that opens.",
                                       38, kText, kDepthText),
@@ -199,6 +231,10 @@ void buildPanel(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controll
   message->setAlignment(qv::ui::TextAlign::Center);
   message->object().setActive(false);
   list->message = message;
+  list->word = [](const std::string& key, const std::string& english) {
+    LocalizeSpace::ILocalizator* words = LocalizeSpace::Localizator::Instance();
+    return words && words->HasKey(key) ? words->GetWord(key) : english;
+  };
   buildDeleteDialog(b, slide, list);
 }
 

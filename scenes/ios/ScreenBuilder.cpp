@@ -107,6 +107,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"RECORDINGS", "recordings"}, {"DELETE", "delete"},        {"SHARE", "share"},
     {"CANCEL", "cancel"},         {"CLOSE", "close"},          {"INFO", "info"},
     {"DELETE THIS RECORDING?", "delete.ask"},
+    {"QUIT?", "quit.ask"},        {"QUIT", "quit"},
     {"SETTINGS", "settings"},     {"GUIDED TOUR", "settings.tour"}, {"RESTART", "settings.restart"},
     {"ABLETON LINK", "link"},     {"CONNECTED", "link.peers"}, {"TEMPO CLAMPED", "link.clamped"},
     {"ON", "link.on"},            {"OFF", "link.off"},

@@ -37,17 +37,20 @@ bool SettingsArea::shown() const { return object().activeSelf(); }
 void SettingsArea::show(bool on) {
   if (on == shown()) return;
   object().setActive(on);
-  if (!on) return;
-  // The back key closes the panel while this opening lasts; closed another way, the action is
-  // dropped when back reaches it.
-  const int opening = ++generation_;
+  if (!on) {
+    // Closed by any way (its button, its key, CLOSE, the tour, the back key): its own entry
+    // goes, wherever it sits, so that a panel opened over this one keeps the back key.
+    BackButton::RemoveAction(backEntry_);
+    backEntry_ = 0;
+    return;
+  }
   qv::Object* panel = &object();
-  BackButton::AddAction(
-      [this] {
-        show(false);
-        BackButton::RemoveLastAction();
-      },
-      [this, panel, opening] { return panel->activeSelf() && generation_ == opening; });
+  backEntry_ = BackButton::AddAction([this] { show(false); }, [panel] { return panel->activeSelf(); });
+}
+
+void SettingsArea::onDestroy() {
+  if (backEntry_ != 0) BackButton::RemoveAction(backEntry_);
+  backEntry_ = 0;
 }
 
 SettingsView buildSettings(ScreenBuilder& b, qv::Object* uiRoot) {

@@ -18,9 +18,10 @@ class SettingsArea : public qv::Component {
   void show(bool on);
   void toggle() { show(!shown()); }
   bool shown() const;
+  void onDestroy() override;
 
  private:
-  int generation_ = 0;  // tells the back key's action of an earlier opening from the current one
+  int backEntry_ = 0;  // the back-key stack's entry of the current opening
 };
 
 struct SettingsView {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -68,6 +69,37 @@ TEST(Render, TheSameScriptRendersTheSameBytesWithoutTouchingTheUsersData) {
     // No --data-dir: a temporary folder served the run and is gone; the user's is untouched.
     EXPECT_TRUE(isEmptyFolder(tmp.path()));
     EXPECT_TRUE(isEmptyFolder(home.path()));
+  }
+}
+
+// A file dropped on an import pad, and taps on the pad while it loads and after: the load lands
+// in the frame after the drop whatever the machine's speed, so the taps meet the same state
+// every run (a tap on the still-empty pad once opened a browser in some runs and not others).
+TEST(Render, AnImportTappedWhileItLoadsRendersTheSameBytes) {
+  TempDir dir;
+  const auto tune = dir.path() / "tune.wav";
+  ASSERT_EQ(std::system(("sox -n -r 44100 -c 2 -b 16 " + tune.string() + " synth 2 sine 330 vol 0.5").c_str()), 0);
+  auto script = dir.path() / "import.txt";
+  std::ofstream(script) << "0.5 drop I1 " << tune.string() << "\n0.5 tap I1\n0.52 tap I1\n1.0 tap I1\n1.5 tap I1\n";
+  TempDir home, tmp;
+  const std::vector<std::string> env{"XDG_DATA_HOME=" + home.path().string(), "TMPDIR=" + tmp.path().string()};
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    auto wav = dir.path() / ("mix" + std::to_string(run) + ".wav");
+    auto r = runProgram({quorvelPath(), "--seconds", "2.5", "--script", script.string(), "--out", wav.string(),
+                         "--seed", "3", "--quiet"},
+                        env);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string bytes = readBytes(wav);
+    if (run == 0) {
+      first = bytes;
+      int rate = 0;
+      const std::vector<float> mix = readMix(wav, rate);
+      ASSERT_EQ(rate, 44100);
+      EXPECT_GE(onsetFrame(mix, 0), 0) << "the imported sound plays";
+    } else {
+      EXPECT_TRUE(bytes == first) << "two renders of one script with one seed differ";
+    }
   }
 }
 

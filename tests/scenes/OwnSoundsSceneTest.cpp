@@ -63,7 +63,7 @@ class OwnSoundsScene : public ::testing::Test {
   std::unique_ptr<qv::test::World> world;
 };
 
-TEST_F(OwnSoundsScene, TheBackKeyClosesTheBrowserThenQuits) {
+TEST_F(OwnSoundsScene, TheBackKeyClosesTheBrowserThenAsksBeforeQuitting) {
   ASSERT_TRUE(BackButton::onBackPressed);
   EXPECT_EQ(BackButton::onBackPressed->size(), 1u) << "\"Action Quit\" at index 0";
   world->tap("I1");  // an empty import pad opens the browser
@@ -87,10 +87,14 @@ TEST_F(OwnSoundsScene, TheBackKeyClosesTheBrowserThenQuits) {
   world->seconds(0.3);
   ASSERT_NE(browser(), nullptr);
   world->clearLog();
-  world->key(qv::Key::Escape, true);  // held: closes the browser, then quits half a second later
-  world->seconds(1.2);
+  world->key(qv::Key::Escape, true);  // held: closes the browser, then asks half a second later
+  world->seconds(0.7);
+  world->key(qv::Key::Escape, false);
   EXPECT_TRUE(world->logged("Back pressed, action index = 1"));
   EXPECT_TRUE(world->logged("Back pressed, action index = 0"));
+  EXPECT_NE(world->find("QuitDialog"), nullptr);
+  EXPECT_FALSE(world->runtime().app().quitRequested()) << "the main screen asks before quitting";
+  world->tap("QuitConfirm");
   EXPECT_TRUE(world->logged("Action Quit"));
   EXPECT_TRUE(world->runtime().app().quitRequested());
 }

@@ -63,11 +63,31 @@ class FileDialog : public ::testing::Test {
 
     ownsounds::backKey().addAction = [this](std::function<void()> a, std::function<bool()>) {
       back.push_back(std::move(a));
+      return int(back.size()) + 40;
     };
-    ownsounds::backKey().removeLastAction = [this] {
+    ownsounds::backKey().removeAction = [this](int id) {
       ++pops;
+      removed.push_back(id);
       back.pop_back();
     };
+    // A home with the desktop's folders (Downloads renamed by user-dirs.dirs) and mounts.
+    const fs::path h = fakeHome.path();
+    fs::create_directories(h / "Music");
+    fs::create_directories(h / "Desktop");
+    fs::create_directories(h / "Fetched");
+    fs::create_directories(h / ".config");
+    std::ofstream(h / ".config" / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                      "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n"
+                                                      "XDG_MUSIC_DIR=\"$HOME/Music\"\n";
+    fs::create_directories(mounts.path() / "media" / "me" / "USB stick");
+    fs::create_directories(mounts.path() / "media" / "CDROM");
+    fs::create_directories(mounts.path() / "mnt" / "disk");
+    makeFile(mounts.path() / "mnt" / "disk" / "take.wav", 100);
+    sources.home = h.string();
+    sources.user = "me";
+    sources.userDirsFile = (h / ".config" / "user-dirs.dirs").string();
+    sources.mountBases = {(mounts.path() / "media").string(), (mounts.path() / "run-media").string(),
+                          (mounts.path() / "mnt").string()};
     world.runtime().app().setMusicFolder(m);
     world.build([&](qv::Runtime& rt) {
       rt.createObject("UI Root")->addComponent<qv::ui::UiRoot>();
@@ -79,6 +99,9 @@ class FileDialog : public ::testing::Test {
       scale->from = {0, 0, 0};
       scale->setDuration(0.2f);
       dialog = root->addComponent<UIOpenFileDialog>();
+      dialog->placeSources = sources;
+      dialog->places_grid = rt.createObject("Places", root)->addComponent<qv::ui::Grid>();
+      dialog->pathLabel = rt.createObject("Path", root)->addComponent<qv::ui::Label>();
       qv::Object* scroll = rt.createObject("Scroll", root);
       scroll->addComponent<qv::ui::Widget>(1000, 1200);
       scroll->addComponent<qv::ui::Panel>()->setClipping(qv::ui::Panel::Clipping::Clip);
@@ -107,6 +130,13 @@ class FileDialog : public ::testing::Test {
   void TearDown() override { ownsounds::backKey() = {}; }
 
   // Entry texts of the current listing (the entries of an old listing go at frame end).
+  // Entry texts in the order they are listed.
+  std::vector<std::string> listed() const {
+    std::vector<std::string> out;
+    for (qv::Object* e : dialog->ui_grid->object().children())
+      if (!e->destroyPending()) out.push_back(e->findChild("Label")->getComponent<qv::ui::Label>()->text());
+    return out;
+  }
   std::set<std::string> texts() const {
     std::set<std::string> out;
     for (qv::Object* e : dialog->ui_grid->object().children())
@@ -119,11 +149,13 @@ class FileDialog : public ::testing::Test {
     return nullptr;
   }
 
-  qv::test::TempDir music;
+  qv::test::TempDir music, fakeHome, mounts;
+  UIOpenFileDialog::PlaceSources sources;
   qv::test::World world;
   UIOpenFileDialog* dialog = nullptr;
   std::vector<std::function<void()>> back;
   int pops = 0;
+  std::vector<int> removed;
   std::string picked;
 };
 
@@ -163,6 +195,7 @@ TEST_F(FileDialog, PickingAFileRunsTheCallbacksAndClosesOnce) {
   world.click(entry("song.wav")->name());
   EXPECT_EQ(picked, (music.path() / "song.wav").string());
   EXPECT_EQ(pops, 1);
+  EXPECT_EQ(removed, std::vector<int>{41}) << "its own entry, by the id it was given";
   EXPECT_EQ(world.settings().getInt("importBrowser", -1), 0);
   dialog->OnCancel();  // a second close while it shrinks pops nothing more
   EXPECT_EQ(pops, 1);
@@ -199,6 +232,67 @@ TEST_F(FileDialog, TrailingSeparatorsAndFoldersAboveTheRootNeverShowTheUpEntry) 
   EXPECT_EQ(texts().count(".."), 1u) << "below the root the up entry leads back";
   EXPECT_EQ(UIOpenFileDialog::NormalFolder("/home/me//"), "/home/me/");
   EXPECT_EQ(UIOpenFileDialog::NormalFolder("///"), "/");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FileDialogOrder, NaturalOrderComparesNumbersByValueAndLettersInAnyCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+  };
+  // Each pair in order; the reverse must not be.
+  const Case cases[] = {{"track 2", "track 10"}, {"Track 1", "track 2"}, {"a", "B"},
+                        {"take 9.wav", "take 10.wav"}, {"x007", "x8"}, {"song", "song 1"}, {"abc", "abd"}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(UIOpenFileDialog::naturalLess(c.a, c.b)) << c.a << " < " << c.b;
+    EXPECT_FALSE(UIOpenFileDialog::naturalLess(c.b, c.a)) << c.b << " < " << c.a;
+  }
+  EXPECT_FALSE(UIOpenFileDialog::naturalLess("same", "same"));
+}
+
+TEST_F(FileDialog, AListingShowsItsPathThenTheUpEntryFoldersAndFilesEachInNaturalOrder) {
+  const fs::path order = music.path() / "Order";
+  for (const char* d : {"zeta", "Alpha", "beta 10", "beta 9"}) fs::create_directories(order / d);
+  for (const char* f : {"track 10.wav", "track 2.wav", "Track 1.mp3", "b.wav", "A.mp3"}) makeFile(order / f, 10);
+  open();
+  dialog->DirLoad(order.string());
+  world.frame();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"..", "Alpha", "beta 9", "beta 10", "zeta", "A.mp3", "b.wav",
+                                                "Track 1.mp3", "track 2.wav", "track 10.wav"}));
+  EXPECT_EQ(dialog->pathLabel->text(), order.string() + "/");
+}
+
+TEST_F(FileDialog, PlacesLeadToTheDesktopsFoldersAndMountedVolumesAndNothingAboveThem) {
+  std::vector<std::pair<std::string, std::string>> places;  // key or name, folder
+  for (const auto& p : dialog->places()) places.emplace_back(p.key.empty() ? p.name : p.key, p.path);
+  const std::string h = fakeHome.path().string(), m = mounts.path().string();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {music.path().filename().string(), music.path().string() + "/"},
+      {"places.home", h + "/"},
+      {"places.music", h + "/Music/"},
+      {"places.desktop", h + "/Desktop/"},
+      {"places.downloads", h + "/Fetched/"},
+      {"CDROM", m + "/media/CDROM/"},
+      {"USB stick", m + "/media/me/USB stick/"},
+      {"disk", m + "/mnt/disk/"},
+  };
+  EXPECT_EQ(places, expected) << "the start first, the user's own volumes under /media/<user>";
+  ASSERT_EQ(dialog->places_grid->object().childCount(), expected.size()) << "one entry a place";
+
+  open();
+  world.click(dialog->places_grid->object().child(7)->name());  // the mounted disk
+  world.frame();
+  EXPECT_EQ(dialog->currentFolder(), m + "/mnt/disk/");
+  EXPECT_EQ(listed(), std::vector<std::string>{"take.wav"}) << "no \"..\" above a volume";
+  dialog->DirLoad(h + "/Music/");
+  world.frame();
+  EXPECT_EQ(listed().front(), "..") << "Music lies in home: up leads there";
+  dialog->DirLoad(m + "/mnt/");
+  world.frame();
+  EXPECT_EQ(dialog->currentFolder(), music.path().string() + "/") << "outside every place: the start";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,21 @@ std::string handMadeWav(bool list, bool extensible) {
   return "RIFF" + le(uint32_t(body.size()), 4) + body;
 }
 
+TEST(ImportCheck, TellsHowMuchOfTheDataChunkArrived) {
+  const std::string wav = handMadeWav(true, false);
+  struct Case {
+    size_t keep;
+    int64_t present;
+  };
+  const size_t body = wav.size() - 8820;
+  for (const Case& c : {Case{wav.size(), 8820}, Case{body + 100, 100}, Case{body, 0}}) {
+    std::span<const uint8_t> span(reinterpret_cast<const uint8_t*>(wav.data()), c.keep);
+    EXPECT_EQ(ownsounds::wavData(span).declared, 8820) << c.keep;
+    EXPECT_EQ(ownsounds::wavData(span).present, c.present) << c.keep;
+  }
+  EXPECT_EQ(ownsounds::wavData({}).present, -1);
+}
+
 TEST(ImportCheck, FindsTheDataChunkWithoutReadingPastTheEnd) {
   const std::string canonical = handMadeWav(false, false);
   struct Case {
@@ -104,6 +120,12 @@ class Import : public ::testing::Test {
     write(p / "zero.wav", bytes(p / "s16.wav").substr(0, 40) + le(0, 4));
     write(p / "garbage.mp3", std::string(5000, 'x'));
     write(p / "garbage.wav", std::string(5000, 'x'));
+    // s16.wav cut short: 60 % of its data chunk, one frame of it, and the header alone.
+    const std::string whole = bytes(p / "s16.wav");
+    const size_t data = whole.size() - 44;
+    write(p / "cut.wav", whole.substr(0, 44 + data * 6 / 10));
+    write(p / "oneframe.wav", whole.substr(0, 44 + 4));
+    write(p / "headeronly.wav", whole.substr(0, 44));
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -223,6 +245,66 @@ TEST_F(Import, BadFilesShowTheirMessageAndLeaveThePadAsItWas) {
   EXPECT_FALSE(messenger->shown());
 }
 
+// Whatever of a cut-short file is there is loaded, and the message box names the file and
+// says how much of it was read; with nothing after the header there is no clip to keep.
+TEST_F(Import, ACutShortWavLoadsWhatIsThereAndSaysHowMuch) {
+  struct Case {
+    const char* file;
+    bool loads;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cut.wav", true, "cut.wav is cut short: only 0.3 s (60%) of it could be read"},
+      {"oneframe.wav", true, "oneframe.wav is cut short: only 0.0 s (0%) of it could be read"},
+      {"headeronly.wav", false, "No data in an audio file.\nLoad an another audio"},
+  };
+  for (const Case& c : cases) {
+    player->ac.assign(player->ac.size(), nullptr);
+    load(c.file, 1);
+    EXPECT_EQ(bool(player->clipAt(1)), c.loads) << c.file;
+    EXPECT_EQ(message(), c.message) << c.file;
+    EXPECT_TRUE(messenger->shown()) << c.file << ": not faded as after a good load";
+  }
+  ASSERT_EQ(player->ac.size(), 3u);
+  load("cut.wav", 1);
+  EXPECT_NEAR(player->clipAt(1)->length(), 0.3, 0.001);
+  EXPECT_TRUE(world.logged("Truncated WAV data")) << "the decoder's reason stays in the log";
+  load("s16.wav", 1);
+  EXPECT_FALSE(messenger->shown()) << "a whole file fades the box";
+}
+
+// While a file loads its slot is still empty: a tap there (or on any import pad) opens no
+// second browser but says to wait, and the pad shows it loads until the file is on it.
+TEST_F(Import, ATapWhileAFileLoadsOpensNoBrowserAndThePadShowsTheLoad) {
+  loader->waitForLoads = false;
+  std::vector<std::string> shown;
+  loader->showPad = [&shown](int slot, iTunes::PadShows what, const std::string& file) {
+    const char* kind = what == iTunes::PadShows::Loading ? "loading" : what == iTunes::PadShows::File ? "file" : "import";
+    shown.push_back(std::to_string(slot) + " " + kind + (file.empty() ? "" : " " + fs::path(file).filename().string()));
+  };
+  loader->inumber = 0;
+  ASSERT_TRUE(loader->load(path("s16.wav")));
+  ASSERT_TRUE(loader->loading());
+  loader->goTunes(1);        // a tap on another empty pad
+  loader->goInvokeTunes(2);  // a long press
+  EXPECT_EQ(message(), "Wait until the audio has loaded");
+  world.tap("I1");  // the pad being loaded, in its first frame
+  const auto waits = std::count_if(world.logLines().begin(), world.logLines().end(),
+                                   [](const std::string& l) { return l.find("still loading; the pad waits") != std::string::npos; });
+  EXPECT_EQ(waits, 3);
+  world.seconds(1.2);
+  EXPECT_FALSE(world.logged("no file browser")) << "no browser was asked for while the file loads";
+  finish();
+  ASSERT_TRUE(player->clipAt(0));
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 loading s16.wav", "0 file s16.wav"}));
+  world.tap("I2");
+  EXPECT_TRUE(world.logged("no file browser in this scene")) << "once it has landed, an empty pad browses again";
+  loader->inumber = 2;
+  ASSERT_TRUE(loader->load(path("garbage.wav")));
+  finish();
+  EXPECT_EQ(shown.back(), "2 import") << "a failed load gives the pad its own caption back";
+}
+
 TEST_F(Import, ALongDecodeIsRefusedWithAMessage) {
   loader->maxDecodedSamples = 1000;
   load("s16.wav", 2);
@@ -241,6 +323,7 @@ TEST_F(Import, TheSlotIsThePadPressedWhenTheLoadBegan) {
 }
 
 TEST_F(Import, AnUnchangedFileIsNotDecodedAgainWhenThePadStarts) {
+  loader->waitForLoads = false;  // the load runs over frames, as in a live run
   const fs::path copy = dir_->path() / "copy.wav";
   fs::copy_file(dir_->path() / "s16.wav", copy, fs::copy_options::overwrite_existing);
   loader->inumber = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
@@ -83,6 +85,45 @@ TEST(BackButton, AClosePopsNeverTheQuitAndActionsOfGoneOwnersAreDropped) {
   EXPECT_EQ(BackButton::onBackPressed->size(), 2u);
   EXPECT_TRUE(w.world->logged("skipped an action whose owner is gone"));
   EXPECT_FALSE(w.quit());
+}
+
+// Two things open, the lower one closes first (a tap outside the browser while the settings
+// area sits over it): its own entry goes and the upper one's stays on top.
+TEST(BackButton, ACloseRemovesItsOwnEntryWhereverItSits) {
+  BackWorld w;
+  ASSERT_TRUE(w.world->loadScene("menu"));
+  std::vector<std::string> ran;
+  const int lower = BackButton::AddAction([&] { ran.push_back("lower"); });
+  const int upper = BackButton::AddAction([&] { ran.push_back("upper"); });
+  ASSERT_NE(lower, upper);
+  EXPECT_TRUE(BackButton::RemoveAction(lower));
+  EXPECT_TRUE(w.world->logged("Removed, total actions: 2"));
+  EXPECT_FALSE(BackButton::RemoveAction(lower)) << "a second close removes nothing more";
+  EXPECT_FALSE(BackButton::HasAction(lower));
+  EXPECT_TRUE(BackButton::HasAction(upper));
+  w.world->key(qv::Key::Escape, true);
+  w.world->frame();
+  EXPECT_EQ(ran, std::vector<std::string>{"upper"});
+  EXPECT_FALSE(w.quit());
+  // The bottom entry is never taken away by an id.
+  EXPECT_TRUE(BackButton::RemoveAction(upper));
+  EXPECT_EQ(BackButton::onBackPressed->size(), 1u);
+  EXPECT_FALSE(BackButton::RemoveAction(0));
+}
+
+TEST(BackButton, TheBottomActionAsksFirstWhenTheSceneHasAQuestion) {
+  BackWorld w;
+  ASSERT_TRUE(w.world->loadScene("menu"));
+  int asked = 0;
+  w.menuBack->askBeforeQuit = [&] { ++asked; };
+  w.world->key(qv::Key::Escape, true);
+  w.world->frame();
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(w.quit());
+  EXPECT_FALSE(w.world->logged("Action Quit"));
+  BackButton::Quit();  // the question's confirm
+  EXPECT_TRUE(w.world->logged("Action Quit"));
+  EXPECT_TRUE(w.quit());
 }
 
 TEST(BackButton, AHeldKeyRunsOneActionEveryHalfSecond) {
