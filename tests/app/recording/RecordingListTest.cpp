@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/recording/RecTrack.h"
+#include "app/recording/RecordingShare.h"
 #include "app/recording/RecordingSlots.h"
 #include "app/recording/WavFormat.h"
 #include "platform/engine/Object.h"
@@ -31,13 +32,15 @@ struct ListScreen {
     EXPECT_TRUE(world->loadScene("ios"));
     world->seconds(0.6);
   }
-  void add(const std::string& name, const fs::path& folder) {
+  // A recording of `frames` stereo 16-bit frames of silence.
+  void add(const std::string& name, const fs::path& folder, uint32_t frames = 4410) {
     const fs::path file = folder / (name + ".wav");
-    std::ofstream out(file, std::ios::binary);
-    const auto h = qv::recording::wavHeader(44100, 4 * 4410);
-    out.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
-    const std::vector<char> samples(4 * 4410, 0);
-    out.write(samples.data(), static_cast<std::streamsize>(samples.size()));
+    {
+      std::ofstream out(file, std::ios::binary);
+      const auto h = qv::recording::wavHeader(44100, 4 * frames);
+      out.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    }
+    fs::resize_file(file, fs::file_size(file) + 4 * uintmax_t(frames));  // zeros, sparse
     const int n = RecordingSlots::count(world->settings());
     world->settings().setString(RecordingSlots::nameKey(n), name + ".wav");
     world->settings().setString(RecordingSlots::pathKey(n), file.string());
@@ -123,6 +126,44 @@ TEST(RecordingList, ShareStoresThePathAndAFailedShareSaysSo) {
   l.world->tap("Rec1/PlayButton");  // a row whose file is gone does nothing
   l.world->seconds(0.3);
   EXPECT_FALSE(l.world->find("Rec1")->getComponent<RecTrack>()->loading());
+}
+
+// What a share did is said under the list, also when only the clipboard took the path (in a
+// window, with no file manager to open).
+TEST(RecordingList, ShareSaysOnScreenWhatItDid) {
+  struct Case {
+    RecordingShare::ClipboardWriter clipboard;
+    const char* says;
+  };
+  const Case cases[] = {
+      {[](const std::string&) { return true; }, "No file manager could be opened: the file's path is on the clipboard"},
+      {nullptr, "Cannot share the recording: no file manager could be opened"},
+  };
+  for (const Case& c : cases) {
+    ListScreen l(1);
+    l.open();
+    RecordingShare::clipboard = c.clipboard;
+    l.world->tap("Rec0/Share");
+    RecordingShare::clipboard = nullptr;
+    qv::Object* message = l.world->find("RecMessage");
+    ASSERT_NE(message, nullptr) << c.says;
+    EXPECT_EQ(message->getComponent<qv::ui::Label>()->text(), c.says);
+  }
+}
+
+TEST(RecordingList, RowsShowTheirLengthAndInfoShowsTheFolder) {
+  ListScreen l(0);
+  l.add("long", l.music.path(), 44100 * 61 + 100);
+  l.add("short", l.music.path(), 4410);
+  l.open();
+  l.world->seconds(0.5);  // the headers are read off the main thread
+  EXPECT_EQ(l.world->find("Rec0/Length")->getComponent<qv::ui::Label>()->text(), "01:01");
+  EXPECT_EQ(l.world->find("Rec1/Length")->getComponent<qv::ui::Label>()->text(), "00:00");
+  l.world->tap("RecInfo");
+  qv::Object* folder = l.world->find("RecFolderPath");
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->getComponent<qv::ui::Label>()->text(), l.music.path().string());
+  EXPECT_NE(l.world->find("privacyLabel"), nullptr) << "below the privacy text";
 }
 
 }  // namespace
