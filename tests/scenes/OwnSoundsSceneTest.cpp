@@ -2,6 +2,7 @@
 // the file browser, a pick that lands on the import pad, and the transport over a take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/TempDir.h"
 #include "tests/harness/World.h"
@@ -116,6 +118,40 @@ TEST_F(OwnSoundsScene, APickedFileLandsOnThePadPressedAndPlaysInTheGroup) {
   EXPECT_EQ(BackButton::onBackPressed->size(), 1u) << "the pick closed the browser";
   world->tap("I2");
   EXPECT_TRUE(world->find("I")->getComponent<qv::AudioSource>()->isPlaying());
+}
+
+// The pad says while its file loads (and a second tap opens no second browser), then shows the
+// file's name; the browser's rows stay inside it.
+TEST_F(OwnSoundsScene, AnImportPadShowsItsLoadThenItsFilesName) {
+  fs::copy_file(home.path() / "tune.wav", home.path() / "a rather long name for a tune.wav");
+  const auto caption = [&] { return world->find("I1/name")->getComponent<qv::ui::Label>()->text(); };
+  EXPECT_EQ(caption(), "IMPORT");
+  world->tap("I1");
+  world->seconds(0.3);
+  ASSERT_NE(browser(), nullptr);
+  const int bodyWidth = world->find("FileDialog/Body")->getComponent<qv::ui::Widget>()->width();
+  const int listWidth = world->find("FileDialog/Scroll")->getComponent<qv::ui::Widget>()->width();
+  for (qv::Object* e : world->find("FileDialog/Scroll/Grid")->children())
+    EXPECT_LE(e->getComponent<qv::ui::Widget>()->width(), std::min(bodyWidth, listWidth)) << e->name();
+  EXPECT_NE(world->find("FileDialog/Places/PlacesGrid"), nullptr);
+
+  auto* loader = world->find("I")->getComponent<iTunes>();
+  loader->waitForLoads = false;  // the load runs over frames, as in a live run
+  world->click(entry("a rather long name for a tune.wav")->name());
+  ASSERT_TRUE(loader->loading());
+  EXPECT_EQ(caption(), "LOADING\xE2\x80\xA6");
+  world->seconds(0.5);  // the browser has gone
+  if (loader->loading()) {
+    world->tap("I1");
+    world->seconds(0.3);
+    EXPECT_EQ(browser(), nullptr) << "no second browser while the file loads";
+  }
+  for (int i = 0; i < 300 && loader->loading(); ++i) {
+    loader->waitForDecoder();
+    world->frame(1.0 / 60);
+  }
+  EXPECT_EQ(caption(), "a rather \xE2\x80\xA6") << "the file's name, shortened to fit";
+  EXPECT_EQ(browser(), nullptr);
 }
 
 TEST_F(OwnSoundsScene, TheTransportStopEndsATakeAndResumesThePad) {
