@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/ownsounds/BackKeyHooks.h"
+#include "app/ownsounds/ShortName.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DragScrollView.h"
@@ -293,6 +294,23 @@ TEST_F(FileDialog, PlacesLeadToTheDesktopsFoldersAndMountedVolumesAndNothingAbov
   dialog->DirLoad(m + "/mnt/");
   world.frame();
   EXPECT_EQ(dialog->currentFolder(), music.path().string() + "/") << "outside every place: the start";
+}
+
+}  // namespace
+
+namespace {
+
+// Names are cut between letters, never inside one, and a file keeps its extension.
+TEST(ShortName, CutsBetweenLettersAndKeepsTheEnd) {
+  using ownsounds::shortenEnd;
+  using ownsounds::shortenMiddle;
+  EXPECT_EQ(shortenEnd("short", 10), "short");
+  EXPECT_EQ(shortenEnd("Запись номер один", 7), "Запись\xE2\x80\xA6");
+  EXPECT_EQ(shortenMiddle("a very long track name.wav", 12), "a very\xE2\x80\xA6" "e.wav");
+  EXPECT_EQ(shortenMiddle("日本語のとても長い名前.mp3", 8), "日本語の\xE2\x80\xA6mp3");
+  EXPECT_EQ(shortenMiddle("exactly ten", 11), "exactly ten");
+  EXPECT_EQ(ownsounds::fileStem("/m/Take 1.wav"), "Take 1");
+  EXPECT_EQ(ownsounds::fileStem("/m/.hidden"), ".hidden");
 }
 
 }  // namespace
