@@ -115,7 +115,7 @@ void Mixer::resetBPM() {
 }
 
 void Mixer::setBPM(float value) {
-  bpm = std::clamp(value, kMin, kMax);
+  bpm = std::clamp(value, kFollowMin, kFollowMax);
   // The display counts a stepper step as one: 100 plus twice the percent away from 100.
   bpmL = 100 + (bpm - 100) / kStep;
   applyTempo();

@@ -34,6 +34,9 @@ class Mixer : public qv::Component {
   using Group = int;  // a qv::Mixer::GroupId; -1 = none
   static constexpr Group kNoGroup = -1;
   static constexpr float kMin = 75, kMax = 125, kStep = 0.5f;
+  // The range a tempo from a network session may take (setBPM): half an octave either way, so
+  // the nearest power-of-two multiple of any session tempo can be played.
+  static constexpr float kFollowMin = 70.7106781f, kFollowMax = 141.421356f;
 
   std::array<Group, 5> m{kNoGroup, kNoGroup, kNoGroup, kNoGroup, kNoGroup};
   std::array<Group, 5> him{kNoGroup, kNoGroup, kNoGroup, kNoGroup, kNoGroup};
@@ -62,8 +65,9 @@ class Mixer : public qv::Component {
   void plusBPM();
   void minusBPM();
   void resetBPM();
-  // Sets the tempo to `value` (percent, clamped to kMin..kMax, any fraction): a tempo that
-  // comes from elsewhere (a network session) rather than from the stepper's steps.
+  // Sets the tempo to `value` (percent, clamped to kFollowMin..kFollowMax, any fraction): a
+  // tempo that comes from elsewhere (a network session) rather than from the stepper's steps,
+  // which stay within kMin..kMax.
   void setBPM(float value);
   void plusTransp();
   void minusTransp();

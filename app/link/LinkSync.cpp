@@ -83,10 +83,11 @@ void LinkSync::start() {
   const double preset = hooks().presetBpm ? hooks().presetBpm(rt) : 0;
   const double rate = hooks().tempoRate ? hooks().tempoRate(rt) : 1;
   if (preset > 0) session_->setTempo(applink::LinkTempo::sessionTempo(rate, preset));
+  session_->setQuantum(applink::LinkTempo::quantum(1));
   session_->setStartStopSync(true);
   session_->setEnabled(true);
   running_ = true;
-  clamped_ = false;
+  multiple_ = 1;
   presetBpm_ = 0;
   rateSet_ = -1;
   sessionTempo_ = -1;
@@ -103,7 +104,7 @@ void LinkSync::stop() {
   if (!running_) return;
   session_->setEnabled(false);
   running_ = false;
-  clamped_ = false;
+  multiple_ = 1;
   qv::log::info("Link: off");
 }
 
@@ -128,12 +129,11 @@ void LinkSync::followTempo() {
   const bool newPreset = preset != presetBpm_;
   presetBpm_ = preset;
   // The stepper moved since we last set or saw it (and the preset is the same): the user's
-  // tempo goes to the session.
+  // tempo goes to the session, as the session's tempo it stands for at the multiple played.
   if (!newPreset && rateSet_ >= 0 && std::fabs(rate - rateSet_) > 1e-6) {
     rateSet_ = rate;
-    sessionTempo_ = applink::LinkTempo::sessionTempo(rate, preset);
+    sessionTempo_ = applink::LinkTempo::sessionTempo(rate, preset, multiple_);
     session_->setTempo(sessionTempo_);
-    clamped_ = false;
     return;
   }
   if (!newPreset && std::fabs(session - sessionTempo_) < 1e-6) return;
@@ -141,10 +141,15 @@ void LinkSync::followTempo() {
   if (std::fabs(follow.rate - rate) > 1e-6) hooks().setTempoRate(rt, follow.rate);
   rateSet_ = hooks().tempoRate(rt);
   sessionTempo_ = session;
-  if (follow.clamped != clamped_)
-    qv::log::info(follow.clamped ? "Link: session tempo " + std::to_string(session) + " BPM is outside the tempo range; clamped"
-                                 : "Link: tempo follows the session again");
-  clamped_ = follow.clamped;
+  if (follow.multiple != multiple_) {
+    qv::log::info("Link: session tempo " + std::to_string(session) + " BPM plays at " +
+                  std::to_string(session * follow.multiple) + " BPM (x" + std::to_string(follow.multiple) + ")");
+    // The bars meet again at the new multiple: its phase is measured over its own quantum,
+    // and a correction settles first.
+    session_->setQuantum(applink::LinkTempo::quantum(follow.multiple));
+    quietUntil_ = 0;
+  }
+  multiple_ = follow.multiple;
 }
 
 void LinkSync::syncStartStop() {
@@ -175,13 +180,15 @@ void LinkSync::syncStartStop() {
 void LinkSync::alignPhase() {
   qv::AudioSource* master = hooks().master ? hooks().master() : nullptr;
   auto* engine = runtime().service<qv::AudioEngine>();
-  if (!master || !engine || clamped_ || !(presetBpm_ > 0)) return;
+  if (!master || !engine || !(presetBpm_ > 0)) return;
   // An offline render (--out) runs faster than any clock: it has no moment to meet the
   // session's beats at, so only the tempo follows there.
   if (engine->offline()) return;
   if (!master->clip() || !master->isPlaying() || master->voice() == qv::kNoVoice) return;
   const qv::LinkOutputAnchor a = session_->anchor();
   if (!a.valid || !(a.microsPerFrame > 0) || !(a.tempo > 0)) return;
+  // An anchor of the quantum before a change of multiple has the wrong phase for the new one.
+  if (a.quantum != applink::LinkTempo::quantum(multiple_)) return;
   // Loops playing backwards (reverse mode) or held have no bar line to meet.
   const double step = double(engine->voices().stepPerFrame(master->voice())) / double(kPosOne);
   if (step <= 0) return;
@@ -191,12 +198,24 @@ void LinkSync::alignPhase() {
   const double position = double(engine->voices().exactPosition(master->voice())) / double(kPosOne);
   const double beatFrames = 60.0 / presetBpm_ * double(master->clip()->rate());
   const applink::BarPhase::Anchor anchor{a.frame, a.beat, a.microsPerFrame, a.tempo};
-  const double shift = applink::BarPhase::shift(applink::BarPhase::beatAt(anchor, clock), position, beatFrames);
+  // Our beats at the multiple played: at half the session's tempo one of ours is two of its.
+  const double beat = applink::BarPhase::beatAt(anchor, clock) * multiple_;
+  const double shift = applink::BarPhase::shift(beat, position, beatFrames);
   const bool restarted = hooks().masterRestarted && hooks().masterRestarted(runtime());
   // Until the audio thread has applied a correction, the master's position reads as written,
   // against the clock of the frame that wrote it: no measure in that time.
   if (!restarted && clock < quietUntil_) return;
   lastShiftMicros_ = applink::BarPhase::shiftMicros(shift, step, a.microsPerFrame);
+  if (!restarted && session_->peers() == 0) {
+    // Alone in the session the mix keeps its own beats: moving the master would be a jump
+    // nobody asked for (turning Link on while playing, or the drift of our output clock), so
+    // the session's beats move onto the master's instead (ours over the multiple are the
+    // session's). A peer that joins later finds them there.
+    if (std::fabs(lastShiftMicros_) <= kCorrectMicros) return;
+    session_->moveBeats(-shift / beatFrames / multiple_);
+    quietUntil_ = clock + uint64_t(engine->settings().sampleRate / 4);
+    return;
+  }
   // A master that starts over in this frame reads as at its first frame on the pinned clock;
   // moved now, it and the loops starting with it begin on the session's phase, with no jump
   // a moment later.

@@ -2,16 +2,21 @@
 // "link" at 1 (off by default: nothing leaves the machine until the user turns it on) or
 // --link on for one run, the app joins the session and:
 //   - the tempo follows the session: every voice and the master loop play at the session's
-//     tempo over the preset's, inside the tempo stepper's range; outside it the rate is clamped
-//     and clamped() says so (the settings row shows a note). The app's own tempo changes (the
-//     stepper, its keys) go to the session.
+//     tempo over the preset's. A session tempo outside the tempo stepper's range is played at
+//     the power-of-two multiple of it nearest the preset's tempo (half, double, ...), in phase:
+//     a bar of ours then spans two of the session's, or half of one, and multiple() says which.
+//     The app's own tempo changes (the stepper, its keys) go to the session, divided by the
+//     multiple.
 //   - the master loop's bars meet the session's (4 beats a bar): once a frame the master's
 //     phase is compared with the session's at the same output frame, and a difference above
 //     kCorrectMicros moves the master and every loop in time with it by the same number of
 //     frames in one frame (the engine fades the jump), so our own loops stay sample-exact.
 //     When the master starts over (the first loop of a mix, a preset change) it is moved in
 //     that same frame, so the mix begins on the session's phase rather than jumping there.
-//     Launch quantize reads the master's position and so follows the aligned bars.
+//     Launch quantize reads the master's position and so follows the aligned bars. Alone in
+//     the session (Link turned on with no one to join, or everyone else gone) the master is
+//     never moved: the session's beats are mapped onto ours instead, so the mix goes on without
+//     a jump and a peer joining later joins our beats.
 //   - start and stop are shared with the peers that have start/stop sync on: the session
 //     starting or stopping resumes or stops the mix as the transport does, and the mix
 //     starting or stopping here tells the session.
@@ -55,8 +60,9 @@ class LinkSync : public qv::Component {
   void toggle() { setOn(!on()); }
 
   int peers() const;
-  // The session's tempo is outside what the tempo stepper can play: the rate is clamped.
-  bool clamped() const { return clamped_; }
+  // The tempo played over the session's: 1, or the power of two (0.5, 2, ...) that brings a
+  // session tempo outside the stepper's range nearest the preset's.
+  double multiple() const { return multiple_; }
   // The master's phase difference from the session when last measured (microseconds at the
   // output, positive: the master trails) and how many corrections moved it.
   double lastShiftMicros() const { return lastShiftMicros_; }
@@ -80,7 +86,7 @@ class LinkSync : public qv::Component {
 
   std::unique_ptr<qv::LinkSession> session_;
   bool running_ = false;
-  bool clamped_ = false;
+  double multiple_ = 1;
   double presetBpm_ = 0;
   double rateSet_ = -1;       // the stepper's rate as last set or seen here
   double sessionTempo_ = -1;  // the session's tempo as last followed or sent

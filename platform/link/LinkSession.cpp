@@ -65,7 +65,7 @@ void LinkSession::setPlaying(bool playing) {
   // A start lands on the next bar line of the session, as every peer starts; beat 0 of the
   // local count is put there so the peers' bars and ours share their downbeats.
   if (playing)
-    state.setIsPlayingAndRequestBeatAtTime(true, now, 0, kQuantum);
+    state.setIsPlayingAndRequestBeatAtTime(true, now, 0, quantum());
   else
     state.setIsPlaying(false, now);
   l.commitAppSessionState(state);
@@ -74,11 +74,19 @@ void LinkSession::setPlaying(bool playing) {
 void LinkSession::setStartStopSync(bool on) { link().enableStartStopSync(on); }
 
 double LinkSession::beatAt(int64_t micros) const {
-  return link().captureAppSessionState().beatAtTime(microseconds(micros), kQuantum);
+  return link().captureAppSessionState().beatAtTime(microseconds(micros), quantum());
 }
 
 int64_t LinkSession::timeAtBeat(double beat) const {
-  return link().captureAppSessionState().timeAtBeat(beat, kQuantum).count();
+  return link().captureAppSessionState().timeAtBeat(beat, quantum()).count();
+}
+
+void LinkSession::moveBeats(double beats) {
+  auto& l = link();
+  auto state = l.captureAppSessionState();
+  const auto now = l.clock().micros();
+  state.requestBeatAtTime(state.beatAtTime(now, quantum()) + beats, now, quantum());
+  l.commitAppSessionState(state);
 }
 
 int64_t LinkSession::nowMicros() const { return link().clock().micros().count(); }
@@ -95,11 +103,13 @@ void LinkSession::onOutput_rt(uint64_t firstFrame, int frames) {
   const int64_t handed = filter_.add(firstFrame, l->clock().micros().count(), microsPerFrame_.load(std::memory_order_relaxed));
   const int64_t heard = handed + latencyMicros_.load(std::memory_order_relaxed);
   const auto state = l->captureAudioSessionState();
+  const double quantum = quantum_.load(std::memory_order_relaxed);
   LinkOutputAnchor& a = anchors_.writeBuffer();
   a.valid = true;
   a.frame = firstFrame;
   a.hostMicros = heard;
-  a.beat = state.beatAtTime(microseconds(heard), kQuantum);
+  a.beat = state.beatAtTime(microseconds(heard), quantum);
+  a.quantum = quantum;
   a.tempo = state.tempo();
   a.microsPerFrame = filter_.slope();
   a.playing = state.isPlaying();

@@ -3,7 +3,8 @@
 // the session's beats. Knows nothing of the app; the app's LinkSync decides what follows what.
 //
 // Off when made: nothing is sent or listened for until setEnabled(true), and the Link instance
-// (with its network thread) is made only then. The bar is 4 beats (kQuantum).
+// (with its network thread) is made only then. The bar is 4 beats (kQuantum); an app playing
+// half or a quarter of the session's tempo shares its phase over a longer quantum (setQuantum).
 //
 // Threads: the main thread calls everything except onOutput_rt, which the audio engine calls
 // on the audio thread each time the device takes audio (attach() registers it). There it maps
@@ -30,12 +31,14 @@ namespace qv {
 class AudioEngine;
 
 // One hand-over seen by the audio thread: output-clock frame `frame` is heard at host time
-// `hostMicros` (Link's clock), where the session stands at `beat` (quantum 4) at `tempo`.
+// `hostMicros` (Link's clock), where the session stands at `beat` (of phase quantum `quantum`)
+// at `tempo`.
 struct LinkOutputAnchor {
   bool valid = false;
   uint64_t frame = 0;
   int64_t hostMicros = 0;
   double beat = 0;
+  double quantum = 4;
   double tempo = 0;
   double microsPerFrame = 0;  // of the fitted output clock (0 until it has two hand-overs)
   bool playing = false;
@@ -65,9 +68,19 @@ class LinkSession final : public OutputClockListener {
   void setPlaying(bool playing);
   // Shares start and stop with the peers that have it on too.
   void setStartStopSync(bool on);
-  // Beat (quantum 4) at host time `micros`, and the host time of `beat`.
+  // The phase quantum in beats (4 until set): the beats reported, the anchors and a start all
+  // share their phase with the peers over this many beats. Any thread may read it.
+  void setQuantum(double beats) {
+    if (beats > 0) quantum_.store(beats);
+  }
+  double quantum() const { return quantum_.load(); }
+  // Beat (of the quantum) at host time `micros`, and the host time of `beat`.
   double beatAt(int64_t micros) const;
   int64_t timeAtBeat(double beat) const;
+  // Moves the session's beats on by `beats` now. Alone in the session the beats are mapped
+  // exactly so (the session takes this app's phase); with peers, Link keeps theirs and only the
+  // phase of the next quantum boundary is offered, so no peer ever hears a jump.
+  void moveBeats(double beats);
   // Link's clock now.
   int64_t nowMicros() const;
 
@@ -93,6 +106,7 @@ class LinkSession final : public OutputClockListener {
   std::atomic<bool> enabled_{false};
   std::atomic<int64_t> latencyMicros_{0};
   std::atomic<double> microsPerFrame_{1e6 / 44100};
+  std::atomic<double> quantum_{kQuantum};
   AudioEngine* engine_ = nullptr;
   link::OutputTimeFilter filter_;  // audio thread
   audio::TripleBuffer<LinkOutputAnchor> anchors_;

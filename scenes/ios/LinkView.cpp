@@ -1,5 +1,6 @@
 #include "scenes/ios/LinkView.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/link/LinkSync.h"
@@ -21,7 +22,8 @@ using namespace layout;
 constexpr Color kOffButton = Color::hex(0x2C3344);
 
 // Shows what LinkSync knows, read every frame so that the button, a script and --link all show:
-// the "On" or "Off" caption, the button's accent while on, the number of peers and the clamp.
+// the "On" or "Off" caption, the button's accent while on, the number of peers and the multiple
+// of the session's tempo played.
 class LinkLook : public qv::Component {
  public:
   LinkSync* sync = nullptr;
@@ -29,28 +31,35 @@ class LinkLook : public qv::Component {
   qv::Object* offCaption = nullptr;
   qv::ui::Sprite* back = nullptr;
   qv::ui::Label* peers = nullptr;
-  qv::Object* clamp = nullptr;
+  qv::ui::Label* multiple = nullptr;
 
   void onFrame() override {
     const bool on = sync && sync->on();
     const int count = sync ? sync->peers() : 0;
-    const bool clamped = sync && sync->clamped();
-    if (on == on_ && count == peers_ && clamped == clamped_) return;
+    const double times = sync && on ? sync->multiple() : 1;
+    if (on == on_ && count == peers_ && times == multiple_) return;
     on_ = on;
     peers_ = count;
-    clamped_ = clamped;
+    multiple_ = times;
     onCaption->setActive(on);
     offCaption->setActive(!on);
     back->setColor(on ? Color{kAccent.r * 0.45f, kAccent.g * 0.45f, kAccent.b * 0.45f, 1} : kOffButton);
     peers->setText(std::to_string(count));
     peers->setColor(on ? kText : kMuted);
-    clamp->setActive(clamped);
+    multiple->object().setActive(times != 1);
+    if (times != 1) multiple->setText(multipleText(times));
   }
 
  private:
+  // "x2", "x4" above the session's tempo, "x1/2", "x1/4" below it.
+  static std::string multipleText(double times) {
+    if (times >= 1) return "x" + std::to_string(int(std::lround(times)));
+    return "x1/" + std::to_string(int(std::lround(1 / times)));
+  }
+
   bool on_ = true;
   int peers_ = -1;
-  bool clamped_ = true;
+  double multiple_ = 0;
 };
 
 }  // namespace
@@ -72,8 +81,8 @@ qv::Object* buildLinkRow(ScreenBuilder& b, qv::Object* uiRoot) {
   auto* peers = b.label("LinkPeers", row, r.sub(370, 54, 190, 44), "0", 32, kMuted, kDepthText, true);
   peers->setAlignment(qv::ui::TextAlign::Left);
 
-  auto* clamp = b.caption("LinkClamp", row, r.sub(578, 28, 220, 54), "TEMPO CLAMPED", 22, kAccent, kDepthText);
-  clamp->object().setActive(false);
+  auto* multiple = b.label("LinkMultiple", row, r.sub(578, 28, 220, 54), "x1", 30, kAccent, kDepthText, true);
+  multiple->object().setActive(false);
 
   const Box buttonBox = r.sub(r.w - 24 - 200, 15, 200, 80);
   auto* back = b.sprite("LinkButton", row, buttonBox, "rounded", kOffButton, kDepthPanel + 2);
@@ -90,7 +99,7 @@ qv::Object* buildLinkRow(ScreenBuilder& b, qv::Object* uiRoot) {
   look->offCaption = &offCaption->object();
   look->back = back;
   look->peers = peers;
-  look->clamp = &clamp->object();
+  look->multiple = multiple;
   onCaption->object().setActive(false);
   return button;
 }

@@ -109,7 +109,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"DELETE THIS RECORDING?", "delete.ask"},
     {"QUIT?", "quit.ask"},        {"QUIT", "quit"},
     {"SETTINGS", "settings"},     {"GUIDED TOUR", "settings.tour"}, {"RESTART", "settings.restart"},
-    {"ABLETON LINK", "link"},     {"CONNECTED", "link.peers"}, {"TEMPO CLAMPED", "link.clamped"},
+    {"ABLETON LINK", "link"},     {"CONNECTED", "link.peers"},
     {"ON", "link.on"},            {"OFF", "link.off"},
     {"DEMOS", "demos"},           {"DEMO TRACKS", "demos.title"}, {"LOADING\xE2\x80\xA6", "demos.loading"},
     {"MIDI", "midi.title"},       {"INPUT", "midi.in"},        {"OUTPUT", "midi.out"},      {"LEARN", "midi.learn"},

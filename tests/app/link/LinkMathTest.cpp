@@ -1,7 +1,10 @@
-// The pure parts of Link's sync: the session tempo over the preset's as the rate, clamped to
-// the stepper's range; the preset tempo of a loop without one; the session's beat at a clock
-// value from an output anchor; the shift that puts the master's bar on the session's.
+// The pure parts of Link's sync: the session tempo over the preset's as the rate, or the
+// nearest power-of-two multiple's outside the stepper's range; the preset tempo of a loop
+// without one; the session's beat at a clock value from an output anchor; the shift that puts
+// the master's bar on the session's.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "app/link/BarPhase.h"
 #include "app/link/LinkTempo.h"
@@ -9,21 +12,40 @@
 using applink::BarPhase;
 using applink::LinkTempo;
 
-TEST(LinkTempo, RateIsSessionOverPresetClampedToTheStepper) {
+TEST(LinkTempo, RateIsSessionOverPresetOrTheNearestMultipleOutsideTheStepper) {
   struct Case {
     double session, preset;
-    double rate;
-    bool clamped;
+    double rate, multiple;
   };
-  for (Case c : {Case{124, 124, 1.0, false}, Case{136.4, 124, 1.1, false}, Case{93, 124, 0.75, false},
-                 Case{155, 124, 1.25, false}, Case{186, 124, 1.25, true}, Case{60, 124, 0.75, true},
-                 Case{0, 124, 1.0, false}, Case{-5, 124, 1.0, false}, Case{120, 0, 1.0, false}}) {
+  for (Case c : {Case{124, 124, 1.0, 1}, Case{136.4, 124, 1.1, 1}, Case{93, 124, 0.75, 1}, Case{155, 124, 1.25, 1},
+                 // Outside the stepper: the session's tempo at the power of two nearest the preset's.
+                 Case{200, 124, 100.0 / 124, 0.5}, Case{161.2, 124, 1.3, 1}, Case{60, 124, 120.0 / 124, 2},
+                 Case{20, 124, 160.0 / 124, 8}, Case{999, 124, 999.0 / 8 / 124, 0.125}, Case{999, 80, 999.0 / 16 / 80, 0.0625},
+                 // Nothing to follow.
+                 Case{0, 124, 1.0, 1}, Case{-5, 124, 1.0, 1}, Case{120, 0, 1.0, 1}}) {
     SCOPED_TRACE(std::to_string(c.session) + " over " + std::to_string(c.preset));
     const auto r = LinkTempo::follow(c.session, c.preset, 0.75, 1.25);
     EXPECT_NEAR(r.rate, c.rate, 1e-12);
-    EXPECT_EQ(r.clamped, c.clamped);
+    EXPECT_EQ(r.multiple, c.multiple);
   }
   EXPECT_DOUBLE_EQ(LinkTempo::sessionTempo(1.055, 124), 130.82);
+  EXPECT_DOUBLE_EQ(LinkTempo::sessionTempo(0.81, 124, 0.5), 200.88) << "our step at half tempo moves the session by two";
+  EXPECT_EQ(LinkTempo::quantum(0.5), 8) << "a bar at half tempo spans two of the session's";
+  EXPECT_EQ(LinkTempo::quantum(2), 4);
+}
+
+TEST(LinkTempo, EverySessionTempoLinkAllowsIsFollowedInEveryPreset) {
+  // The built-in presets' tempos and the ends of what a pack may declare.
+  for (double preset : {20.0, 70.0, 124.0, 130.0, 140.0, 174.0, 999.0}) {
+    for (double session = 20; session <= 999; session += 0.5) {
+      const auto r = LinkTempo::follow(session, preset, 0.75, 1.25);
+      ASSERT_GE(r.rate, LinkTempo::kMinFollowRate) << session << " over " << preset;
+      ASSERT_LE(r.rate, LinkTempo::kMaxFollowRate) << session << " over " << preset;
+      ASSERT_NEAR(r.rate * preset, session * r.multiple, 1e-9 * session) << "played in time with the session";
+      const double octaves = std::log2(r.multiple);
+      ASSERT_EQ(octaves, std::round(octaves)) << "a power of two";
+    }
+  }
 }
 
 TEST(LinkTempo, LoopWithoutTempoIsItsBarsOfFourBeats) {

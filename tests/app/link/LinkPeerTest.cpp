@@ -1,7 +1,8 @@
 // The app and a test peer in one Link session, inside a private network namespace (so nothing
 // leaves the machine and parallel runs do not meet): the main scene with a real-time (null)
 // audio device. Off by default; turned on by "LinkButton" it finds the peer; the peer's tempo
-// reaches the tempo stepper within a second, out-of-range tempos clamp, the stepper's tempo
+// reaches the tempo stepper within a second, out-of-range tempos play at a power-of-two
+// multiple, the stepper's tempo
 // reaches the peer, a preset of another tempo plays the session's too; the master loop's bar
 // lines (and launch quantize's next bar) sit within 1 ms of the peer's on Link's clock, and
 // after a jump of the session's beats the loops that follow the master keep its exact
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/effects/Mixer.h"
@@ -155,17 +157,25 @@ TEST(LinkPeer, TempoPhaseAndTransportFollowThePeer) {
   std::printf("peer's tempo reached the app in %.1f ms\n",
               std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
 
-  // Out of range: clamped to the stepper's end and shown; back in range: followed again.
-  peer.ask("tempo " + std::to_string(kPresetBpm * 1.5));
-  ASSERT_TRUE(app.until([&] { return app.sync().clamped(); }, 2));
-  EXPECT_FLOAT_EQ(app.mixer().bpm, Mixer::kMax);
+  // Out of the stepper's range: played at the power-of-two multiple nearest the preset's tempo
+  // (200 BPM over 124: half, 100 BPM), the multiple shown, the session's tempo left alone; our
+  // own step then moves the session by twice the step.
+  peer.ask("tempo 200");
+  ASSERT_TRUE(app.until([&] { return app.sync().multiple() == 0.5 && near(app.rate(), 100.0 / kPresetBpm, 1e-4); }, 2))
+      << "rate " << app.rate() << ", multiple " << app.sync().multiple();
   app.step();
-  EXPECT_TRUE(app.world.find("LinkClamp") != nullptr) << "the clamp note shows";
-  EXPECT_NEAR(peer.askNumber("state"), kPresetBpm * 1.5, 1e-6) << "a clamped app leaves the session's tempo alone";
+  qv::Object* multiple = app.world.find("LinkMultiple");
+  ASSERT_NE(multiple, nullptr) << "the multiple shows";
+  EXPECT_EQ(multiple->getComponent<qv::ui::Label>()->text(), "x1/2");
+  EXPECT_NEAR(peer.askNumber("state"), 200, 1e-6) << "following at a multiple leaves the session's tempo alone";
+  app.mixer().plusBPM();
+  const double stepped = app.rate() * kPresetBpm * 2;
+  ASSERT_TRUE(app.until([&] { return near(peer.askNumber("state"), stepped, 1e-3); }, 2))
+      << "peer's tempo " << peer.askNumber("state") << ", wanted " << stepped;
   peer.ask("tempo " + std::to_string(kPresetBpm * 1.05));
-  ASSERT_TRUE(app.until([&] { return !app.sync().clamped() && near(app.rate(), 1.05, 1e-4); }, 2));
+  ASSERT_TRUE(app.until([&] { return app.sync().multiple() == 1 && near(app.rate(), 1.05, 1e-4); }, 2));
   app.step();
-  EXPECT_EQ(app.world.find("LinkClamp"), nullptr);
+  EXPECT_EQ(app.world.find("LinkMultiple"), nullptr);
 
   // The stepper's own change goes to the session.
   app.mixer().plusBPM();
@@ -178,39 +188,57 @@ TEST(LinkPeer, TempoPhaseAndTransportFollowThePeer) {
   app.world.press("Beat1");
   EXPECT_EQ(app.sync().corrections(), before + 1) << "the first loop starts on the session's phase, in its own frame";
   ASSERT_TRUE(app.until([&] { return PresetScr::loop->isPlaying() && app.sync().masterBarMicros() != 0; }, 5));
-  int settled = 0;
-  ASSERT_TRUE(app.until(
-      [&] {
-        settled = std::fabs(app.sync().lastShiftMicros()) < LinkSync::kCorrectMicros ? settled + 1 : 0;
-        return settled > 30;
-      },
-      10))
-      << "the master never settled; last difference " << app.sync().lastShiftMicros() << " us";
-  std::vector<double> offsets;
-  const auto measuring = Clock::now();
-  LaunchQuantize::instance->setMode(LaunchQuantize::kBar);
-  double worstQuantize = 0;
-  for (int i = 0; i < 60; ++i) {
-    for (int j = 0; j < 3; ++j) app.step();
-    // Not known while a correction is on its way to the audio thread.
-    const int64_t ours = app.sync().masterBarMicros();
-    if (ours == 0) continue;
-    offsets.push_back(std::fabs(barOffset(peer, ours)));
-    // Launch quantize's next bar, mapped through the same output clock, meets the peer's too.
-    const uint64_t frame = LaunchQuantize::instance->nextFrame(LaunchQuantize::Grid::Bar);
-    const qv::LinkOutputAnchor a = app.sync().session().anchor();
-    ASSERT_NE(frame, 0u);
-    const auto host = a.hostMicros + int64_t(std::llround(double(int64_t(frame - a.frame)) * a.microsPerFrame));
-    worstQuantize = std::max(worstQuantize, std::fabs(barOffset(peer, host)));
-  }
-  LaunchQuantize::instance->setMode(LaunchQuantize::kOff);
-  const double measured = std::chrono::duration<double>(Clock::now() - measuring).count();
-  ASSERT_GE(offsets.size(), 30u) << "the master was being corrected most of the time";
-  std::sort(offsets.begin(), offsets.end());
-  std::printf("master bar to peer bar: median %.0f us, worst %.0f us of %zu over %.1f s; launch quantize's bar worst %.0f us; %d corrections\n",
-              offsets[offsets.size() / 2], offsets.back(), offsets.size(), measured, worstQuantize, app.sync().corrections());
-  EXPECT_LT(offsets.back(), 1000.0);
-  EXPECT_LT(worstQuantize, 1000.0);
+  // Waits for the master to settle on the session's phase, then measures our bar lines (and
+  // launch quantize's next bar) against the peer's; returns the worst of both, microseconds.
+  const auto measureBars = [&](const char* what) {
+    int settled = 0;
+    EXPECT_TRUE(app.until(
+        [&] {
+          settled = std::fabs(app.sync().lastShiftMicros()) < LinkSync::kCorrectMicros ? settled + 1 : 0;
+          return settled > 30;
+        },
+        10))
+        << what << ": the master never settled; last difference " << app.sync().lastShiftMicros() << " us";
+    std::vector<double> offsets;
+    const auto measuring = Clock::now();
+    LaunchQuantize::instance->setMode(LaunchQuantize::kBar);
+    double worstQuantize = 0;
+    for (int i = 0; i < 60; ++i) {
+      for (int j = 0; j < 3; ++j) app.step();
+      // Not known while a correction is on its way to the audio thread.
+      const int64_t ours = app.sync().masterBarMicros();
+      if (ours == 0) continue;
+      offsets.push_back(std::fabs(barOffset(peer, ours)));
+      // Launch quantize's next bar, mapped through the same output clock, meets the peer's too.
+      const uint64_t frame = LaunchQuantize::instance->nextFrame(LaunchQuantize::Grid::Bar);
+      const qv::LinkOutputAnchor a = app.sync().session().anchor();
+      EXPECT_NE(frame, 0u);
+      const auto host = a.hostMicros + int64_t(std::llround(double(int64_t(frame - a.frame)) * a.microsPerFrame));
+      worstQuantize = std::max(worstQuantize, std::fabs(barOffset(peer, host)));
+    }
+    LaunchQuantize::instance->setMode(LaunchQuantize::kOff);
+    const double measured = std::chrono::duration<double>(Clock::now() - measuring).count();
+    EXPECT_GE(offsets.size(), 30u) << what << ": the master was being corrected most of the time";
+    if (offsets.empty()) return std::pair{1e9, 1e9};
+    std::sort(offsets.begin(), offsets.end());
+    std::printf("%s: master bar to peer bar: median %.0f us, worst %.0f us of %zu over %.1f s; launch quantize's bar worst %.0f us; %d corrections; last shift %.0f us\n",
+                what, offsets[offsets.size() / 2], offsets.back(), offsets.size(), measured, worstQuantize,
+                app.sync().corrections(), app.sync().lastShiftMicros());
+    return std::pair{offsets[offsets.size() / 2], std::max(offsets.back(), worstQuantize)};
+  };
+  EXPECT_LT(measureBars("in range").second, 1000.0);
+
+  // Twice the tempo the app plays: it follows at half of it, each of its bars on two of the
+  // session's, and still meets every one of its own bar lines with the peer's.
+  const double played = app.rate() * kPresetBpm;
+  peer.ask("tempo " + std::to_string(played * 2));
+  ASSERT_TRUE(app.until([&] { return app.sync().multiple() == 0.5; }, 2));
+  EXPECT_NEAR(app.rate() * kPresetBpm, played, 1e-3);
+  // A wrong phase would be a whole beat or bar off; the median keeps a loaded machine's late
+  // blocks out of it.
+  EXPECT_LT(measureBars("at half the session's tempo").first, 1000.0);
+  peer.ask("tempo " + std::to_string(played));
+  ASSERT_TRUE(app.until([&] { return app.sync().multiple() == 1; }, 2));
 
   // The session's beats jump by half a beat: the master follows, and a loop that joined it
   // later moves with it to the same fraction of a frame.
@@ -256,4 +284,53 @@ TEST(LinkPeer, TempoPhaseAndTransportFollowThePeer) {
   EXPECT_FALSE(app.sync().session().enabled());
   EXPECT_EQ(qv::test::AllocationCounter::total(), 0)
       << "the audio thread allocated or freed while it read Link's session";
+}
+
+// Link's own test plan, the cases of an app alone: turning Link on or off with no session to
+// join changes neither the tempo nor the beat of a playing mix, and a peer that joins later
+// takes our session's tempo and beats without moving ours.
+TEST(LinkPeer, TurningOnAloneOrAPeerJoiningMovesNeitherTempoNorBeat) {
+  QV_IN_NET_NAMESPACE();
+  App app;
+  ASSERT_TRUE(app.until([] { return PresetScr::loop && PresetScr::loop->clip(); }, 60)) << "the preset never loaded";
+  app.world.press("Beat1");
+  app.mixer().plusBPM();
+  app.mixer().plusBPM();
+  for (int i = 0; i < 20; ++i) app.step();
+  const double rate = app.rate();
+  ASSERT_NE(rate, 1.0);
+
+  app.sync().setOn(true);
+  for (int i = 0; i < 100; ++i) app.step();
+  EXPECT_EQ(app.sync().peers(), 0);
+  EXPECT_DOUBLE_EQ(app.rate(), rate) << "turning on alone kept the app's tempo";
+  EXPECT_NEAR(app.sync().session().tempo(), rate * kPresetBpm, 1e-6) << "the session opened at ours";
+  EXPECT_EQ(app.sync().corrections(), 0) << "turning on alone moved the master's beats";
+  ASSERT_TRUE(app.until([&] { return app.sync().masterBarMicros() != 0; }, 5));
+  // Of two sessions that meet, Link keeps the one that has been there longer (by more than
+  // half a second; a closer call goes by chance).
+  app.until([] { return false; }, 1.5);
+  EXPECT_EQ(app.sync().corrections(), 0) << "the master moved while alone in the session (last " << app.sync().lastShiftMicros() << " us)";
+
+  // The session now holds our beats: a peer joining sees our bar lines and our tempo.
+  link_test::PeerProcess peer(QUORVEL_LINK_PEER, 90);
+  ASSERT_TRUE(peer.started());
+  ASSERT_TRUE(app.until([&] { return app.sync().peers() == 1; }, 10)) << "the app never saw the peer";
+  for (int i = 0; i < 100; ++i) {
+    const int c = app.sync().corrections();
+    app.step();
+    if (app.sync().corrections() != c) std::printf("correction at step %d: %.0f us\n", i, app.sync().lastShiftMicros());
+  }
+  EXPECT_NEAR(peer.askNumber("state"), rate * kPresetBpm, 1e-3) << "the peer took the session's tempo";
+  EXPECT_DOUBLE_EQ(app.rate(), rate);
+  EXPECT_EQ(app.sync().corrections(), 0) << "a peer joining moved our beats";
+  const int64_t ours = app.sync().masterBarMicros();
+  ASSERT_NE(ours, 0);
+  EXPECT_LT(std::fabs(barOffset(peer, ours)), 1000.0) << "the peer's bars are ours";
+
+  app.sync().setOn(false);
+  for (int i = 0; i < 20; ++i) app.step();
+  EXPECT_DOUBLE_EQ(app.rate(), rate) << "turning off kept the app's tempo";
+  EXPECT_EQ(app.sync().corrections(), 0);
+  EXPECT_TRUE(PresetScr::loop->isPlaying());
 }
