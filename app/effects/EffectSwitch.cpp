@@ -6,7 +6,7 @@
 #include "app/effects/FXSwitcher_FX.h"
 #include "app/effects/FX_Switcher_Pitch.h"
 #include "app/effects/Mixer.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 
 EffectSwitch* effectSwitchOn(qv::Object* button) {

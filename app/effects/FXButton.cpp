@@ -2,7 +2,7 @@
 
 #include "app/effects/FXMaster.h"
 #include "app/effects/PanelSwitcher.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 

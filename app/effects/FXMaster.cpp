@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/effects/FXSquer_Scr.h"
-#include "app/shell/StateAndPanels.h"
+#include "app/common/StateAndPanels.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"

@@ -3,7 +3,7 @@
 #include "app/effects/FXButton.h"
 #include "app/effects/FXMaster.h"
 #include "app/effects/FillAmounter.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/UiRoot.h"

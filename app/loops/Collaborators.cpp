@@ -40,6 +40,10 @@ void closeToolPanels(qv::Runtime& runtime) {
   if (hooks().closeToolPanels) hooks().closeToolPanels(runtime);
 }
 
+void startupReset(qv::Runtime& runtime) {
+  if (hooks().startupReset) hooks().startupReset(runtime);
+}
+
 void fillerAwake(qv::Object* filler) {
   if (hooks().fillerAwake) hooks().fillerAwake(filler);
 }

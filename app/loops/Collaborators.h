@@ -38,6 +38,7 @@ void recordingsListRebuild(qv::Object* list);
 // The reset's calls into the effects: close the open tools panel; close the effects view and
 // switch off the four effect switches (`switches`: delay, high-pass, low-pass, reverb).
 void closeToolPanels(qv::Runtime& runtime);
+void startupReset(qv::Runtime& runtime);
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches);
 
 // A pad's caption was set from its clip (`caption`, on the label object `label`): the
@@ -69,6 +70,9 @@ struct Hooks {
   void (*micPause)(qv::Object& pad, bool pause) = nullptr;
   void (*micStop)(qv::Object& pad) = nullptr;
   void (*closeToolPanels)(qv::Runtime& runtime) = nullptr;
+  // The full reset's last step: the start-up component on the interface root puts the pads'
+  // knob type and the stored controls back (LoadingScript::Reset).
+  void (*startupReset)(qv::Runtime& runtime) = nullptr;
   void (*effectsOff)(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) = nullptr;
   void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;
   // A pad set itself up: its progress fill (the child "Filler", may be null) looks its voice up.

@@ -5,19 +5,10 @@
 #include "app/loops/Player.h"
 #include "app/loops/ScrButton.h"
 #include "app/loops/fxB.h"
-#include "app/startup/LoadingScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
-#include "platform/ui/UiRoot.h"
-
-LoadingScript* LoopScreen::startupOnUiRoot() const {
-  qv::Object* root = nullptr;
-  if (auto* kit = runtime().service<qv::ui::UiRoot>()) root = &kit->object();
-  if (!root) root = runtime().find("UI Root");
-  return root ? root->getComponent<LoadingScript>() : nullptr;
-}
 
 void LoopScreen::onStart() {
   s = object().name();
@@ -63,5 +54,5 @@ void LoopScreen::toReset() {
     settings->setInt("Rec", 0);
   }
   collab::effectsOff(runtime(), fxbtns);
-  if (LoadingScript* start = startupOnUiRoot()) start->Reset();
+  collab::startupReset(runtime());
 }

@@ -15,7 +15,6 @@ namespace qv {
 class Object;
 }
 
-class LoadingScript;
 
 class LoopScreen : public qv::Component {
  public:
@@ -31,6 +30,4 @@ class LoopScreen : public qv::Component {
   void toReset();
 
  private:
-  // The start-up component on the interface root object ("UI Root").
-  LoadingScript* startupOnUiRoot() const;
 };

@@ -1,6 +1,7 @@
 #include "app/recording/RecordingWriter.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <system_error>
 
@@ -42,7 +43,8 @@ bool RecordingWriter::open(const std::filesystem::path& path, int sampleRate, st
     std::filesystem::remove(path, ec);
     return false;
   }
-  const size_t ringSamples = static_cast<size_t>(kRingSeconds * sampleRate_) * kWavChannels;
+  // At least the ring's seconds, rounded up to the power of two the ring takes.
+  const size_t ringSamples = std::bit_ceil(static_cast<size_t>(kRingSeconds * sampleRate_) * kWavChannels);
   ring_ = std::make_unique<SampleRing>(ringSamples);
   floats_.assign(kChunkSamples, 0.f);
   bytes_.assign(kChunkSamples * 2, 0);

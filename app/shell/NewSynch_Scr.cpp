@@ -1,6 +1,6 @@
 #include "app/shell/NewSynch_Scr.h"
 
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Panel.h"

@@ -1,6 +1,6 @@
 #include "app/shell/tutorialDJ.h"
 
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"

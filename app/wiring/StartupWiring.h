@@ -1,10 +1,11 @@
 // The start scene's wait decodes the run's first preset (DontDestroyStart::whileWaiting ->
-// StartupDecode::begin), so the main screen plays as soon as it is built. Main thread.
+// StartupDecode::begin), so the main screen plays as soon as it is built; the loop engine's full
+// reset ends with the start-up component's Reset (collab::startupReset). Main thread.
 #pragma once
 
 namespace wiring {
 
-// Fills DontDestroyStart::whileWaiting.
+// Fills DontDestroyStart::whileWaiting and the loop engine's startupReset hook.
 void installStartupWiring();
 
 }  // namespace wiring

@@ -1,55 +1,39 @@
-// A fixed-capacity single-producer single-consumer ring of audio commands. The main thread is
-// the producer (pushBatch), the audio thread the consumer (pop_rt). Wait-free, no allocation
-// after construction.
+// The ring of audio commands from the main thread (the producer, pushBatch) to the audio
+// thread (the consumer, available_rt / at_rt / consume_rt): a frame's changes go in as one
+// batch, all or nothing, so the audio thread applies them together at one block boundary.
+// Wait-free, no allocation after construction (SpscRing holds the ordering rules).
 #pragma once
 
-#include "platform/audio/AudioCommand.h"
-
-#include <atomic>
 #include <cstddef>
 #include <span>
-#include <vector>
+
+#include "platform/audio/AudioCommand.h"
+#include "platform/engine/SpscRing.h"
 
 namespace qv::audio {
 
 class CommandRing {
  public:
-  explicit CommandRing(size_t capacityPowerOfTwo = 16384)
-      : slots_(capacityPowerOfTwo), mask_(capacityPowerOfTwo - 1) {}
+  // `capacityPowerOfTwo` commands; a power of two.
+  explicit CommandRing(size_t capacityPowerOfTwo = 16384) : ring_(capacityPowerOfTwo) {}
 
   // Main thread. Pushes all commands or none, and publishes them with one store so that the
   // audio thread never sees half a batch. False when the ring has no room for the whole batch.
-  bool pushBatch(std::span<const Command> commands) {
-    const size_t head = head_.load(std::memory_order_relaxed);
-    const size_t tail = tail_.load(std::memory_order_acquire);
-    if (slots_.size() - (head - tail) < commands.size()) return false;
-    for (size_t i = 0; i < commands.size(); ++i) slots_[(head + i) & mask_] = commands[i];
-    head_.store(head + commands.size(), std::memory_order_release);
-    return true;
-  }
+  bool pushBatch(std::span<const Command> commands) { return ring_.pushAll(commands); }
 
   // Main thread: how many commands fit now.
-  size_t freeSpace() const {
-    return slots_.size() - (head_.load(std::memory_order_relaxed) - tail_.load(std::memory_order_acquire));
-  }
+  size_t freeSpace() const { return ring_.freeSpace(); }
 
   // Audio thread: the number of commands ready now; read them with at_rt and release with
   // consume_rt.
-  size_t available_rt() const {
-    return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_relaxed);
-  }
-  const Command& at_rt(size_t i) const { return slots_[(tail_.load(std::memory_order_relaxed) + i) & mask_]; }
-  void consume_rt(size_t n) {
-    tail_.store(tail_.load(std::memory_order_relaxed) + n, std::memory_order_release);
-  }
+  size_t available_rt() const { return ring_.available(); }
+  const Command& at_rt(size_t i) const { return ring_.at(i); }
+  void consume_rt(size_t n) { ring_.consume(n); }
 
-  size_t capacity() const { return slots_.size(); }
+  size_t capacity() const { return ring_.capacity(); }
 
  private:
-  std::vector<Command> slots_;
-  size_t mask_;
-  alignas(64) std::atomic<size_t> head_{0};
-  alignas(64) std::atomic<size_t> tail_{0};
+  SpscRing<Command> ring_;
 };
 
 }  // namespace qv::audio

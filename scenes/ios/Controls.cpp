@@ -2,9 +2,9 @@
 
 #include "app/loops/KeyboardKeySet.h"
 #include "app/loops/keyLabelScr.h"
-#include "app/shell/StateAndPanels.h"
-#include "app/shell/Texturer.h"
-#include "app/shell/labelColor.h"
+#include "app/common/StateAndPanels.h"
+#include "app/common/Texturer.h"
+#include "app/common/labelColor.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/DragScrollView.h"

@@ -2,7 +2,7 @@
 
 #include "app/loops/KeyboardKeySet.h"
 #include "app/shell/BackButton.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Label.h"

@@ -6,7 +6,7 @@
 #include "app/shell/AnimationButton.h"
 #include "app/shell/Aspects.h"
 #include "app/shell/ConvertingAspectPanel.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "app/shell/UnAnchorer.h"
 #include "app/shell/tutorialDJ.h"
 #include "platform/engine/Object.h"

@@ -11,7 +11,7 @@
 #include "app/effects/PanelSwitcher.h"
 #include "app/effects/UIKnob.h"
 #include "app/loops/PresetScr.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"

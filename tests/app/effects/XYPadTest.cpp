@@ -7,7 +7,7 @@
 
 #include "app/effects/EffectSwitch.h"
 #include "app/effects/FXSwitcher_Biquad.h"
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Widget.h"
 #include "tests/app/effects/EffectsFixture.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/NewSynch_Scr.h"
-#include "app/shell/StateAndPanels.h"
-#include "app/shell/Texturer.h"
-#include "app/shell/labelColor.h"
+#include "app/common/StateAndPanels.h"
+#include "app/common/Texturer.h"
+#include "app/common/labelColor.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Button.h"

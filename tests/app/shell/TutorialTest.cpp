@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "app/shell/tutorialDJ.h"
 #include "platform/engine/Object.h"
 #include "platform/storage/Settings.h"

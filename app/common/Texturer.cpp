@@ -1,4 +1,4 @@
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"

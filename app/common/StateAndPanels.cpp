@@ -1,4 +1,4 @@
-#include "app/shell/StateAndPanels.h"
+#include "app/common/StateAndPanels.h"
 
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"

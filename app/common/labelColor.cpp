@@ -1,6 +1,6 @@
-#include "app/shell/labelColor.h"
+#include "app/common/labelColor.h"
 
-#include "app/shell/Texturer.h"
+#include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Label.h"
 
