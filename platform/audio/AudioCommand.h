@@ -57,6 +57,8 @@ struct Command {
   // block that receives it). The audio thread splits the block there; a frame already past
   // applies at once.
   uint64_t at = 0;
+  // The batch the command was sent in (CommandQueue stamps it).
+  uint64_t batch = 0;
   const Clip* clip = nullptr;
   EffectUnit* unit = nullptr;
   MixGraph* graph = nullptr;
