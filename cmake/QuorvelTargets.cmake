@@ -44,4 +44,7 @@ function(quorvel_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QUORVEL_ASSETS=${QUORVEL_ASSETS_DIR};QUORVEL_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(name IN_LIST QUORVEL_THREAD_TESTS)
+    set_tests_properties(${name} PROPERTIES LABELS threads)
+  endif()
 endfunction()

@@ -55,8 +55,10 @@ struct Command {
   uint64_t clock = 0;
   // Voice commands only: the output-clock frame the command applies on (0: at the start of the
   // block that receives it). The audio thread splits the block there; a frame already past
-  // applies at once.
+  // applies at once, unless the voice has commands still held (then it waits behind them).
   uint64_t at = 0;
+  // The batch the command was sent in (CommandQueue stamps it).
+  uint64_t batch = 0;
   const Clip* clip = nullptr;
   EffectUnit* unit = nullptr;
   MixGraph* graph = nullptr;

@@ -91,7 +91,10 @@ class AudioEngine final : public AudioRenderer {
   // Voice changes made from here until this is set back to 0 apply on output-clock frame
   // `frame` (same scale as clock()) instead of at the next block boundary; the audio thread
   // splits its block there. A frame already rendered applies at once. Positions written under
-  // it are advanced to that frame, so a loop joined in phase stays in phase.
+  // it are advanced to that frame, so a loop joined in phase stays in phase. Changes to one
+  // voice take effect in the order made: one made without a frame while the voice has stamped
+  // changes waiting applies with the last of them. What such a change lets go of (a clip, a
+  // freed voice's slot) is kept until it has taken effect.
   void setStartFrame(uint64_t frame) { queue_.setStartFrame(frame); }
   uint64_t startFrame() const { return queue_.startFrame(); }
 

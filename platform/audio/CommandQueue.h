@@ -19,6 +19,7 @@ class CommandQueue {
   void push(const Command& command) {
     pending_.push_back(command);
     pending_.back().at = startFrame_;
+    pending_.back().batch = nextBatch_;
   }
 
   // Every command pushed until this is set back to 0 carries `frame` as its start frame on the

@@ -73,11 +73,14 @@ bool FrequencyAnalyzer::compute(std::span<float> out, int channel) {
     log::error("Spectrum: size " + std::to_string(n) + " is not a power of two in 64..8192");
     return false;
   }
-  input_.resize(2 * n);
-  if (!history_.readNewest(channel, input_)) {
+  if (channel < 0 || channel >= history_.channels()) {
     log::error("Spectrum: the output has no channel " + std::to_string(channel));
     return false;
   }
+  input_.resize(2 * n);
+  // Overtaken by the audio thread on every try (this thread stalled in the middle of the copy):
+  // out keeps the last spectrum, and the next frame reads again.
+  if (!history_.readNewest(channel, input_)) return false;
   return analyse(input_, out);
 }
 

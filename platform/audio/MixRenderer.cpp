@@ -57,6 +57,8 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
   touched_.resize(size_t(kMaxVoices));
   isTouched_.assign(size_t(kMaxVoices), 0);
   timed_.resize(size_t(kMaxTimed));
+  heldCount_.assign(size_t(kMaxVoices), 0);
+  heldUntil_.assign(size_t(kMaxVoices), 0);
   groupBuffers_.assign(size_t(kMaxGroups) * size_t(blockSamples_), 0.0f);
   std::fill_n(groupGain_, kMaxGroups, 1.0f);
   std::fill_n(groupTarget_, kMaxGroups, 1.0f);
@@ -202,8 +204,8 @@ void MixRenderer::resolvePosition_rt(Voice& v, uint64_t now) {
   }
 }
 
-bool MixRenderer::timed_rt(const Command& c) const {
-  if (c.at <= clock_ || c.voice < 0 || timedCount_ >= kMaxTimed) return false;
+bool MixRenderer::hold_rt(const Command& c) {
+  if (c.voice < 0 || c.voice >= kMaxVoices) return false;
   switch (c.type) {
     case CommandType::EndBatch:
     case CommandType::SwapGraph:
@@ -211,19 +213,45 @@ bool MixRenderer::timed_rt(const Command& c) const {
     case CommandType::SetGroupGain:
       return false;
     default:
-      return true;
+      break;
   }
+  const size_t slot = size_t(c.voice);
+  if (heldCount_[slot] == 0 && c.at <= clock_) return false;
+  if (timedCount_ >= kMaxTimed) {
+    applyOldestHeld_rt();
+    // That may have been the voice's last held command.
+    if (heldCount_[slot] == 0 && c.at <= clock_) return false;
+  }
+  Command& held = timed_[size_t(timedCount_++)];
+  held = c;
+  // Behind the voice's held commands: never due before the last of them.
+  if (heldCount_[slot] > 0) held.at = std::max(held.at, heldUntil_[slot]);
+  heldUntil_[slot] = held.at;
+  ++heldCount_[slot];
+  return true;
+}
+
+void MixRenderer::applyOldestHeld_rt() {
+  const Command oldest = timed_[0];
+  std::move(timed_.begin() + 1, timed_.begin() + timedCount_, timed_.begin());
+  --timedCount_;
+  --heldCount_[size_t(oldest.voice)];
+  apply_rt(oldest);
+}
+
+uint64_t MixRenderer::settledBatch_rt() const {
+  // The held list is in arrival order, so its first command belongs to the oldest batch that
+  // has not fully taken effect.
+  if (timedCount_ == 0) return appliedBatch_;
+  const uint64_t waiting = timed_[0].batch;
+  return std::min(appliedBatch_, waiting > 0 ? waiting - 1 : 0);
 }
 
 void MixRenderer::applyCommands_rt() {
   const size_t n = ring_.available_rt();
   for (size_t i = 0; i < n; ++i) {
     const Command& c = ring_.at_rt(i);
-    if (timed_rt(c)) {
-      timed_[size_t(timedCount_++)] = c;
-    } else {
-      apply_rt(c);
-    }
+    if (!hold_rt(c)) apply_rt(c);
   }
   ring_.consume_rt(n);
   settleTouched_rt(clock_);
@@ -239,6 +267,7 @@ int MixRenderer::applyDue_rt(int done) {
   for (int i = 0; i < timedCount_; ++i) {
     const Command& c = timed_[size_t(i)];
     if (c.at <= now) {
+      --heldCount_[size_t(c.voice)];
       apply_rt(c);
       any = true;
       continue;
@@ -372,6 +401,7 @@ void MixRenderer::renderBlock_rt(float* out) {
   AudioSnapshot& snap = snapshots_.writeBuffer();
   snap.clock = clock_;
   snap.appliedBatch = appliedBatch_;
+  snap.settledBatch = settledBatch_rt();
   for (int i = 0; i < voiceEnd_; ++i) {
     const Voice& v = voices_[size_t(i)];
     snap.voices[i].pos = v.main.pos;

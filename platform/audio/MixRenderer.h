@@ -67,10 +67,16 @@ class MixRenderer {
   void fadeIn_rt(Voice& v);
   void resolvePosition_rt(Voice& v, uint64_t now);
   void settleTouched_rt(uint64_t now);
-  bool timed_rt(const Command& c) const;
+  // Holds a command that must wait: one stamped with a frame still ahead, or one for a voice
+  // that has commands waiting (it waits behind them). False: apply it now.
+  bool hold_rt(const Command& c);
+  // The held list is full: its oldest command applies now, early, so that none jumps its queue.
+  void applyOldestHeld_rt();
   // Applies the held commands due by `now`; returns the offset in the block of the next one
   // due inside it, or the block length.
   int applyDue_rt(int done);
+  // The newest batch whose commands (and all earlier ones) have all taken effect.
+  uint64_t settledBatch_rt() const;
   void renderVoices_rt(int offset, int frames);
   void mixGroups_rt();
   float* groupBuffer(int group) { return groupBuffers_.data() + size_t(group) * blockSamples_; }
@@ -93,11 +99,18 @@ class MixRenderer {
   int touchedCount_ = 0;
   std::vector<char> isTouched_;
   int voiceEnd_ = 0;
-  // Commands that carry a start frame still ahead, in arrival order; kMaxTimed made in the
-  // constructor (when full, a command applies at once rather than being lost).
+  // Commands held for a start frame still ahead, in arrival order; kMaxTimed made in the
+  // constructor (when full, the oldest applies early rather than any being lost or reordered).
   static constexpr int kMaxTimed = 1024;
   std::vector<Command> timed_;
   int timedCount_ = 0;
+  // Per voice slot (kMaxVoices each): how many held commands name it, and the frame the
+  // newest of them waits for. A voice's later commands wait behind its held ones, so the
+  // commands to one voice take effect in the order they were sent, whatever their stamps:
+  // otherwise a clip change sent at once could be undone by an older stamped one, leaving the
+  // voice on a clip the main thread has let go of.
+  std::vector<int> heldCount_;
+  std::vector<uint64_t> heldUntil_;
   std::vector<float> groupBuffers_;
   float groupGain_[kMaxGroups];
   float groupTarget_[kMaxGroups];

@@ -1,7 +1,12 @@
 // Things the audio thread may still be using (clips of changed or freed voices, replaced mixer
-// graphs, voice slots), kept alive on the main thread until the audio thread has applied the
-// batch that let go of them and rendered past any fade-out. Then they are freed here, on the
-// main thread. Main thread only.
+// graphs, voice slots), kept alive on the main thread until the audio thread has let go of them
+// and rendered past any fade-out. Then they are freed here, on the main thread. Main thread only.
+//
+// Letting go is the batch that drops the object taking effect in full, not merely arriving:
+// a command of it stamped with a start frame (a quantized preset change or pad stop) waits in
+// the renderer until that frame, and the voice plays the old clip until then. So an entry waits
+// for the snapshot's settledBatch, which stays behind while any command of the batch (or of an
+// earlier one, which may still reach the object) is held.
 #pragma once
 
 #include "platform/audio/AudioSnapshot.h"
@@ -21,10 +26,10 @@ class RetireList {
   }
 
   // Frees what the pinned snapshot shows is no longer in use, at least graceFrames after the
-  // batch was applied (fade-out tails read the old clip that long). Appends freed voice slots.
+  // batch settled (fade-out tails read the old clip that long). Appends freed voice slots.
   void collect(const AudioSnapshot& snapshot, uint64_t graceFrames, std::vector<int>& freedSlots) {
     std::erase_if(entries_, [&](Entry& e) {
-      if (snapshot.appliedBatch < e.batch) return false;
+      if (snapshot.settledBatch < e.batch) return false;
       if (!e.seen) {
         e.seen = true;
         e.seenClock = snapshot.clock;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,84 @@ TEST(NullDevice, PacesBlocksOnTheSteadyClock) {
   // Within 6 % of real time (SDL's dummy driver runs about 14 % fast at this block size);
   // the slack covers a loaded machine waking the thread late at either end of the window.
   EXPECT_NEAR(double(end - start) / seconds, 44100.0, 44100.0 * 0.06);
+}
+
+class CountingListener : public OutputListener {
+ public:
+  void onAudioOutput_rt(const float*, int frames, int) override { frames_.fetch_add(frames); }
+  int64_t frames() const { return frames_.load(); }
+
+ private:
+  std::atomic<int64_t> frames_{0};
+};
+
+// The main thread works as the app does, frame after frame, while the device's own thread
+// renders: voices made, given clips, started (some stamped with a frame ahead), stopped and
+// freed, the spectrum read, a listener added and removed. Under ThreadSanitizer every place
+// where the two threads meet is checked; everywhere, what was let go is freed in the end.
+TEST(NullDevice, TheMainThreadPlaysWhileTheAudioThreadRenders) {
+  AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 128, 2}, AudioDeviceKind::Null});
+  ASSERT_TRUE(engine.start());
+  VoiceTable& vt = engine.voices();
+  auto clip = [&](int i) {
+    ClipPtr c = i % 2 ? Clip::createCompact("c", 4410, 2, 44100) : Clip::create("c", 4410, 2, 44100);
+    std::vector<float> samples(size_t(c->sampleCount()), 0.1f * float(1 + i % 5));
+    c->setData(samples, 0);
+    return c;
+  };
+  std::vector<VoiceId> live;
+  std::vector<float> bins(256);
+  CountingListener tap;
+  uint32_t x = 7;
+  auto roll = [&](uint32_t n) {
+    x = x * 1664525u + 1013904223u;
+    return (x >> 8) % n;
+  };
+  const auto until = std::chrono::steady_clock::now() + 600ms;
+  for (int frame = 0; std::chrono::steady_clock::now() < until; ++frame) {
+    engine.beginFrame();
+    if (frame % 40 == 0) engine.addOutputListener(&tap);
+    if (frame % 40 == 20) engine.removeOutputListener(&tap);
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t what = roll(10);
+      if (live.size() < 8 || what == 0) {
+        VoiceId v = vt.create();
+        vt.setClip(v, clip(frame + k));
+        vt.setLoop(v, roll(2) == 0);
+        live.push_back(v);
+        continue;
+      }
+      const VoiceId v = live[roll(uint32_t(live.size()))];
+      // Stamped a few blocks ahead, as launch quantize sends its changes.
+      if (roll(3) == 0) engine.setStartFrame(engine.clock() + 128 * (1 + roll(8)));
+      switch (what) {
+        case 1: case 2: vt.play(v); break;
+        case 3: vt.stop(v); break;
+        case 4: vt.setClip(v, clip(frame)); break;
+        case 5: vt.setVolume(v, 0.5f); break;
+        case 6: vt.setTimeSamples(v, vt.timeSamples(live[0])); break;
+        default:
+          vt.destroy(v);
+          live.erase(std::find(live.begin(), live.end(), v));
+          break;
+      }
+      engine.setStartFrame(0);
+    }
+    engine.spectrum(bins, frame % 2);
+    engine.endFrame();
+    std::this_thread::sleep_for(2ms);
+  }
+  engine.removeOutputListener(&tap);
+  for (VoiceId v : live) vt.destroy(v);
+  for (int i = 0; i < 100 && engine.retiredCount() > 0; ++i) {
+    engine.beginFrame();
+    engine.endFrame();
+    std::this_thread::sleep_for(5ms);
+  }
+  engine.stop();
+  EXPECT_EQ(engine.retiredCount(), 0u);
+  EXPECT_EQ(vt.liveCount(), 0);
+  EXPECT_GT(tap.frames(), 0);
 }
 
 TEST(Devices, AutoFallsBackToTheNullDeviceWithOneLogLine) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace qv::test {
 namespace {
 
@@ -88,6 +91,43 @@ TEST(Spectrum, RefusesBadSizesAndChannels) {
   EXPECT_EQ(bins[0], -1.0f);  // left alone
   std::vector<float> largest(8192);
   EXPECT_TRUE(rig.engine.spectrum(largest, 0));
+}
+
+TEST(OutputHistory, AReadIsWholeOrReportedAsFailedWhileTheWriterRunsOnAnotherThread) {
+  // The writer fills a small history as fast as it can, each sample its own frame number (on
+  // both channels), so a good read is a run of consecutive numbers ending at a frame written.
+  // A read that the writer overtook, in whole or in a block still being written, must fail.
+  audio::OutputHistory history(64, 2);
+  constexpr int kBlockFrames = 16;
+  constexpr uint64_t kFrames = 1u << 22;  // numbers stay exact in a float
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    float block[kBlockFrames * 2];
+    for (uint64_t f = 0; f < kFrames && !stop.load(std::memory_order_relaxed); f += kBlockFrames) {
+      for (int i = 0; i < kBlockFrames; ++i) block[2 * i] = block[2 * i + 1] = float(f + uint64_t(i) + 1);
+      history.write_rt(block, kBlockFrames);
+    }
+    stop.store(true);
+  });
+  int good = 0, failed = 0, torn = 0;
+  std::vector<float> out(32);
+  while (!stop.load() && good + failed < 200000) {
+    if (!history.readNewest(good % 2, out)) {
+      ++failed;
+      continue;
+    }
+    ++good;
+    for (size_t i = 1; i < out.size(); ++i) {
+      if (out[i - 1] != 0.0f && out[i] != out[i - 1] + 1.0f) {
+        ++torn;
+        break;
+      }
+    }
+  }
+  stop.store(true);
+  writer.join();
+  EXPECT_EQ(torn, 0) << good << " reads returned, " << failed << " reported as overtaken";
+  EXPECT_GT(good, 0);
 }
 
 }  // namespace
