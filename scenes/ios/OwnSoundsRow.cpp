@@ -46,6 +46,7 @@ namespace qv::scenes {
 namespace {
 
 using namespace look;
+using namespace layout;
 
 // Over every view of the pad area and the tools bar.
 constexpr int kPanelModal = 5;
@@ -57,6 +58,45 @@ constexpr Color kImportColour = Color::hex(0x7FD1FF);
 constexpr size_t kPadNameChars = 10;
 // The file browser's column of places.
 constexpr float kPlacesW = 230, kPlaceH = 80;
+
+// One row of the file browser (a place or an entry): a rounded face with its touch area, a
+// one-line label and a folder icon; the entries also drag the list they sit in.
+struct BrowserRowLook {
+  float width, height;
+  float textX, textInset, textHeight;
+  int fontSize;
+  float iconX;
+  int iconSize;
+};
+
+void buildBrowserRow(qv::Object& entry, const BrowserRowLook& look, bool dragScrolls) {
+  qv::Runtime& r = entry.runtime();
+  auto* face = entry.addComponent<qv::ui::Sprite>("rounded");
+  face->setType(qv::ui::SpriteType::Sliced);
+  face->setSize(static_cast<int>(look.width), static_cast<int>(look.height));
+  face->setColor(kButton);
+  face->setDepth(kDepthPanel + 1);
+  face->setPivot(qv::ui::Pivot::Left);
+  entry.addComponent<qv::ui::BoxCollider>(qv::Vec2{look.width, look.height})->setCenter({look.width / 2, 0});
+  entry.addComponent<qv::ui::Button>();
+  if (dragScrolls) entry.addComponent<qv::ui::DragScrollView>();
+  qv::Object* text = r.createObject("Label", &entry);
+  text->transform().localPosition = {look.textX, 0, 0};
+  auto* label = text->addComponent<qv::ui::Label>();
+  label->setSize(static_cast<int>(look.width - look.textInset), static_cast<int>(look.textHeight));
+  label->setPivot(qv::ui::Pivot::Left);
+  label->setAlignment(qv::ui::TextAlign::Left);
+  label->setFontSize(look.fontSize);
+  label->setColor(kText);
+  label->setDepth(kDepthText);
+  label->setMultiLine(false);
+  qv::Object* iconObject = r.createObject("Icon", &entry);
+  iconObject->transform().localPosition = {look.iconX, 0, 0};
+  auto* icon = iconObject->addComponent<qv::ui::Sprite>("icon-folder");
+  icon->setSize(look.iconSize, look.iconSize);
+  icon->setColor(kImportColour);
+  icon->setDepth(kDepthText);
+}
 
 // The keypad plays the row: 1 2 the microphones, 4 5 the samples, 7 8 9 the imports.
 constexpr std::array<KeyBinding, kPads> kOwnKeys = {{{Key::Keypad1, "KP1"},
@@ -81,7 +121,6 @@ Box padBox(int i) { return layout::slot(layout::kOwnSoundsRow.y, layout::kOwnSou
 // "name", "icon", "number" and the key label. Touch and keyboard give it presses.
 qv::Object* padBase(ScreenBuilder& b, qv::Object* parent, const std::string& name, int slot, Color colour,
                     const char* icon, const char* caption, const std::string& number) {
-  using namespace layout;
   const Box box = padBox(slot);
   const Color base = lerp(kPadBase, colour, 0.16f);
   auto* s = b.sprite(name, parent, box, "rounded", base, kDepthPad);
@@ -141,7 +180,6 @@ void samplePad(ScreenBuilder& b, qv::Object* row, qv::Object* recorder, int n) {
 }
 
 iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, Messenger* messages) {
-  using namespace layout;
   const Box first = padBox(4), last = padBox(kPads - 1);
   qv::Object* group = b.group("I", row, {first.x, first.y, last.x + last.w - first.x, first.h});
   group->setTag("ABC");
@@ -216,31 +254,7 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     dialog->places_grid = placesGrid;
     const float placeW = placesBox.w;
     dialog->placeItem_template = [placeW](qv::Object& entry) {
-      qv::Runtime& r = entry.runtime();
-      auto* face = entry.addComponent<qv::ui::Sprite>("rounded");
-      face->setType(qv::ui::SpriteType::Sliced);
-      face->setSize(static_cast<int>(placeW), static_cast<int>(kPlaceH));
-      face->setColor(kButton);
-      face->setDepth(kDepthPanel + 1);
-      face->setPivot(qv::ui::Pivot::Left);
-      entry.addComponent<qv::ui::BoxCollider>(qv::Vec2{placeW, kPlaceH})->setCenter({placeW / 2, 0});
-      entry.addComponent<qv::ui::Button>();
-      qv::Object* text = r.createObject("Label", &entry);
-      text->transform().localPosition = {64, 0, 0};
-      auto* label = text->addComponent<qv::ui::Label>();
-      label->setSize(static_cast<int>(placeW - 76), 50);
-      label->setPivot(qv::ui::Pivot::Left);
-      label->setAlignment(qv::ui::TextAlign::Left);
-      label->setFontSize(26);
-      label->setColor(kText);
-      label->setDepth(kDepthText);
-      label->setMultiLine(false);
-      qv::Object* iconObject = r.createObject("Icon", &entry);
-      iconObject->transform().localPosition = {34, 0, 0};
-      auto* icon = iconObject->addComponent<qv::ui::Sprite>("icon-folder");
-      icon->setSize(40, 40);
-      icon->setColor(kImportColour);
-      icon->setDepth(kDepthText);
+      buildBrowserRow(entry, {placeW, kPlaceH, 64, 76, 50, 26, 34, 40}, false);
     };
     dialog->localizeLabel = [](qv::ui::Label& label, const std::string& key) {
       auto* word = label.object().addComponent<LocalizeSpace::UILocalize>(key);
@@ -272,32 +286,7 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     dialog->SliderBarForeground = thumb;
     const float rowW = list.w;
     dialog->fileItem_template = [rowW](qv::Object& entry) {
-      qv::Runtime& r = entry.runtime();
-      auto* face = entry.addComponent<qv::ui::Sprite>("rounded");
-      face->setType(qv::ui::SpriteType::Sliced);
-      face->setSize(static_cast<int>(rowW), 84);
-      face->setColor(kButton);
-      face->setDepth(kDepthPanel + 1);
-      face->setPivot(qv::ui::Pivot::Left);
-      entry.addComponent<qv::ui::BoxCollider>(qv::Vec2{rowW, 84})->setCenter({rowW / 2, 0});
-      entry.addComponent<qv::ui::Button>();
-      entry.addComponent<qv::ui::DragScrollView>();
-      qv::Object* text = r.createObject("Label", &entry);
-      text->transform().localPosition = {100, 0, 0};
-      auto* label = text->addComponent<qv::ui::Label>();
-      label->setSize(static_cast<int>(rowW - 130), 60);
-      label->setPivot(qv::ui::Pivot::Left);
-      label->setAlignment(qv::ui::TextAlign::Left);
-      label->setFontSize(32);
-      label->setColor(kText);
-      label->setDepth(kDepthText);
-      label->setMultiLine(false);
-      qv::Object* iconObject = r.createObject("Icon", &entry);
-      iconObject->transform().localPosition = {50, 0, 0};
-      auto* icon = iconObject->addComponent<qv::ui::Sprite>("icon-folder");
-      icon->setSize(52, 52);
-      icon->setColor(kImportColour);
-      icon->setDepth(kDepthText);
+      buildBrowserRow(entry, {rowW, 84, 100, 130, 60, 32, 50, 52}, true);
     };
   };
   // A loaded pad shows its file's name instead of IMPORT (the label then no longer follows
@@ -327,7 +316,6 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
 }
 
 Messenger* messageBox(ScreenBuilder& b, qv::Object* modal) {
-  using namespace layout;
   const Box box = kMessageBox;
   auto* face = b.sprite("MessageBox", modal, box, "rounded", Color::hex(0x2A3142), kDepthPanel + 10);
   face->setAlpha(0);
@@ -347,7 +335,6 @@ Messenger* messageBox(ScreenBuilder& b, qv::Object* modal) {
 }  // namespace
 
 void buildOwnSounds(ScreenBuilder& b, qv::Object* uiRoot) {
-  using namespace layout;
   qv::Runtime& rt = uiRoot->runtime();
   rt.createObject("BackButton")->addComponent<BackButton>();
 
