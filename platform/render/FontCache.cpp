@@ -83,8 +83,21 @@ TTF_Font* FontCache::getFor(const std::string& family, ui::FontStyle style, int 
   if (!font) return nullptr;
   const std::u32string missing = missingGlyphs(font, text);
   if (missing.empty()) return font;
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  // A fallback found before usually has these too (one CJK font for every Japanese label):
+  // asking fontconfig, which sorts every installed font, is left for text none of them has.
+  for (const ResolvedFont& known : fallbacks_) {
+    TTF_Font* candidate = open(known, style, pixelSize);
+    if (candidate && missingGlyphs(candidate, text).empty()) return candidate;
+  }
   const ResolvedFont& covering = resolver_.resolveCovering(missing, style);
-  TTF_Font* other = covering.path.empty() ? nullptr : open(covering, style, std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize));
+  TTF_Font* other = covering.path.empty() ? nullptr : open(covering, style, pixelSize);
+  if (other && covering.exact) {
+    const bool known = std::any_of(fallbacks_.begin(), fallbacks_.end(), [&](const ResolvedFont& f) {
+      return f.path == covering.path && f.index == covering.index;
+    });
+    if (!known) fallbacks_.push_back(covering);
+  }
   if (!other || !covering.exact) {
     // Named once per character, so a label shown every frame does not flood the log.
     std::string names;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/render/FontResolver.h"
 #include "platform/ui/DrawItem.h"
@@ -62,6 +63,7 @@ class FontCache {
   std::map<Key, std::unique_ptr<TTF_Font, FontDeleter>> fonts_;
   std::set<std::string> reported_;
   std::set<char32_t> reportedMissing_;
+  std::vector<ResolvedFont> fallbacks_;  // fonts getFor has fallen back to, tried first
 };
 
 }  // namespace qv::render
