@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/AppObjects.h"
+#include "desktop/DesktopShortcuts.h"
 #include "desktop/Display.h"
 #include "desktop/FramePacer.h"
 #include "desktop/MixFile.h"
@@ -146,6 +147,7 @@ int AppHost::runRealtime() {
   while (!finished()) {
     if (display_ && !display_->pollEvents()) break;
     runtime_->step();
+    DesktopShortcuts::take(*runtime_, display_.get());
     if (display_) display_->present();
     pacer.wait(runtime_->time().targetFrameRate);
   }
@@ -177,6 +179,7 @@ int AppHost::runOffline() {
       if (!file.write(buffer)) return 1;
     }
     runtime_->step();
+    DesktopShortcuts::take(*runtime_, display_.get());
   }
   if (!file.flush()) return 1;
   double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -10,6 +10,7 @@
 #include "platform/render/Overlay.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/UiRoot.h"
 
 namespace qv::desktop {
@@ -97,6 +98,8 @@ class WindowDisplay final : public Display {
     return window_->saveScreenshot(file);
   }
   bool windowed() const override { return true; }
+  bool fullscreen() const override { return window_->fullscreen(); }
+  bool setFullscreen(bool on) override { return window_->setFullscreen(on); }
 
  private:
   std::unique_ptr<render::Window> window_;
@@ -131,6 +134,8 @@ class OffscreenDisplay final : public Display {
     return target_->savePng(file);
   }
   bool windowed() const override { return false; }
+  bool fullscreen() const override { return false; }
+  bool setFullscreen(bool) override { return false; }
 
  private:
   std::unique_ptr<render::OffscreenTarget> target_;
@@ -141,6 +146,8 @@ class OffscreenDisplay final : public Display {
 
 }  // namespace
 
+std::filesystem::path Display::iconIn(const std::filesystem::path& assets) { return assets / "icons" / "quorvel-128.png"; }
+
 std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime, const Resources& resources) {
   render::WindowOptions w;
   if (options.windowWidth > 0 && options.windowHeight > 0) {
@@ -148,7 +155,10 @@ std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime,
     w.width = options.windowWidth;
     w.height = options.windowHeight;
     w.fitToDisplay = false;
+  } else if (const auto* settings = runtime.service<Settings>()) {
+    w.fullscreen = settings->getInt("fullscreen", 0) != 0;
   }
+  w.icon = iconIn(resources.folder());
   if (!options.headless) {
     std::string error;
     if (auto window = render::Window::open(w, &error)) {

@@ -14,7 +14,9 @@ namespace qv::desktop {
 class Display {
  public:
   // A window unless --headless (or no display can be opened: one log line, then headless), at
-  // --window's size, or else the largest portrait size up to 540 x 960 that fits the display;
+  // --window's size, or else the largest portrait size up to 540 x 960 that fits the display
+  // (or covering the display when it was left full screen, the stored "fullscreen", and no
+  // --window was given);
   // headless gives an off-screen display only when a screenshot is asked for, else nullptr.
   static std::unique_ptr<Display> open(const Options& options, Runtime& runtime, const Resources& resources);
   virtual ~Display() = default;
@@ -26,6 +28,12 @@ class Display {
   virtual bool saveScreenshot(const std::filesystem::path& file) = 0;
   // A real window (not an off-screen picture of a headless run).
   virtual bool windowed() const = 0;
+  // Whether the window covers the whole display; switching is refused (false) headless.
+  virtual bool fullscreen() const = 0;
+  virtual bool setFullscreen(bool on) = 0;
+
+  // The window icon beside the assets: the app's logo, made from its art at build time.
+  static std::filesystem::path iconIn(const std::filesystem::path& assets);
 };
 
 }  // namespace qv::desktop

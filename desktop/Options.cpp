@@ -4,10 +4,22 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <type_traits>
 
 namespace qv::desktop {
 namespace {
+
+// Beside the executable in a build tree; below the prefix's share/ once installed
+// (bin/quorvel finds share/quorvel/assets).
+std::filesystem::path defaultAssetsDir(const std::filesystem::path& exeDir) {
+  std::error_code ec;
+  const std::filesystem::path beside = exeDir / "assets";
+  if (std::filesystem::is_directory(beside, ec)) return beside;
+  const std::filesystem::path installed = exeDir.parent_path() / "share" / "quorvel" / "assets";
+  if (std::filesystem::is_directory(installed, ec)) return installed;
+  return beside;  // the one the log's "missing" messages then name
+}
 
 std::filesystem::path defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -94,6 +106,8 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
                                     int& exitCode) {
   Options o;
   CLI::App cli{"Quorvel: a loop-pad music app"};
+  // "quorvel 0.1": help2man makes the manual page from this and --help.
+  cli.set_version_flag("--version", std::string("quorvel ") + QUORVEL_VERSION, "Print the version and exit");
   std::string window;
   uint32_t seed = 0;
   cli.add_flag("--headless", o.headless, "Run without a window");
@@ -152,7 +166,7 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   if (!window.empty()) parseWindowSize(window, o.windowWidth, o.windowHeight);
   if (!o.out.empty()) o.headless = true;
   if (o.dataDir.empty() && o.out.empty()) o.dataDir = defaultDataDir();
-  if (o.assetsDir.empty()) o.assetsDir = exeDir / "assets";
+  if (o.assetsDir.empty()) o.assetsDir = defaultAssetsDir(exeDir);
   return o;
 }
 

@@ -5,9 +5,29 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
+namespace {
+
+// Whether `key` starts a press this frame. A modifier key is held down for shortcuts, so its
+// own binding waits for the release (tapped() handles it); a letter or digit pressed with
+// Control is a shortcut (Ctrl+Q quits), not a note.
+bool startsPress(const qv::Input& in, qv::Key key) {
+  if (qv::Input::isModifier(key)) return false;
+  if (!in.keyDown(key)) return false;
+  return !(qv::Input::isLetterOrDigit(key) && in.keyDownWithControl(key));
+}
+
+}  // namespace
+
 void KeyboardKeySet::onFrame() {
   const qv::Input& in = runtime().input();
-  bool down = in.keyDown(V_key) || (V_key2 && in.keyDown(*V_key2));
+  // A modifier tapped on its own is a whole press and release in this frame.
+  const bool tapped = in.modifierTapped(V_key) || (V_key2 && in.modifierTapped(*V_key2));
+  if (tapped && !isPressed) {
+    send(true);
+    send(false);
+    return;
+  }
+  bool down = startsPress(in, V_key) || (V_key2 && startsPress(in, *V_key2));
   bool up = in.keyUp(V_key) || (V_key2 && in.keyUp(*V_key2));
   if (!isPressed && down) send(true);
   // Checked after the press, so a key that goes down and up within one frame still gives

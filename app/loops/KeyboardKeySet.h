@@ -2,6 +2,9 @@
 // interchangeable keys, and turns key-down and key-up into the same press and release events
 // a touch produces, delivered to every component on its own object. A held key sends one
 // press; its release (or the release of either key) sends one release.
+// Desktop conventions: a letter or digit that goes down while Control is held sends nothing
+// (it is a shortcut); a modifier key (Shift, Control, Alt) sends its press and release together
+// when it is let go, and only when no other key went down while it was held.
 //
 // Main thread only: the frame hook reads the frame's key-down and key-up flags.
 #pragma once

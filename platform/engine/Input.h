@@ -30,6 +30,9 @@ class Input {
  public:
   // Raw events, queued until the next beginFrame().
   void pushKey(Key key, bool down);
+  // A held key let go of without the user releasing it (the window lost the focus): it goes
+  // up as usual but never counts as a modifier tapped on its own.
+  void cancelKey(Key key);
   void pushPointer(PointerEvent event);
   void pushDrop(DropEvent event);
   void setScreenSize(int width, int height);
@@ -41,6 +44,16 @@ class Input {
   bool keyUp(Key key) const { return up_[index(key)]; }      // went up this frame
   bool key(Key key) const { return held_[index(key)]; }      // held now
   bool anyKeyDown() const;
+
+  // Shortcuts and modifiers, as desktop programs treat them.
+  // Went down this frame while a Control key (either side) was held: part of a shortcut.
+  bool keyDownWithControl(Key key) const { return downWithControl_[index(key)]; }
+  // A modifier key (Shift, Control or Alt, either side) that went up this frame without any
+  // other key having gone down while it was held: the modifier was tapped on its own.
+  bool modifierTapped(Key key) const { return tapped_[index(key)]; }
+  static bool isModifier(Key key);
+  // The letters A..Z and the digits of the number row.
+  static bool isLetterOrDigit(Key key);
 
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return pointerHeld_; }
@@ -59,12 +72,15 @@ class Input {
   struct KeyEvent {
     Key key;
     bool down;
+    bool cancelled = false;
   };
   std::vector<KeyEvent> queuedKeys_;
   std::vector<PointerEvent> queuedPointer_;
   std::vector<PointerEvent> frameEvents_;
   std::vector<DropEvent> queuedDrops_, frameDrops_;
   std::array<bool, kKeyCount> down_{}, up_{}, held_{};
+  std::array<bool, kKeyCount> downWithControl_{}, tapped_{};
+  std::array<bool, kKeyCount> chorded_{};  // a modifier held while another key went down
   Vec2 pointer_;
   bool pointerHeld_ = false;
   int width_ = 1080, height_ = 1920;

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/log/Log.h"
 
@@ -33,7 +34,11 @@ TTF_Font* FontCache::get(const std::string& family, ui::FontStyle style, int pix
       log::error("Font: no font file for \"" + family + "\"; labels stay empty");
     return nullptr;
   }
+  return open(*resolved, style, pixelSize);
+}
 
+TTF_Font* FontCache::open(const ResolvedFont& found, ui::FontStyle style, int pixelSize) {
+  const ResolvedFont* resolved = &found;
   // Styles the chosen file does not carry itself are drawn synthetically by SDL_ttf.
   const bool wantBold = style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic;
   const bool wantItalic = style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic;
@@ -57,6 +62,54 @@ TTF_Font* FontCache::get(const std::string& family, ui::FontStyle style, int pix
   TTF_SetFontKerning(font, 1);
   fonts_.emplace(std::move(key), std::unique_ptr<TTF_Font, FontDeleter>(font));
   return font;
+}
+
+std::u32string FontCache::missingGlyphs(TTF_Font* font, std::string_view text) {
+  std::u32string missing;
+  if (!font) return missing;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = nextCodePoint(text, i);
+    // Spaces of every width, line breaks and other controls are laid out, not drawn.
+    if (cp < 0x21 || (cp >= 0x7F && cp <= 0xA0) || cp == 0x200B || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200A))
+      continue;
+    if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(cp))) continue;
+    if (missing.find(cp) == std::u32string::npos) missing.push_back(cp);
+  }
+  return missing;
+}
+
+TTF_Font* FontCache::getFor(const std::string& family, ui::FontStyle style, int pixelSize, std::string_view text) {
+  TTF_Font* font = get(family, style, std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize));
+  if (!font) return nullptr;
+  const std::u32string missing = missingGlyphs(font, text);
+  if (missing.empty()) return font;
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  // A fallback found before usually has these too (one CJK font for every Japanese label):
+  // asking fontconfig, which sorts every installed font, is left for text none of them has.
+  for (const ResolvedFont& known : fallbacks_) {
+    TTF_Font* candidate = open(known, style, pixelSize);
+    if (candidate && missingGlyphs(candidate, text).empty()) return candidate;
+  }
+  const ResolvedFont& covering = resolver_.resolveCovering(missing, style);
+  TTF_Font* other = covering.path.empty() ? nullptr : open(covering, style, pixelSize);
+  if (other && covering.exact) {
+    const bool known = std::any_of(fallbacks_.begin(), fallbacks_.end(), [&](const ResolvedFont& f) {
+      return f.path == covering.path && f.index == covering.index;
+    });
+    if (!known) fallbacks_.push_back(covering);
+  }
+  if (!other || !covering.exact) {
+    // Named once per character, so a label shown every frame does not flood the log.
+    std::string names;
+    for (char32_t c : other ? missingGlyphs(other, text) : missing) {
+      if (!reportedMissing_.insert(c).second) continue;
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+      names += names.empty() ? hex : std::string(" ") + hex;
+    }
+    if (!names.empty()) log::warning("Font: no installed font has a glyph for " + names);
+  }
+  return other ? other : font;
 }
 
 char32_t FontCache::nextCodePoint(std::string_view s, size_t& i) {

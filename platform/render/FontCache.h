@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "platform/render/FontResolver.h"
 #include "platform/ui/DrawItem.h"
@@ -31,6 +32,15 @@ class FontCache {
   // The font at an em size in pixels (clamped to 1..600), or null when no font can be opened
   // (logged once per family).
   TTF_Font* get(const std::string& family, ui::FontStyle style, int pixelSize);
+  // The font to draw `text` with: `family`'s when it has a glyph for every character of the
+  // text, else one of the installed fonts that has them (Chinese and Japanese in a label made
+  // for Arial: a CJK font), so no character shows as a box. One font for the whole text keeps
+  // its letters of one design and its measure the same as its picture. Characters that no
+  // installed font has are logged once each and left to `family`'s own missing-glyph box.
+  TTF_Font* getFor(const std::string& family, ui::FontStyle style, int pixelSize, std::string_view text);
+  // The characters of `text` that `font` has no glyph for, each once, in order of first use;
+  // white space and control characters need none.
+  static std::u32string missingGlyphs(TTF_Font* font, std::string_view text);
 
   FontResolver& resolver() { return resolver_; }
 
@@ -46,11 +56,14 @@ class FontCache {
     void operator()(TTF_Font* font) const;
   };
   using Key = std::tuple<std::string, int, int, int>;  // path, face index, size, synthetic style
+  TTF_Font* open(const ResolvedFont& resolved, ui::FontStyle style, int pixelSize);
 
   bool ttfReady_ = false;
   FontResolver resolver_;
   std::map<Key, std::unique_ptr<TTF_Font, FontDeleter>> fonts_;
   std::set<std::string> reported_;
+  std::set<char32_t> reportedMissing_;
+  std::vector<ResolvedFont> fallbacks_;  // fonts getFor has fallen back to, tried first
 };
 
 }  // namespace qv::render

@@ -81,6 +81,77 @@ const ResolvedFont& FontResolver::resolve(const std::string& family, ui::FontSty
   return cache_.emplace(key, std::move(font)).first->second;
 }
 
+const ResolvedFont& FontResolver::resolveCovering(const std::u32string& chars, ui::FontStyle style) {
+  const auto key = std::make_pair(chars, static_cast<int>(style));
+  auto it = covering_.find(key);
+  if (it != covering_.end()) return it->second;
+  return covering_.emplace(key, queryCovering(chars, style)).first->second;
+}
+
+ResolvedFont FontResolver::queryCovering(const std::u32string& chars, ui::FontStyle style) const {
+  ResolvedFont out;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  if (!pattern || !wanted) {
+    if (pattern) FcPatternDestroy(pattern);
+    if (wanted) FcCharSetDestroy(wanted);
+    return out;
+  }
+  for (char32_t c : chars) FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  const bool wantBold = style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic;
+  const bool wantItalic = style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic;
+  FcPatternAddInteger(pattern, FC_WEIGHT, wantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  // fontconfig sorts every font by closeness; the sort weighs coverage, but a family close to
+  // sans-serif can still come before one that has the characters, so each is checked here.
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  FcPattern* best = nullptr;
+  FcChar32 bestCount = 0;
+  const FcChar32 need = FcCharSetCount(wanted);
+  for (int i = 0; sorted && i < sorted->nfont; ++i) {
+    FcPattern* candidate = sorted->fonts[i];
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+    FcCharSet* has = nullptr;
+    if (FcPatternGetCharSet(candidate, FC_CHARSET, 0, &has) != FcResultMatch || !has) continue;
+    const FcChar32 covered = FcCharSetIntersectCount(wanted, has);
+    if (covered > bestCount) {
+      best = candidate;
+      bestCount = covered;
+    }
+    if (covered == need) break;
+  }
+  if (best) {
+    FcChar8* file = nullptr;
+    FcChar8* family = nullptr;
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    if (FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch && file) out.path = reinterpret_cast<const char*>(file);
+    if (FcPatternGetString(best, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+      out.family = reinterpret_cast<const char*>(family);
+    }
+    FcPatternGetInteger(best, FC_INDEX, 0, &index);
+    FcPatternGetInteger(best, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(best, FC_SLANT, 0, &slant);
+    out.index = index;
+    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    out.italic = slant != FC_SLANT_ROMAN;
+    out.exact = bestCount == need;
+    std::error_code ec;
+    if (!out.path.empty() && !std::filesystem::exists(out.path, ec)) out.path.clear();
+  }
+  if (sorted) FcFontSetDestroy(sorted);
+  FcCharSetDestroy(wanted);
+  FcPatternDestroy(pattern);
+  return out;
+}
+
 ResolvedFont FontResolver::query(const std::string& family, ui::FontStyle style) const {
   ResolvedFont out;
   FcPattern* pattern = FcPatternCreate();

@@ -32,6 +32,11 @@ class FontResolver {
   FontResolver& operator=(const FontResolver&) = delete;
 
   const ResolvedFont& resolve(const std::string& family, ui::FontStyle style = ui::FontStyle::Normal);
+  // A font with a glyph for every one of `chars`, in the style asked for where there is one:
+  // the first of fontconfig's sans-serif fallback order that covers them all, else the one
+  // that covers the most (`exact` tells which). `path` is empty when no installed font has any
+  // of them. Cached.
+  const ResolvedFont& resolveCovering(const std::u32string& chars, ui::FontStyle style = ui::FontStyle::Normal);
 
   // Whether `returned` is the family asked for or a metric-compatible stand-in for it
   // (case-insensitive).
@@ -39,9 +44,11 @@ class FontResolver {
 
  private:
   ResolvedFont query(const std::string& family, ui::FontStyle style) const;
+  ResolvedFont queryCovering(const std::u32string& chars, ui::FontStyle style) const;
 
   static int users_;  // live resolvers (main thread only)
   std::map<std::pair<std::string, int>, ResolvedFont> cache_;
+  std::map<std::pair<std::u32string, int>, ResolvedFont> covering_;
 };
 
 }  // namespace qv::render

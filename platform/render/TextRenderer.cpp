@@ -65,7 +65,8 @@ SDL_Surface* TextRenderer::renderSurface(const ui::DrawItem& label, float scale,
   if (label.text.empty() || scale <= 0) return nullptr;
   const int pixelSize =
       std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale)));
-  TTF_Font* font = fonts_->get(label.font, label.fontStyle, pixelSize);
+  // A font that has every glyph of the text (a CJK font for Japanese in an Arial label).
+  TTF_Font* font = fonts_->getFor(label.font, label.fontStyle, pixelSize, label.text);
   if (!font) return nullptr;
   const float spacing = label.spacingX * scale;
   const auto width = [&](std::string_view s) { return FontCache::lineWidth(font, s, spacing); };

@@ -6,7 +6,8 @@ namespace qv::render {
 
 Vec2 TtfTextMeasurer::measure(const std::string& text, const std::string& font, int size, ui::FontStyle style,
                               float spacingX) const {
-  TTF_Font* ttf = fonts_->get(font, style, size);
+  // Measured with the font the text is drawn with, which may be a fallback with its glyphs.
+  TTF_Font* ttf = fonts_->getFor(font, style, size, text);
   if (!ttf) return estimate_.measure(text, font, size, style, spacingX);
   return {FontCache::lineWidth(ttf, text, spacingX), static_cast<float>(TTF_FontHeight(ttf))};
 }

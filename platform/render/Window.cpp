@@ -1,6 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   }
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int width = options.width > 0 ? options.width : 540;
   int height = options.height > 0 ? options.height : 960;
@@ -109,7 +111,39 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   }
   // The window is a touch screen stand-in: no text editing unless the overlay asks for it.
   SDL_StopTextInput();
-  return std::unique_ptr<Window>(new Window(window, renderer));
+  auto opened = std::unique_ptr<Window>(new Window(window, renderer));
+  // The size to come back to when a window opened on the whole display leaves it.
+  opened->windowedWidth_ = width;
+  opened->windowedHeight_ = height;
+  if (!options.icon.empty()) opened->setIcon(options.icon);
+  return opened;
+}
+
+bool Window::setFullscreen(bool on) {
+  if (on && !fullscreen()) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+  // The desktop's own size: no video mode change, so leaving is instant and nothing flickers.
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    log::warning(std::string("Window: cannot ") + (on ? "enter" : "leave") + " full screen: " + SDL_GetError());
+    return false;
+  }
+  // Without a window manager (or with one that leaves it to the program) nothing gives the
+  // window its size back: ask for it.
+  if (!on && windowedWidth_ > 0 && windowedHeight_ > 0) SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+  return true;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool Window::setIcon(const std::filesystem::path& png) {
+  SDL_Surface* icon = IMG_Load(png.c_str());
+  if (!icon) {
+    log::warning("Window: no window icon: cannot read " + png.string() + ": " + IMG_GetError());
+    return false;
+  }
+  // SDL copies the pixels into the window manager's property.
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+  return true;
 }
 
 Window::~Window() {
@@ -152,7 +186,7 @@ void Window::releaseAll(Input& input) {
     input.pushPointer({PointerEvent::Kind::Up, {lastX_, lastY_}});
     pointerDown_ = false;
   }
-  for (int k : keysDown_) input.pushKey(static_cast<Key>(k), false);
+  for (int k : keysDown_) input.cancelKey(static_cast<Key>(k));
   keysDown_.clear();
 }
 

@@ -42,6 +42,11 @@ struct WindowOptions {
   // OpenGL emulated on the processor (Mesa's llvmpipe, as under Xvfb) is slower than SDL's
   // software renderer with baked sprites; use the latter unless SDL_RENDER_DRIVER names one.
   bool avoidEmulatedGl = true;
+  // Opens covering the whole display (the desktop's own size, no mode change).
+  bool fullscreen = false;
+  // The picture (PNG) the window manager shows for the window (task bar, switcher); none
+  // when empty. One that cannot be read is logged and the window opens without it.
+  std::filesystem::path icon;
 };
 
 // Sees every SDL event before the window translates it; returns true to keep it from the
@@ -85,6 +90,11 @@ class Window {
   int width() const;
   int height() const;
   std::string rendererName() const;
+  // Covering the whole display, or back to the window it was; false when SDL refused (logged).
+  bool setFullscreen(bool on);
+  bool fullscreen() const;
+  // The icon the window manager shows; false (logged) when the file cannot be read.
+  bool setIcon(const std::filesystem::path& png);
   SDL_Window* sdlWindow() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
 
@@ -99,6 +109,7 @@ class Window {
   bool pointerDown_ = false;
   float lastX_ = 0, lastY_ = 0;
   std::set<int> keysDown_;
+  int windowedWidth_ = 0, windowedHeight_ = 0;  // the size before full screen
 };
 
 }  // namespace qv::render

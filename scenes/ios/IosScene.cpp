@@ -222,11 +222,12 @@ qv::Object* buildOneShots(ScreenBuilder& b, qv::Object* uiRoot) {
     b.touchable(shot);
     shot->addComponent<qv::AudioSource>();
     shot->addComponent<fxB>();
-    shot->addComponent<KeyboardKeySet>(kShotKeys[static_cast<size_t>(i)].key);
+    const KeyBinding& key = kShotKeys[static_cast<size_t>(i)];
+    if (key.caption) shot->addComponent<KeyboardKeySet>(key.key);
     b.caption("number", shot, box.sub(0, box.h / 2 - 40, box.w, 64), std::to_string(i + 1), 56, kText,
               kDepthText);
-    b.label("key", shot, box.sub(0, box.h - 64, box.w, 30), kShotKeys[static_cast<size_t>(i)].caption, 24,
-            kMuted, kDepthText, true)
+    b.label("key", shot, box.sub(0, box.h - 64, box.w, 30), key.caption ? key.caption : "", 24, kMuted,
+            kDepthText, true)
         ->object()
         .addComponent<keyLabelScr>();
     auto* looks = shot->addComponent<ShotLook>();

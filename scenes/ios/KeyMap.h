@@ -12,7 +12,7 @@ namespace qv::scenes {
 
 struct KeyBinding {
   qv::Key key;
-  const char* caption;
+  const char* caption;  // null: the control has no key
 };
 
 inline constexpr int kPadRows = 7;
@@ -61,7 +61,7 @@ inline const std::array<KeyBinding, kOneShots> kShotKeys = {{
     {Key::F8, "F8"},
     {Key::F9, "F9"},
     {Key::F10, "F10"},
-    {Key::F11, "F11"},
+    {Key::F11, nullptr},  // F11 is the desktop's full-screen key: one-shot 11 has no key
     {Key::F12, "F12"},
 }};
 

@@ -15,6 +15,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 #include "tests/harness/TempDir.h"
+#include "tests/harness/TestPaths.h"
 
 namespace qv::desktop {
 namespace {
@@ -22,8 +23,7 @@ namespace {
 struct ServicesRun {
   explicit ServicesRun(std::optional<uint32_t> seed) {
     options.dataDir = data.path();
-    const char* assets = std::getenv("QUORVEL_ASSETS");
-    options.assetsDir = assets ? assets : "";
+    options.assetsDir = test::assetsDir();
     options.seed = seed;
     listener = log::addListener([this](log::Level, const std::string& m) { lines.push_back(m); });
     services = std::make_unique<AppServices>(options, true);

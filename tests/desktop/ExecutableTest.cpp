@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "tests/desktop/RunProgram.h"
 #include "tests/harness/TempDir.h"
 #include "tests/platform/net/LoopbackServer.h"
+#include "tests/harness/TestPaths.h"
 
 namespace qv::test {
 namespace {
@@ -19,6 +21,21 @@ TEST(Executable, HeadlessRunQuitsAfterTheGivenSeconds) {
   TempDir data;
   auto r = runProgram({quorvelPath(), "--headless", "--seconds", "0.5", "--data-dir", data.path().string()});
   EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// Ctrl+Q quits as the desktop's programs do, in a headless run as in a window, however long
+// the run was meant to last.
+TEST(Executable, CtrlQQuits) {
+  TempDir data;
+  auto script = data.path() / "quit.txt";
+  std::ofstream(script) << "0.6 key Ctrl down\n0.7 key Q down\n";
+  const auto started = std::chrono::steady_clock::now();
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "60", "--script", script.string(), "--data-dir",
+                       data.path().string()});
+  const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("quitting on Ctrl+Q"), std::string::npos) << r.output;
+  EXPECT_LT(spent, 30) << "the run went on to its --seconds";
 }
 
 // The start scene's wait decodes the stored preset; the main screen says once when its first
@@ -157,9 +174,7 @@ TEST(Executable, AMicFileIsTheMicrophoneOfAMicrophonePad) {
 }
 
 TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack) {
-  const char* assets = std::getenv("QUORVEL_ASSETS");
-  ASSERT_NE(assets, nullptr);
-  auto good = runProgram({quorvelPath(), "--check-pack", assets});
+  auto good = runProgram({quorvelPath(), "--check-pack", assetsDir().string()});
   EXPECT_EQ(good.exitCode, 0) << good.output;
   EXPECT_NE(good.output.find(" is good: 6 presets, 324 clips, 0 warnings"), std::string::npos) << good.output;
 

@@ -6,15 +6,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "tests/harness/TestPaths.h"
 
 extern char** environ;
 
 namespace qv::test {
 
-std::string quorvelPath() {
-  const char* dir = std::getenv("QUORVEL_BUILD_DIR");
-  return std::string(dir ? dir : ".") + "/quorvel";
-}
+std::string quorvelPath() { return (buildDir() / "quorvel").string(); }
 
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   ProgramResult result;

@@ -159,6 +159,32 @@ TEST(Window, OpensPortraitWithinTheDisplayOrAtTheSizeAskedFor) {
   }
 }
 
+// F11 puts the window on the whole screen and back; the choice is stored as "fullscreen" and
+// the next start opens as the last one was left. The window carries the app's icon.
+TEST(Window, F11SwitchesFullScreenAndTheNextStartOpensAsItWasLeft) {
+  TempDir dir;
+  auto script = dir.path() / "f11.txt";
+  std::ofstream(script) << "0.3 key F11 down\n0.35 key F11 up\n";
+  auto shot = dir.path() / "shot.png";
+  const auto run = [&](bool pressF11) {
+    std::vector<std::string> args{"--seconds", "1", "--screenshot", shot.string(), "--data-dir", dir.path().string()};
+    if (pressF11) args.insert(args.end(), {"--script", script.string()});
+    auto r = runInWindow(args, "1280x1024");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("no window icon"), std::string::npos) << r.output;
+    return pictureSize(shot);
+  };
+  struct Step {
+    bool pressF11;
+    PictureSize want;
+  };
+  for (const Step& step : {Step{true, {1280, 1024}}, Step{false, {1280, 1024}}, Step{true, {540, 960}}}) {
+    const PictureSize got = run(step.pressF11);
+    EXPECT_EQ(got.w, step.want.w) << (step.pressF11 ? "F11" : "restart");
+    EXPECT_EQ(got.h, step.want.h) << (step.pressF11 ? "F11" : "restart");
+  }
+}
+
 TEST(Window, TheInterfaceTreeIsWrittenFromAWindowedRunToo) {
   TempDir dir;
   auto dump = dir.path() / "ui.json";

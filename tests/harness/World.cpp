@@ -9,19 +9,15 @@
 #include "platform/ui/ObjectPath.h"
 #include "platform/ui/UiRoot.h"
 #include "tests/harness/WorldAudio.h"
+#include "tests/harness/TestPaths.h"
 
 namespace qv::test {
 namespace {
 
-std::filesystem::path defaultAssets() {
-  const char* env = std::getenv("QUORVEL_ASSETS");
-  return env ? std::filesystem::path(env) : std::filesystem::path();
-}
-
 }  // namespace
 
 World::World(WorldOptions options) : options_(std::move(options)) {
-  if (options_.assets.empty()) options_.assets = defaultAssets();
+  if (options_.assets.empty()) options_.assets = assetsDir();
   if (options_.dataDir.empty()) {
     temp_ = std::make_unique<TempDir>("quorvel-world");
     dataDir_ = temp_->path();

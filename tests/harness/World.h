@@ -26,7 +26,7 @@ class AudioEngine;
 namespace qv::test {
 
 struct WorldOptions {
-  std::filesystem::path assets;   // default: $QUORVEL_ASSETS
+  std::filesystem::path assets;   // default: the build's assets (TestPaths)
   std::filesystem::path dataDir;  // default: a fresh temporary folder
   bool audio = true;              // an AudioEngine on the offline device
   int sampleRate = 44100;

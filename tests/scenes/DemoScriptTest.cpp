@@ -14,6 +14,7 @@
 #include "platform/ui/InputScript.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
+#include "tests/harness/TestPaths.h"
 
 namespace {
 
@@ -37,10 +38,8 @@ double highBand(const std::vector<float>& stereo) {
 }
 
 TEST(DemoScript, PlaysThroughTheMainSceneWithEveryLoopInPhase) {
-  const char* source = std::getenv("QUORVEL_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
   qv::ui::InputScript script;
-  ASSERT_TRUE(script.loadFile(std::filesystem::path(source) / "examples" / "demo.txt")) << script.error();
+  ASSERT_TRUE(script.loadFile(qv::test::sourceDir() / "examples" / "demo.txt")) << script.error();
 
   qv::test::WorldOptions o;
   o.registerScenes = qv::scenes::registerAppScenes;

@@ -17,6 +17,7 @@
 #include "platform/ui/Widget.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
+#include "tests/harness/TestPaths.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ TEST(MainScreen, DrawsLitPadsInTheirGroupColourAndOffPadsDark) {
   root->collectDrawList(items);
   shot.renderer->render(items);
   shot.target->flush();
-  const char* build = std::getenv("QUORVEL_BUILD_DIR");
-  std::filesystem::path file = std::filesystem::path(build ? build : ".") / "main-screen.png";
+  std::filesystem::path file = qv::test::buildDir() / "main-screen.png";
   EXPECT_TRUE(shot.target->savePng(file));
   EXPECT_EQ(shot.renderer->lastFrame().missing, 0);
 
@@ -116,9 +116,8 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
       root->collectDrawList(items);
       shot.renderer->render(items);
       shot.target->flush();
-      const char* build = std::getenv("QUORVEL_BUILD_DIR");
       const std::string file = std::string("main-") + view.name + "-" + size.name + ".png";
-      EXPECT_TRUE(shot.target->savePng(std::filesystem::path(build ? build : ".") / file));
+      EXPECT_TRUE(shot.target->savePng(qv::test::buildDir() / file));
       EXPECT_EQ(shot.renderer->lastFrame().missing, 0) << file;
       for (const char* name : {"RandomButton", "ResetButton", "LoopReset", "ButtonLowPass", "ButtonHiPass",
                                "ButtonDelay", "ButtonReverb", "ReverseTab", "EffectsTab", "ShotsTab",

@@ -14,6 +14,7 @@
 #include "platform/ui/UiRoot.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
+#include "tests/harness/TestPaths.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ void drawMainScreenIn(const char* systemLanguage, const char* pictureName) {
   root->collectDrawList(items);
   renderer->render(items);
   target->flush();
-  const char* build = std::getenv("QUORVEL_BUILD_DIR");
-  EXPECT_TRUE(target->savePng(std::filesystem::path(build ? build : ".") / pictureName));
+  EXPECT_TRUE(target->savePng(qv::test::buildDir() / pictureName));
   EXPECT_EQ(renderer->lastFrame().missing, 0);
 
   std::vector<UILocalize*> labels = w.runtime().findComponents<UILocalize>();

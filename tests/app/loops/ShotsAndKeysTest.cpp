@@ -91,6 +91,65 @@ TEST(Keys, EdgesGiveExactlyOnePressAndOneRelease) {
   }
 }
 
+// Desktop conventions: Control with a letter or digit is a shortcut (Ctrl+Q quits), and a
+// modifier key bound to a control acts when it is let go, only if it was pressed on its own.
+TEST(Keys, ControlShortcutsPlayNothingAndModifiersActOnARelease) {
+  using qv::Key;
+  enum Edge { Up, Down, Cancel };
+  struct Frame {
+    std::vector<std::pair<Key, Edge>> edges;
+  };
+  struct ModifierCase {
+    const char* name;
+    Key watched;
+    std::vector<Frame> frames;
+    int presses, releases;
+  };
+  const std::vector<ModifierCase> cases = {
+      {"Ctrl+Q", Key::Q, {{{{Key::LeftControl, Down}}}, {{{Key::Q, Down}}}, {{{Key::Q, Up}}}, {{{Key::LeftControl, Up}}}}, 0, 0},
+      {"Right Ctrl+1", Key::Alpha1, {{{{Key::RightControl, Down}}}, {{{Key::Alpha1, Down}, {Key::Alpha1, Up}}}}, 0, 0},
+      {"Ctrl and Q in one frame", Key::Q, {{{{Key::LeftControl, Down}, {Key::Q, Down}}}, {{{Key::Q, Up}}}}, 0, 0},
+      {"Q held before Ctrl", Key::Q, {{{{Key::Q, Down}}}, {{{Key::LeftControl, Down}}}, {{{Key::Q, Up}}}}, 1, 1},
+      {"Shift+A still plays", Key::A, {{{{Key::LeftShift, Down}}}, {{{Key::A, Down}}}}, 1, 0},
+      {"Ctrl+F1 still plays", Key::F1, {{{{Key::LeftControl, Down}}}, {{{Key::F1, Down}}}}, 1, 0},
+      {"a modifier held", Key::LeftControl, {{{{Key::LeftControl, Down}}}, {}}, 0, 0},
+      {"a modifier tapped", Key::LeftControl, {{{{Key::LeftControl, Down}}}, {{{Key::LeftControl, Up}}}}, 1, 1},
+      {"Right Alt tapped in one frame", Key::RightAlt, {{{{Key::RightAlt, Down}, {Key::RightAlt, Up}}}}, 1, 1},
+      {"a modifier with a letter", Key::LeftControl,
+       {{{{Key::LeftControl, Down}}}, {{{Key::Q, Down}}}, {{{Key::Q, Up}}}, {{{Key::LeftControl, Up}}}}, 0, 0},
+      {"a modifier with another modifier", Key::LeftShift,
+       {{{{Key::LeftShift, Down}}}, {{{Key::LeftAlt, Down}, {Key::LeftAlt, Up}}}, {{{Key::LeftShift, Up}}}}, 0, 0},
+      {"a letter held from before", Key::LeftAlt,
+       {{{{Key::A, Down}}}, {{{Key::LeftAlt, Down}}}, {{{Key::LeftAlt, Up}}}}, 1, 1},
+      {"released by a lost focus", Key::LeftAlt, {{{{Key::LeftAlt, Down}}}, {{{Key::LeftAlt, Cancel}}}}, 0, 0},
+      {"tapped again after a chord", Key::RightShift,
+       {{{{Key::RightShift, Down}}}, {{{Key::B, Down}}}, {{{Key::RightShift, Up}}}, {{{Key::RightShift, Down}}},
+        {{{Key::RightShift, Up}}}},
+       1, 1},
+  };
+  for (const auto& c : cases) {
+    qv::test::World w({.audio = false});
+    PressCounter* counter = nullptr;
+    w.build([&](qv::Runtime& rt) {
+      qv::Object* o = rt.createObject("Control");
+      counter = o->addComponent<PressCounter>();
+      o->addComponent<KeyboardKeySet>(c.watched);
+    });
+    for (const Frame& frame : c.frames) {
+      for (const auto& [key, edge] : frame.edges) {
+        if (edge == Cancel) {
+          w.runtime().input().cancelKey(key);
+        } else {
+          w.key(key, edge == Down);
+        }
+      }
+      w.frame();
+    }
+    EXPECT_EQ(counter->presses, c.presses) << c.name;
+    EXPECT_EQ(counter->releases, c.releases) << c.name;
+  }
+}
+
 TEST(Keys, DownAndUpInOneFrameStillReleases) {
   qv::test::World w({.audio = false});
   PressCounter* counter = nullptr;

@@ -80,3 +80,48 @@ TEST(FontCache, DecodesUtf8AndSurvivesBadBytes) {
 
 }  // namespace
 }  // namespace qv::render
+
+namespace qv::render {
+namespace {
+
+// Labels made for Arial show Japanese and Chinese (a MIDI status, a port list's "none"): the
+// whole text is drawn with an installed font that has the glyphs, and Latin text keeps its own.
+TEST(FontCache, TextWithGlyphsTheFamilyLacksIsDrawnWithAFontThatHasThem) {
+  testing::LogRecorder log;
+  FontCache fonts;
+  TtfTextMeasurer measurer(fonts);
+  TTF_Font* arial = fonts.get("Arial", ui::FontStyle::Normal, 24);
+  ASSERT_NE(arial, nullptr);
+  struct Case {
+    const char* text;
+    bool arialHasIt;
+  };
+  for (const Case& c : {Case{"None", true}, Case{"Нет", true}, Case{"なし", false}, Case{"MIDI はオフです", false},
+                        Case{"没有 MIDI 系统", false}, Case{"\xE2\x86\x90 \xE2\x86\x92", true}}) {
+    EXPECT_EQ(FontCache::missingGlyphs(arial, c.text).empty(), c.arialHasIt) << c.text;
+    TTF_Font* chosen = fonts.getFor("Arial", ui::FontStyle::Normal, 24, c.text);
+    ASSERT_NE(chosen, nullptr) << c.text;
+    EXPECT_TRUE(FontCache::missingGlyphs(chosen, c.text).empty()) << c.text;
+    EXPECT_EQ(chosen == arial, c.arialHasIt) << c.text;
+    // The text is measured with the font it is drawn with.
+    EXPECT_FLOAT_EQ(measurer.measure(c.text, "Arial", 24, ui::FontStyle::Normal, 0).x,
+                    FontCache::lineWidth(chosen, c.text, 0))
+        << c.text;
+  }
+  EXPECT_EQ(log.count("Font:"), 0);
+}
+
+TEST(FontCache, ACharacterNoFontHasIsNamedOnceAndTheFamilysOwnFontStays) {
+  testing::LogRecorder log;
+  FontCache fonts;
+  TTF_Font* arial = fonts.get("Arial", ui::FontStyle::Normal, 24);
+  const std::string privateUse = "A\xF3\xBF\xBF\xBD";  // U+FFFFD, in no font
+  EXPECT_EQ(fonts.getFor("Arial", ui::FontStyle::Normal, 24, privateUse), arial);
+  fonts.getFor("Arial", ui::FontStyle::Normal, 30, privateUse);
+  EXPECT_EQ(log.count("no installed font has a glyph for U+FFFFD"), 1);
+  // White space and line breaks need no glyph.
+  EXPECT_TRUE(FontCache::missingGlyphs(arial, "a b\nc\t\xC2\xA0" "d").empty());
+}
+
+}  // namespace
+}  // namespace qv::render

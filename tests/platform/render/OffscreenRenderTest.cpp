@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <string>
 
 #include "platform/render/AtlasCatalog.h"
 #include "platform/render/PngWriter.h"
@@ -219,7 +222,9 @@ TEST_P(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
   SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_FillRect(blue, nullptr, 0xFF0000FFu);
   ASSERT_TRUE(renderer->textures().registerSurface("made", blue));
-  const auto file = std::filesystem::temp_directory_path() / "quorvel-render-texture.png";
+  // Per process: the baked and the general case run at the same time as tests of their own.
+  const auto file =
+      std::filesystem::temp_directory_path() / ("quorvel-render-texture-" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(PngWriter::save(blue, file));
   SDL_FreeSurface(blue);
 
@@ -240,7 +245,8 @@ TEST_P(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
 
 TEST_P(OffscreenRender, SavesThePictureAsPng) {
   draw({itemAt(DrawKind::Rect, 0, 0, 1080, 960, Color::hex(0x20C0A0))});
-  const auto file = std::filesystem::temp_directory_path() / "quorvel-render-shot" / "shot.png";
+  const auto file =
+      std::filesystem::temp_directory_path() / ("quorvel-render-shot-" + std::to_string(::getpid())) / "shot.png";
   ASSERT_TRUE(target->savePng(file));
   SDL_Surface* back = IMG_Load(file.string().c_str());
   ASSERT_NE(back, nullptr);

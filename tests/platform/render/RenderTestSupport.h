@@ -12,13 +12,11 @@
 #include "platform/log/Log.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Renderer.h"
+#include "tests/harness/TestPaths.h"
 
 namespace qv::render::testing {
 
-inline std::filesystem::path assetsDir() {
-  const char* dir = std::getenv("QUORVEL_ASSETS");
-  return dir ? std::filesystem::path(dir) : std::filesystem::path("assets");
-}
+inline std::filesystem::path assetsDir() { return qv::test::assetsDir(); }
 
 class LogRecorder {
  public:

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -94,7 +96,7 @@ TEST(AtlasBuilder, BleedsColourIntoTransparencyAndExtrudesEdges) {
 // The whole tool on two tiny drawings, through the real rasteriser, read back by the renderer's
 // own table reader.
 TEST(AtlasBuilder, WritesAnAtlasTheRendererReads) {
-  const auto dir = std::filesystem::temp_directory_path() / "quorvel-atlas-test";
+  const auto dir = std::filesystem::temp_directory_path() / ("quorvel-atlas-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "art");
   std::ofstream(dir / "art" / "box.svg")

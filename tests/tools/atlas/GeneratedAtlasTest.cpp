@@ -9,13 +9,13 @@
 #include <filesystem>
 
 #include "platform/render/AtlasIndex.h"
+#include "tests/harness/TestPaths.h"
 
 namespace qv::render {
 namespace {
 
 std::filesystem::path atlasDir() {
-  const char* assets = std::getenv("QUORVEL_ASSETS");
-  return std::filesystem::path(assets ? assets : "assets") / "atlas";
+  return qv::test::assetsDir() / "atlas";
 }
 
 AtlasIndex loadOrFail(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include "tests/harness/TestPaths.h"
 
 namespace qv::soundgen::test {
 
@@ -15,10 +16,7 @@ const Window kGroupWindows[7] = {{-23.0, -19.0}, {-25.0, -21.0}, {-27.0, -23.0},
                                  {-28.0, -24.0}, {-29.0, -25.0}, {-28.0, -24.0}};
 const char* const kGroupNames[7] = {"beat", "bass", "lead", "pad", "fx", "perc", "vox"};
 
-std::string assetsDir() {
-  const char* dir = std::getenv("QUORVEL_ASSETS");
-  return dir != nullptr ? dir : "assets";
-}
+std::string assetsDir() { return qv::test::assetsDir().string(); }
 
 nlohmann::json loadManifest() {
   std::ifstream in(assetsDir() + "/presets.json");
