@@ -22,6 +22,7 @@
 
 #include "app/localization/ILanguageParser.h"
 #include "app/localization/ILocalizator.h"
+#include "app/localization/KeyIndex.h"
 #include "app/localization/KeyWord.h"
 #include "app/localization/LanguageChangedEvent.h"
 #include "platform/engine/Component.h"
@@ -120,9 +121,13 @@ class Localizator : public qv::Component, public ILocalizator {
   std::vector<std::string> languages;
   std::vector<std::string> keys;
   bool keysBuilt_ = false;
-  // GetWord initializes an empty service at most once per lookup: a label's handler that looks
-  // its word up again while that initialization raises the event must not start another.
+  // GetWord initializes a service that never was (once, however many lookups come): a label's
+  // handler that looks its word up again while that initialization raises the event must not
+  // start another.
   bool initInLookup_ = false;
+  // Lookups by key without a walk through the list (see KeyIndex).
+  KeyIndex wordIndex_;
+  KeyIndex keyIndex_;
   TextSource source_;
   std::optional<std::string> fixedSystemLanguage_;  // instead of the runtime's (tests, fuzzing)
   const qv::Application* app_ = nullptr;

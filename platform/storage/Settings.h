@@ -12,6 +12,9 @@
 //   instance of the app) logs an error once; values stay in memory and failed changes are
 //   written again with the next change, save() or the destructor. A locked file costs a write
 //   a few milliseconds, never a stalled frame.
+// - At exit (the destructor) changes that still are not in the file get two more tries with a
+//   longer wait; what is lost after them is logged as an error with its count, and so are the
+//   changes of a run on a file that could never be written.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +75,8 @@ class Settings {
   void persist(const std::string& key);
   void writeFailed();
   bool catchUp();
+  std::size_t waiting() const;
+  static std::string changes(std::size_t n);
 
   std::filesystem::path file_;
   std::unique_ptr<SettingsDatabase> db_;
@@ -81,6 +86,10 @@ class Settings {
   std::unordered_set<std::string> pending_;
   bool clearPending_ = false;
   bool failing_ = false;
+  // Keys changed while the file could not be written at all (read-only, or no file), and
+  // whether a deleteAll() was among the changes.
+  std::unordered_set<std::string> unstored_;
+  bool unstoredClear_ = false;
   std::uint64_t revision_ = 0;
 };
 

@@ -173,10 +173,23 @@ TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack)
   EXPECT_EQ(bad.exitCode, 1) << bad.output;
   for (const std::string& line : std::vector<std::string>{
            manifest + ":", "error: no such file in the pack: Audio/gone.flac\n",
-        "error: \"bars\" must be a whole number of bars (1 to 1024)\n", pack.file("Audio/vox2.flac").string() + ": error: ",
+        "error: \"bars\" must be a whole number of bars (1 to 64), not \"four\"\n", pack.file("Audio/vox2.flac").string() + ": error: ",
         "sound pack " + pack.folder().string() + ": 3 errors, 0 warnings\n"}) {
     EXPECT_NE(bad.output.find(line), std::string::npos) << line << " in\n" << bad.output;
   }
+  // A number no double holds used to end both the check and the app on an uncaught exception.
+  std::string text = pack.manifest.dump(2);
+  text.replace(text.find("\"bars\": \"four\""), 14, "\"bars\": 1e999");
+  pack.writeText(text);
+  auto overflow = runProgram({quorvelPath(), "--check-pack", pack.folder().string()});
+  EXPECT_EQ(overflow.exitCode, 1) << overflow.output;
+  EXPECT_NE(overflow.output.find("error: not valid JSON: \"bars\": 1e999 is out of range"), std::string::npos)
+      << overflow.output;
+  TempDir data;
+  auto played = runProgram({quorvelPath(), "--headless", "--seconds", "1", "--data-dir", data.path().string(), "--pack",
+                            pack.folder().string()});
+  EXPECT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_NE(played.output.find("playing the built-in sounds"), std::string::npos) << played.output;
   auto missing = runProgram({quorvelPath(), "--check-pack", (pack.folder() / "nowhere").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("nowhere: error: no such folder"), std::string::npos) << missing.output;
