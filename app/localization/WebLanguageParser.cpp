@@ -71,7 +71,7 @@ void WebLanguageParser::LoadLocalization(const std::string& lang, bool isDefault
     }
     target.push_back(std::move(*entry));
   }
-  if (skipped > 0) {
+  if (skipped > 0 && service.FirstReportOf("Languages/" + loaded + ".txt")) {
     qv::log::error("Incorrect file format! Languages/" + loaded + ".txt line " + std::to_string(firstBad) + ": \"" +
                    qv::log::printable(firstBadText, 80) + "\" (" + std::to_string(skipped) +
                    (skipped == 1 ? " line" : " lines") + " without a key and a word skipped, " +

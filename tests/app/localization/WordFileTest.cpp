@@ -71,7 +71,7 @@ TEST(WordFile, AServiceLeftWithoutWordsDoesNotLoadAgainOnEveryLookup) {
   LocalizationWorld w({{"Languages.txt", "EN\n"}, {"Languages/EN.txt", "nothing here\nnor here\n"}});
   Localizator* l = w.service(0, "English");
   for (int i = 0; i < 50; ++i) EXPECT_EQ(l->GetWord("rec"), "");
-  EXPECT_EQ(w.count("Incorrect file format"), 2) << "the default and the current list, once each";
+  EXPECT_EQ(w.count("Incorrect file format"), 1) << "the default and the current list read one file";
 }
 
 TEST(WordFile, MissingKeysAreFilledWithErrorInTheDefaultOrder) {
