@@ -280,7 +280,7 @@ bool WebRequest::start(const std::string& url) {
 bool WebRequest::startFile() {
   const std::string path = filePath(url_);
   if (path.empty()) {
-    fail("cannot read " + url_ + ": a file address names a path on this machine");
+    fail("cannot read " + url_ + ": not the address of a file on this machine (file:// and a full path)");
     return false;
   }
   file_ = std::make_shared<FileRead>();

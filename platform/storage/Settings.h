@@ -7,7 +7,8 @@
 // - Types are kept: reading a key as another type than it was written gives the default.
 // - Each set or delete is committed at once (WAL, synchronous=NORMAL: survives the app being
 //   killed; see SettingsDatabase.cpp).
-// - A corrupt or unreadable file is moved aside, an error is logged and the settings start
+// - A corrupt or unreadable file is moved aside and an error is logged; the settings that
+//   still read from it are saved into the fresh file (see SettingsSalvage), else they start
 //   empty. A file that cannot be written (read-only, full disk, or locked by another
 //   instance of the app) logs an error once; values stay in memory and failed changes are
 //   written again with the next change, save() or the destructor. A locked file costs a write
