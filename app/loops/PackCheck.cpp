@@ -237,21 +237,21 @@ class Checker {
     if (p.contains("bpm")) {
       if (!p["bpm"].is_number() || !pack_limits::bpmInRange(p["bpm"].get<double>()))
         error(ptr + "/bpm", "\"bpm\" must be a tempo of " + trim(pack_limits::kMinBpm) + " to " +
-                                trim(pack_limits::kMaxBpm) + " BPM, not " + p["bpm"].dump());
+                                trim(pack_limits::kMaxBpm) + " BPM, not " + shown(p["bpm"]));
       else
         plan.bpm = p["bpm"].get<double>();
     }
     if (p.contains("bars")) {
       if (!wholeIn(p["bars"], pack_limits::kMinBars, pack_limits::kMaxBars))
         error(ptr + "/bars", "\"bars\" must be a whole number of bars (" + std::to_string(pack_limits::kMinBars) +
-                                 " to " + std::to_string(pack_limits::kMaxBars) + "), not " + p["bars"].dump());
+                                 " to " + std::to_string(pack_limits::kMaxBars) + "), not " + shown(p["bars"]));
       else
         plan.bars = p["bars"].get<int>();
     }
     if (p.contains("frames") && !wholeIn(p["frames"], 1, pack_limits::kMaxFrames))
       error(ptr + "/frames", "\"frames\" must be a whole number of frames (1 to " +
                                  std::to_string(pack_limits::kMaxFrames) + ", what one clip may decode to), not " +
-                                 p["frames"].dump());
+                                 shown(p["frames"]));
     std::vector<std::string> progression;
     stringList(p, ptr, "progression", false, progression);
 
@@ -417,6 +417,14 @@ class Checker {
     if (total > Preset::kPresetSamples)
       error(plan.pointer, "its clips decode to " + mib(total) + ", more than the " + mib(Preset::kPresetSamples) +
                               " a preset may take");
+  }
+
+  // A value as the manifest has it, short enough for one line (and never throwing on a string
+  // that is not UTF-8).
+  static std::string shown(const json& v) {
+    std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
   }
 
   static bool wholeIn(const json& v, int64_t lo, int64_t hi) {

@@ -10,10 +10,9 @@
 // - Certificates of https addresses are always checked (peer and host name); there is no way
 //   to turn that off.
 // - Redirects are followed (at most 10), only to http and https addresses.
-// - file:// addresses are taken as the app builds them, "file://" + a path: characters that
-//   are not allowed in a URL (spaces, '#', '?', non-ASCII letters) are percent-encoded before
-//   libcurl sees them; an existing %XX escape is kept, so a path that literally contains
-//   "%20" is read as a space.
+// - file:// addresses are taken as the app builds them, "file://" + a path (spaces, '#', '?'
+//   and non-ASCII letters as they are); a %XX escape is decoded, so a path that literally
+//   contains "%20" is read as a space (filePath()). They never reach libcurl.
 // - A file address is read on a thread of the request's own, never on the caller's: poll()
 //   only looks whether it is done, so neither a slow disk nor a hundred MiB stall a frame, and
 //   progress() grows as the slices of a few MiB come in. Only a regular file is read: a named
