@@ -140,6 +140,10 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(std::unordered_map<std::stri
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return failed("cannot check the file");
   if (verdict != "ok") {
+    // The check gives one line per fault; the log keeps them on one.
+    for (char& c : verdict) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
     lastError_ = "integrity check failed: " + verdict;
     return Attempt::Corrupt;
   }
