@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 
 #include "app/loops/JsonLocator.h"
+#include "app/loops/PackInput.h"
 #include "app/loops/PackLimits.h"
 #include "app/loops/Preset.h"
 #include "app/loops/PresetManifest.h"
@@ -144,44 +144,12 @@ class Checker {
   void fileError(const std::string& file, const std::string& message) {
     report_.add({PackProblem::Level::Error, file, 0, 0, message});
   }
-  // Why `file` may not be used: it resolves (through links) outside the pack folder, or is no
-  // regular file. "" when it is fine.
-  std::string outside(const std::string& file) const {
-    std::error_code ec;
-    const fs::path real = fs::canonical(file, ec);
-    if (ec) return "cannot be resolved: " + ec.message();
-    auto [end, _] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
-    if (end != root_.end()) return "leads outside the pack folder (to " + real.string() + ")";
-    struct stat st {};
-    if (::stat(real.c_str(), &st) != 0) return "cannot be read";
-    if (S_ISDIR(st.st_mode)) return "is a folder, not a clip";
-    if (!S_ISREG(st.st_mode)) return std::string("is ") + qv::files::kindOf(st.st_mode) + ", not a regular file";
-    return "";
-  }
+  std::string outside(const std::string& file) const { return pack_input::pathProblem(root_, file); }
 
   void numberOutOfRange(const std::string& what) {
-    std::string literal;
-    if (size_t open = what.find('\''); open != std::string::npos) {
-      if (size_t close = what.find('\'', open + 1); close != std::string::npos)
-        literal = what.substr(open + 1, close - open - 1);
-    }
-    size_t offset = literal.empty() ? std::string::npos : text_.find(literal);
-    std::string message = "not valid JSON: the number " + (literal.empty() ? std::string("") : literal + " ") +
-                          "is out of range";
-    // The key the number belongs to, when it is the value of one: `"bpm": 1e999`.
-    if (offset != std::string::npos) {
-      size_t k = offset;
-      while (k > 0 && std::isspace(static_cast<unsigned char>(text_[k - 1]))) --k;
-      if (k > 0 && text_[k - 1] == ':') {
-        size_t close = text_.rfind('"', k - 1);
-        size_t open = close == std::string::npos || close == 0 ? std::string::npos : text_.rfind('"', close - 1);
-        if (open != std::string::npos && close - open - 1 <= 64)
-          message = "not valid JSON: \"" + text_.substr(open + 1, close - open - 1) + "\": " + literal +
-                    " is out of range";
-      }
-    }
-    TextPosition p = locator_->at(offset == std::string::npos ? 0 : offset);
-    report_.add({PackProblem::Level::Error, manifestFile_, p.line, p.column, message});
+    const pack_input::NumberFault fault = pack_input::numberOutOfRange(what, text_);
+    TextPosition p = locator_->at(fault.offset);
+    report_.add({PackProblem::Level::Error, manifestFile_, p.line, p.column, fault.message});
   }
 
   void at(PackProblem::Level level, const std::string& pointer, const std::string& message) {
