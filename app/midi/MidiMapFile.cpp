@@ -11,6 +11,12 @@ namespace midimap {
 
 MidiMap MidiMapFile::load() {
   std::error_code ec;
+  // A temporary file left by a run that was cut off (or by an older build on a full disk) is
+  // never the map: it goes.
+  std::filesystem::path stale = file_;
+  stale += ".tmp";
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(stale, ec)) && std::filesystem::remove(stale, ec))
+    qv::log::info("removed the unfinished " + stale.string());
   if (!std::filesystem::exists(file_, ec)) {
     MidiMap map = MidiMap::defaults();
     save(map);

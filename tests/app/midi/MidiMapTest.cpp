@@ -144,6 +144,10 @@ TEST(MidiMapFile, ASaveThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_FALSE(stored);
   EXPECT_FALSE(std::filesystem::exists(file.file().string() + ".tmp"));
   EXPECT_FALSE(std::filesystem::exists(file.file()));
+  // One left behind by an earlier run goes at the next load.
+  std::ofstream(file.file().string() + ".tmp");
+  file.load();
+  EXPECT_FALSE(std::filesystem::exists(file.file().string() + ".tmp"));
 }
 
 TEST(MidiMapFile, AnUnusableFileIsKeptAsideByteForByteAndTheDefaultTakesItsPlace) {
