@@ -17,6 +17,7 @@
 #include "desktop/QuitSignals.h"
 #include "desktop/ScriptDriver.h"
 #include "desktop/SceneList.h"
+#include "desktop/StartChecks.h"
 #include "desktop/SystemClipboard.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/log/Log.h"
@@ -70,6 +71,13 @@ bool AppHost::setUp() {
   if (offline && options_.seconds <= 0) {
     log::error("--out needs --seconds: how much of the session to render");
     return false;
+  }
+  StartChecks::makeAbsolute(options_);
+  for (const std::string& problem : {StartChecks::assetsProblem(options_.assetsDir), StartChecks::outputProblem(options_)}) {
+    if (!problem.empty()) {
+      log::error(problem);
+      return false;
+    }
   }
   if (options_.dataDir.empty() && !makeTemporaryDataDir()) return false;
   services_ = std::make_unique<AppServices>(options_, offline);

@@ -27,6 +27,9 @@ void QuitSignals::install() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal sends SIGHUP: the session is over, but a recording still has to end as
+  // a whole file that is listed, as for any other quit.
+  sigaction(SIGHUP, &action, nullptr);
   // A write past the file size limit then fails with EFBIG, which the recorder handles like a
   // full disk (the file ends valid), instead of the signal ending the app there and then.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -1,4 +1,4 @@
-// Ctrl-C (SIGINT) and SIGTERM end the app the way closing its window does: the handler only
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP (the terminal closed) end the app the way closing its window does: the handler only
 // sets a flag, and the frame loop, which reads it, quits normally, so a running recording is
 // finished and registered. A second signal while the app is still quitting ends it at once.
 // SIGXFSZ (a file size limit reached) is ignored, so the write fails and is handled.

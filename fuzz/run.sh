@@ -38,6 +38,17 @@ for manifest in build-asan/assets/presets.json build/assets/presets.json; do
   if [ -f "$manifest" ]; then cp "$manifest" "$seeds/manifest/"; break; fi
 done
 printf '{"presets": []}\n' >"$seeds/manifest/empty.json"
+# Sound packs: a manifest, a NUL, then the folder's entries (see fuzz/text/SoundPackFuzz.cpp).
+mkdir -p "$seeds"/pack
+pack_groups='{"group": "beat", "clips": ["Audio/a.wav"], "pads": ["Beat1"]}'
+for g in bass lead pad fx perc vox; do
+  pack_groups="$pack_groups, {\"group\": \"$g\", \"clips\": [\"Audio/b.wav\"], \"pads\": [\"P$g\"]}"
+done
+printf '{"presets": [{"name": "P", "bpm": 120, "bars": 1, "frames": 64, "groups": [%s], "shots": ["Audio/s.wav"]}], "demos": [{"name": "D", "path": "Audio/d.wav"}]}\0wav Audio/a.wav\nwav Audio/b.wav\nin Audio/s.wav\nout Audio/d.wav\n' \
+  "$pack_groups" >"$seeds/pack/good-and-links"
+printf '{"presets": [{"bpm": 1e-300, "bars": 65, "groups": [%s]}]}\0fifo Audio/a.wav\ndir Audio/b.wav\nloop Audio/s.wav\n' \
+  "$pack_groups" >"$seeds/pack/hostile"
+printf '{"presets": [{"bpm": 1e999}]}\0junk Audio/a.wav\n' >"$seeds/pack/overflow"
 # The shipped word files and table, when the main build has made them, and a small one of each.
 for words in build-asan/assets build/assets; do
   if [ -d "$words/Languages" ]; then
@@ -80,6 +91,7 @@ run import_check "$tree/fuzz/audio/import_check_fuzz" "$seeds/audio"
 run input_script "$tree/fuzz/text/InputScript_fuzz" "$seeds/script"
 run localization "$tree/fuzz/text/Localization_fuzz" "$seeds/table"
 run preset_manifest "$tree/fuzz/text/PresetManifest_fuzz" "$seeds/manifest"
+run sound_pack "$tree/fuzz/text/SoundPack_fuzz" "$seeds/pack"
 run language_word_file "$tree/fuzz/text/LanguageWordFile_fuzz" "$seeds/words"
 run language_table "$tree/fuzz/text/LanguageTable_fuzz" "$seeds/table"
 run follow_us_links "$tree/fuzz/text/FollowUsLinks_fuzz" "$seeds/links"

@@ -3,6 +3,8 @@
 #include "app/localization/Localizator.h"
 #include "platform/log/Log.h"
 
+#include <unordered_map>
+
 namespace LocalizeSpace {
 
 std::vector<std::string> LanguageText::Lines(std::string_view text) {
@@ -38,13 +40,20 @@ std::optional<std::vector<std::string>> LanguageText::ReadLanguages(Localizator&
 
 void LanguageText::RemoveDuplicates(std::vector<KeyWord>& words) {
   // Neither index steps back after a removal, so the entry that moves into place j is not
-  // compared in that pass: a key written three times keeps its third entry. The cost is quadratic, which is
-  // fine for the few hundred keys of an interface, loaded only when the language changes.
+  // compared in that pass: a key written three times keeps its third entry. The pass is
+  // quadratic only for the keys that are written more than once: an entry whose key is left
+  // once has nothing to compare with, so its pass is skipped (the same result, without a walk
+  // through the list for every entry).
+  std::unordered_map<std::string, size_t> left;
+  left.reserve(words.size());
+  for (const KeyWord& kw : words) ++left[kw.Key];
   for (size_t i = 0; i < words.size(); ++i) {
+    if (left[words[i].Key] < 2) continue;
     for (size_t j = 0; j < words.size(); ++j) {
       if (j == i || words[j].Key != words[i].Key) continue;
       qv::log::warning("Key dublicate! '" + words[j].Key + "' / '" + words[i].Key + "'");
       qv::log::info("Key '" + words[j].Key + "' was removed!");
+      --left[words[j].Key];
       words.erase(words.begin() + static_cast<std::ptrdiff_t>(j));
     }
   }

@@ -189,14 +189,15 @@ std::vector<std::string> Localizator::GetLanguages() {
 // --- Lookups ------------------------------------------------------------------------------
 
 std::string Localizator::GetWord(const std::string& key) {
-  if (LocalizedWords.empty() && !initInLookup_) {
+  // An empty service initializes once. When even that left it empty (no word file, or none
+  // with a word), a lookup does not load the files again: the failure has been logged, and
+  // loading once per lookup repeated it for every label on every frame.
+  if (LocalizedWords.empty() && !initInLookup_ && !isInited) {
     initInLookup_ = true;
     Init();
     initInLookup_ = false;
   }
-  for (const KeyWord& kw : LocalizedWords) {
-    if (TextCase::EqualsIgnoreCase(kw.Key, key)) return kw.Word;
-  }
+  if (const KeyWord* found = wordIndex_.find(LocalizedWords, key)) return found->Word;
   qv::log::warning("Wrong Key!");
   return "";
 }
@@ -204,8 +205,7 @@ std::string Localizator::GetWord(const std::string& key) {
 bool Localizator::HasKey(const std::string& key) {
   const std::vector<std::string>* list = Keys();
   if (!list) return false;
-  return std::any_of(list->begin(), list->end(),
-                     [&](const std::string& k) { return TextCase::EqualsIgnoreCase(k, key); });
+  return keyIndex_.contains(*list, key);
 }
 
 std::vector<std::string> Localizator::GetKeys() {

@@ -17,11 +17,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/localization/ILanguageParser.h"
 #include "app/localization/ILocalizator.h"
+#include "app/localization/KeyIndex.h"
 #include "app/localization/KeyWord.h"
 #include "app/localization/LanguageChangedEvent.h"
 #include "platform/engine/Component.h"
@@ -97,6 +99,9 @@ class Localizator : public qv::Component, public ILocalizator {
   void DefaultLanguage(const std::string& code) { defaultLanguage = code; }
   void Languages(std::vector<std::string> codes) { languages = std::move(codes); }
 
+  // For the parsers: true the first time a fault of `file` is to be reported by this service,
+  // false after that (the default and the current language often read the same file).
+  bool FirstReportOf(const std::string& file) { return reported_.insert(file).second; }
   // For the parsers: a text resource by path without extension.
   std::optional<std::string> ResourceText(const std::string& path) const;
   // Tests and fuzzing run the service without a runtime: text from `source`, stored settings
@@ -120,9 +125,14 @@ class Localizator : public qv::Component, public ILocalizator {
   std::vector<std::string> languages;
   std::vector<std::string> keys;
   bool keysBuilt_ = false;
-  // GetWord initializes an empty service at most once per lookup: a label's handler that looks
-  // its word up again while that initialization raises the event must not start another.
+  // GetWord initializes a service that never was (once, however many lookups come): a label's
+  // handler that looks its word up again while that initialization raises the event must not
+  // start another.
   bool initInLookup_ = false;
+  std::set<std::string> reported_;
+  // Lookups by key without a walk through the list (see KeyIndex).
+  KeyIndex wordIndex_;
+  KeyIndex keyIndex_;
   TextSource source_;
   std::optional<std::string> fixedSystemLanguage_;  // instead of the runtime's (tests, fuzzing)
   const qv::Application* app_ = nullptr;

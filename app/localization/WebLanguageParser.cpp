@@ -1,6 +1,7 @@
 #include "app/localization/WebLanguageParser.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "app/localization/Localizator.h"
 #include "platform/log/Log.h"
@@ -37,24 +38,44 @@ void WebLanguageParser::LoadLocalization(const std::string& lang, bool isDefault
   // An empty code would name "Languages/" itself, which resolves to the language list: it gets
   // the default language's file straight away instead.
   std::optional<std::string> text;
+  std::string loaded = lang;
   if (!lang.empty()) text = service.ResourceText("Languages/" + lang);
-  if (!text && lang != fallback && !fallback.empty()) text = service.ResourceText("Languages/" + fallback);
+  if (!text && lang != fallback && !fallback.empty()) {
+    text = service.ResourceText("Languages/" + fallback);
+    loaded = fallback;
+  }
   if (!text) {
     qv::log::error("No localization file " + lang + ".txt");
     return;
   }
 
-  std::vector<std::string> lines = LanguageText::Lines(*text);
+  // A line that is no "key: word" is left out and the rest is read: the words of a file with a
+  // slip in it still show. One line says what was skipped, with the file and its first bad
+  // line (counted in the file, empty lines too), however many there were.
   std::vector<KeyWord>& target = isDefault ? service.DefaultWords : service.LocalizedWords;
   target.clear();
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::optional<KeyWord> entry = ParseLine(lines[i]);
+  size_t skipped = 0;
+  size_t firstBad = 0;
+  std::string firstBadText;
+  size_t number = 0;
+  for (const std::string& line : LanguageText::Split(*text, '\n')) {
+    ++number;
+    if (line.empty()) continue;
+    std::optional<KeyWord> entry = ParseLine(line);
     if (!entry) {
-      qv::log::error("Incorrect file format!\n" + lines[i] + " #" + std::to_string(i) + " (file: " + lang +
-                     ".txt)");
-      return;
+      if (skipped++ == 0) {
+        firstBad = number;
+        firstBadText = line;
+      }
+      continue;
     }
     target.push_back(std::move(*entry));
+  }
+  if (skipped > 0 && service.FirstReportOf("Languages/" + loaded + ".txt")) {
+    qv::log::error("Incorrect file format! Languages/" + loaded + ".txt line " + std::to_string(firstBad) + ": \"" +
+                   qv::log::printable(firstBadText, 80) + "\" (" + std::to_string(skipped) +
+                   (skipped == 1 ? " line" : " lines") + " without a key and a word skipped, " +
+                   std::to_string(target.size()) + " read)");
   }
   LanguageText::RemoveDuplicates(target);
 
@@ -69,10 +90,11 @@ void WebLanguageParser::LoadLocalization(const std::string& lang, bool isDefault
 
 void WebLanguageParser::FixLocalize() {
   LocalizeSpace::Localizator& service = Localizator();
+  // The keys the current list has, and gets here: each missing one is added once.
+  std::unordered_set<std::string> present;
+  for (const KeyWord& kw : service.LocalizedWords) present.insert(kw.Key);
   for (const KeyWord& def : service.DefaultWords) {
-    bool found = std::any_of(service.LocalizedWords.begin(), service.LocalizedWords.end(),
-                             [&](const KeyWord& kw) { return kw.Key == def.Key; });
-    if (!found) service.LocalizedWords.emplace_back(def.Key, "ERROR!");
+    if (present.insert(def.Key).second) service.LocalizedWords.emplace_back(def.Key, "ERROR!");
   }
 }
 

@@ -10,10 +10,13 @@
 #include <thread>
 
 #include "app/loops/JsonLocator.h"
+#include "app/loops/PackInput.h"
+#include "app/loops/PackLimits.h"
 #include "app/loops/Preset.h"
 #include "app/loops/PresetManifest.h"
 #include "platform/audio/AudioDecoder.h"
 #include "platform/audio/DecodeBudget.h"
+#include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -79,10 +82,24 @@ class Checker {
     if (!fs::is_directory(status))
       return fileError(folder_.string(), "is a file, not a folder: a sound pack is a folder with presets.json at its top");
     res_ = std::make_unique<qv::Resources>(folder_);
+    root_ = fs::canonical(folder_, ec);
+    if (ec) return fileError(folder_.string(), "cannot be read: " + ec.message());
     manifestFile_ = res_->textFile("presets");
     if (manifestFile_.empty())
       return fileError((folder_ / "presets.json").string(), "no such file: a sound pack has its manifest at its top");
-    std::optional<std::string> text = res_->text("presets");
+    if (std::string why = outside(manifestFile_); !why.empty()) return fileError(manifestFile_, why);
+    const int64_t bytes = qv::files::fileSize(manifestFile_);
+    if (bytes > pack_limits::kMaxManifestBytes)
+      return fileError(manifestFile_, "is " + std::to_string(bytes) + " bytes; a manifest may take at most " +
+                                          std::to_string(pack_limits::kMaxManifestBytes >> 20) + " MiB (" +
+                                          std::to_string(pack_limits::kMaxManifestBytes) + " bytes)");
+    std::string why;
+    std::optional<std::string> text = qv::files::readFile(manifestFile_, &why);
+    if (!text) return fileError(manifestFile_, why.empty() ? "cannot be read" : why);
+    if (static_cast<int64_t>(text->size()) > pack_limits::kMaxManifestBytes)  // grown since the look
+      return fileError(manifestFile_, "is over " + std::to_string(pack_limits::kMaxManifestBytes >> 20) +
+                                          " MiB, more than a manifest may take");
+    text = res_->text("presets");
     if (!text) return fileError(manifestFile_, "cannot be read");
     text_ = *text;
     locator_ = std::make_unique<JsonLocator>(text_);
@@ -99,12 +116,18 @@ class Checker {
       TextPosition p = locator_->at(e.byte > 0 ? e.byte - 1 : 0);
       report_.add({PackProblem::Level::Error, manifestFile_, p.line, p.column, "not valid JSON: " + why});
       return;
+    } catch (const json::exception& e) {
+      // A number too large for a double (1e999): the library names the literal, not its place.
+      return numberOutOfRange(e.what());
     }
     if (!doc.is_object()) return error("", "the manifest must be an object with a \"presets\" list");
     if (!doc.contains("presets")) return error("", "no \"presets\" list");
     const json& presets = doc["presets"];
     if (!presets.is_array()) return error("/presets", "\"presets\" must be a list, not " + kind(presets));
     if (presets.empty()) return error("/presets", "the \"presets\" list is empty");
+    if (presets.size() > static_cast<size_t>(pack_limits::kMaxPresets))
+      return error("/presets", "has " + std::to_string(presets.size()) + " presets; a pack may hold at most " +
+                                   std::to_string(pack_limits::kMaxPresets));
     for (size_t k = 0; k < presets.size(); ++k) checkPreset(presets[k], "/presets/" + std::to_string(k));
     if (doc.contains("demos")) checkDemos(doc["demos"]);
     report_.presets = static_cast<int>(presets.size());
@@ -121,6 +144,14 @@ class Checker {
   void fileError(const std::string& file, const std::string& message) {
     report_.add({PackProblem::Level::Error, file, 0, 0, message});
   }
+  std::string outside(const std::string& file) const { return pack_input::pathProblem(root_, file); }
+
+  void numberOutOfRange(const std::string& what) {
+    const pack_input::NumberFault fault = pack_input::numberOutOfRange(what, text_);
+    TextPosition p = locator_->at(fault.offset);
+    report_.add({PackProblem::Level::Error, manifestFile_, p.line, p.column, fault.message});
+  }
+
   void at(PackProblem::Level level, const std::string& pointer, const std::string& message) {
     TextPosition p = locator_->find(pointer);
     report_.add({level, manifestFile_, p.line, p.column, message});
@@ -172,19 +203,23 @@ class Checker {
       error(ptr + "/ind", "\"ind\" must be a whole number, not " + kind(p["ind"]));
     if (p.contains("key") && !p["key"].is_string()) error(ptr + "/key", "\"key\" must be a string, not " + kind(p["key"]));
     if (p.contains("bpm")) {
-      if (!p["bpm"].is_number() || p["bpm"].get<double>() <= 0)
-        error(ptr + "/bpm", "\"bpm\" must be a positive number");
+      if (!p["bpm"].is_number() || !pack_limits::bpmInRange(p["bpm"].get<double>()))
+        error(ptr + "/bpm", "\"bpm\" must be a tempo of " + trim(pack_limits::kMinBpm) + " to " +
+                                trim(pack_limits::kMaxBpm) + " BPM, not " + shown(p["bpm"]));
       else
         plan.bpm = p["bpm"].get<double>();
     }
     if (p.contains("bars")) {
-      if (!p["bars"].is_number_integer() || p["bars"].get<int64_t>() <= 0 || p["bars"].get<int64_t>() > 1024)
-        error(ptr + "/bars", "\"bars\" must be a whole number of bars (1 to 1024)");
+      if (!wholeIn(p["bars"], pack_limits::kMinBars, pack_limits::kMaxBars))
+        error(ptr + "/bars", "\"bars\" must be a whole number of bars (" + std::to_string(pack_limits::kMinBars) +
+                                 " to " + std::to_string(pack_limits::kMaxBars) + "), not " + shown(p["bars"]));
       else
         plan.bars = p["bars"].get<int>();
     }
-    if (p.contains("frames") && !p["frames"].is_number_integer())
-      error(ptr + "/frames", "\"frames\" must be a whole number, not " + kind(p["frames"]));
+    if (p.contains("frames") && !wholeIn(p["frames"], 1, pack_limits::kMaxFrames))
+      error(ptr + "/frames", "\"frames\" must be a whole number of frames (1 to " +
+                                 std::to_string(pack_limits::kMaxFrames) + ", what one clip may decode to), not " +
+                                 shown(p["frames"]));
     std::vector<std::string> progression;
     stringList(p, ptr, "progression", false, progression);
 
@@ -256,16 +291,24 @@ class Checker {
         continue;
       }
       const std::string path = d["path"].get<std::string>();
-      if (leavesFolder(path) || res_->resolve(path).empty())
+      const std::string file = leavesFolder(path) ? "" : res_->resolve(path);
+      if (file.empty())
         warning(dp + "/path", "no such file in the pack: " + path + " (the demo is left out)");
+      else if (std::string why = outside(file); !why.empty())
+        error(dp + "/path", "the demo " + path + " " + why);
     }
   }
 
   void use(const std::string& path, const std::string& pointer, bool loop, bool firstBeat, PresetPlan& plan) {
     if (leavesFolder(path)) return error(pointer, "the path " + path + " must stay inside the pack folder");
-    const std::string file = res_->resolve(path);
+    std::string file = res_->resolve(path);
+    std::error_code ec;
+    // Something under the name that is no file (a pipe, a device) is named for what it is.
+    if (file.empty() && fs::exists(fs::symlink_status(folder_ / path, ec))) file = (folder_ / path).string();
     if (file.empty()) return error(pointer, "no such file in the pack: " + path);
-    if (fs::is_directory(file)) return error(pointer, path + " is a folder, not a clip");
+    // Resolved through every link before anything opens it: a clip linked to a file outside the
+    // pack (or to a pipe or a device) is refused here, never read.
+    if (std::string why = outside(file); !why.empty()) return error(pointer, "the clip " + path + " " + why);
     plan.clips.push_back({file, pointer, loop, firstBeat});
     facts_.emplace(file, ClipFacts{});
   }
@@ -344,6 +387,19 @@ class Checker {
                               " a preset may take");
   }
 
+  // A value as the manifest has it, short enough for one line (and never throwing on a string
+  // that is not UTF-8).
+  static std::string shown(const json& v) {
+    std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+  }
+
+  static bool wholeIn(const json& v, int64_t lo, int64_t hi) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() >= uint64_t(std::max<int64_t>(lo, 0)) && v.get<uint64_t>() <= uint64_t(hi);
+    return v.is_number_integer() && v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+  }
+
   static std::string trim(double v) {
     std::string s = std::to_string(v);
     s.erase(s.find_last_not_of('0') + 1);
@@ -352,6 +408,7 @@ class Checker {
   }
 
   fs::path folder_;
+  fs::path root_;  // folder_ with every link resolved
   PackCheck::Depth depth_;
   PackReport& report_;
   std::unique_ptr<qv::Resources> res_;

@@ -1,10 +1,14 @@
 #include "app/loops/PresetManifest.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <nlohmann/json.hpp>
 
+#include "app/loops/PackLimits.h"
 #include "app/loops/Preset.h"
 #include "platform/engine/Object.h"
+#include "platform/files/Files.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
@@ -20,6 +24,17 @@ std::vector<std::string> strings(const nlohmann::json& j, const char* key) {
   if (it == j.end() || !it->is_array()) return out;
   for (const auto& v : *it) out.push_back(v.is_string() ? v.get<std::string>() : std::string());
   return out;
+}
+
+// A whole number that fits 64 signed bits (JSON's large unsigned ones do not), else nothing.
+std::optional<int64_t> whole(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<uint64_t>();
+    if (u > uint64_t(INT64_MAX)) return std::nullopt;
+    return static_cast<int64_t>(u);
+  }
+  if (v.is_number_integer()) return v.get<int64_t>();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -42,6 +57,11 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
   int position = 0;
   for (const auto& entry : doc["presets"]) {
     ++position;
+    if (added == pack_limits::kMaxPresets) {
+      qv::log::warning("the preset manifest has " + std::to_string(doc["presets"].size()) + " presets; only the first " +
+                       std::to_string(pack_limits::kMaxPresets) + " are used");
+      break;
+    }
     if (!entry.is_object()) {
       qv::log::warning("preset entry " + std::to_string(position) +
                        " of the manifest is not an object; skipped");
@@ -54,10 +74,13 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
     auto* preset = obj->addComponent<Preset>();
     preset->presetName = name;
     preset->source = source;
-    if (entry.contains("bpm") && entry["bpm"].is_number() && entry["bpm"].get<double>() > 0)
+    // Out of range is as good as missing: the tempo and the length then come from the clips.
+    if (entry.contains("bpm") && entry["bpm"].is_number() && pack_limits::bpmInRange(entry["bpm"].get<double>()))
       preset->bpm = entry["bpm"].get<double>();
-    if (entry.contains("bars") && entry["bars"].is_number_integer() && entry["bars"].get<int>() > 0)
-      preset->bars = entry["bars"].get<int>();
+    if (entry.contains("bars")) {
+      if (const std::optional<int64_t> bars = whole(entry["bars"]); bars && pack_limits::barsInRange(*bars))
+        preset->bars = static_cast<int>(*bars);
+    }
     preset->ind = entry.contains("ind") && entry["ind"].is_number_integer() ? entry["ind"].get<int>() : 0;
     if (entry.contains("groups") && entry["groups"].is_array()) {
       int slot = 0;
@@ -112,7 +135,15 @@ std::vector<std::string> PresetManifest::filesOf(const std::string& json, int in
 
 int PresetManifest::buildFromAssets(qv::Runtime& rt, qv::Object& container) {
   std::optional<std::string> text;
-  if (auto* res = rt.service<qv::Resources>()) text = res->text("presets");
+  if (auto* res = rt.service<qv::Resources>()) {
+    const std::string file = res->textFile("presets");
+    if (const int64_t bytes = file.empty() ? -1 : qv::files::fileSize(file); bytes > pack_limits::kMaxManifestBytes) {
+      qv::log::error("the preset manifest " + file + " is " + std::to_string(bytes) + " bytes, more than the " +
+                     std::to_string(pack_limits::kMaxManifestBytes >> 20) + " MiB a manifest may take");
+      return 0;
+    }
+    text = res->text("presets");
+  }
   if (!text) {
     qv::log::error("no preset manifest (presets.json) in the assets folder");
     return 0;

@@ -1,36 +1,39 @@
 #include "app/midi/MidiMapFile.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 #include <system_error>
 
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
 namespace midimap {
 
 MidiMap MidiMapFile::load() {
   std::error_code ec;
+  // A temporary file left by a run that was cut off (or by an older build on a full disk) is
+  // never the map: it goes.
+  std::filesystem::path stale = file_;
+  stale += ".tmp";
+  if (std::filesystem::is_regular_file(std::filesystem::symlink_status(stale, ec)) && std::filesystem::remove(stale, ec))
+    qv::log::info("removed the unfinished " + stale.string());
   if (!std::filesystem::exists(file_, ec)) {
     MidiMap map = MidiMap::defaults();
     save(map);
     return map;
   }
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
   std::string why;
-  if (!in) {
-    why = "it cannot be read";
+  const std::optional<std::string> text = qv::files::readFile(file_, &why);
+  if (!text) {
+    why = "it cannot be read: " + why;
   } else {
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded()) {
       why = "it is not valid JSON";
     } else if (auto map = MidiMap::fromJson(j, why)) {
       return *map;
     }
   }
-  in.close();
   moveAside();
   qv::log::warning("MIDI map " + file_.string() + " is unusable (" + why + "); " +
                    (aside_.empty() ? std::string("it stays where it is") : "kept as " + aside_.string()) +
@@ -55,22 +58,11 @@ void MidiMapFile::moveAside() {
 }
 
 bool MidiMapFile::save(const MidiMap& map) {
-  std::filesystem::path tmp = file_;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << map.toJson().dump(2) << '\n';
-    out.flush();
-    if (!out) {
-      qv::log::warning("cannot write the MIDI map " + tmp.string() + "; the map is kept for this run only");
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file_, ec);
-  if (ec) {
-    qv::log::warning("cannot store the MIDI map as " + file_.string() + ": " + ec.message());
-    std::filesystem::remove(tmp, ec);
+  // Through a temporary file and a rename, and the temporary file goes when a write fails (a
+  // full disk used to leave an empty one behind).
+  std::string why;
+  if (!qv::files::writeFileAtomic(file_, map.toJson().dump(2) + "\n", &why)) {
+    qv::log::warning("cannot store the MIDI map (" + why + "); the map is kept for this run only");
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "app/ownsounds/iTunes.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebRequests.h"
@@ -136,6 +139,15 @@ void iTunes::takeDrop(qv::Vec2 screen, const std::string& path) {
   if (type != "mp3" && type != "wav") {
     show("Select mp3 or WAV audio...");
     qv::log::warning("Select mp3 or WAV audio...");
+    return;
+  }
+  // A named pipe, a device or a folder under an audio name is refused before anything opens
+  // it (opening a pipe waits for a writer; the read itself refuses one that appears later).
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const std::string kind = qv::files::kindOf(st.st_mode);
+    show("Not an audio file:\nit is " + kind);
+    qv::log::warning("iTunes: " + qv::log::printable(path) + " is " + kind + ", not a regular file; not loaded");
     return;
   }
   std::error_code ec;

@@ -1,5 +1,8 @@
 #include "app/recording/RecPanel_Scr.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/recording/AudioListenerRecorder.h"
 #include "app/recording/RecTrack.h"
 #include "app/recording/RecordingSlots.h"
@@ -106,9 +109,16 @@ void RecPanel_Scr::DeleteElement() {
   const int num = deleteNum;
   deleteNum = -1;
   std::string error;
-  if (!RecordingSlots::removeFile(RecordingSlots::path(*settings, num), recordingFolders(), error)) {
+  const std::string file = RecordingSlots::path(*settings, num);
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    // Nothing is deleted, and the log does not say otherwise: only the entry goes.
+    qv::log::warning("Recording: " + qv::log::printable(file) + " is not there any more; its entry is removed");
+  } else if (!RecordingSlots::removeFile(file, recordingFolders(), error)) {
     // The slot goes anyway: the list only forgets a file it may not touch.
     qv::log::warning("Recording: not deleting the file: " + error);
+  } else {
+    qv::log::info("Recording: deleted " + qv::log::printable(file));
   }
   RecordingSlots::remove(*settings, num);
   for (size_t j = 0; j < Obj_elements.size(); ++j) {

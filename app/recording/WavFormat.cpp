@@ -1,10 +1,14 @@
 #include "app/recording/WavFormat.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "platform/files/Files.h"
 
 namespace qv::recording {
 namespace {
@@ -54,9 +58,19 @@ void convertToPcm16(const float* samples, size_t count, uint8_t* out) {
 }
 
 bool readWavHeader(const std::filesystem::path& path, WavInfo& info) {
-  std::ifstream in(path, std::ios::binary);
+  // Only a regular file is opened: a pipe under a recording's name would block the reader.
+  const int fd = qv::files::openRegularFile(path);
+  if (fd < 0) return false;
   uint8_t h[kWavHeaderBytes];
-  if (!in.read(reinterpret_cast<char*>(h), kWavHeaderBytes)) return false;
+  size_t got = 0;
+  while (got < sizeof h) {
+    const ssize_t n = ::read(fd, h + got, sizeof h - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  if (got != sizeof h) return false;
   if (std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0 ||
       std::memcmp(h + 12, "fmt ", 4) != 0 || std::memcmp(h + 36, "data", 4) != 0)
     return false;

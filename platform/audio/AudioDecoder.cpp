@@ -1,8 +1,11 @@
 #include "platform/audio/AudioDecoder.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/DecodeBudget.h"
+#include "platform/files/Files.h"
 
 namespace qv {
 namespace {
@@ -251,21 +255,36 @@ DecodeResult AudioDecoder::decode(std::span<const std::byte> bytes, AudioFileTyp
 DecodeResult AudioDecoder::decodeFile(const std::string& path, AudioFileType type, bool streamed,
                                       const DecodeLimits& limits) {
   if (type == AudioFileType::Unknown) type = typeFromPath(path);
-  std::error_code ec;
-  const uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return DecodeResult{nullptr, "Cannot open " + path};
+  // A pipe or a device under a clip's name is refused before it is opened: it could block
+  // the reader for good, or never end.
+  std::string why;
+  const int fd = files::openRegularFile(path, &why);
+  if (fd < 0) return DecodeResult{nullptr, "Cannot open " + path + why.substr(std::string("cannot read ").size() + path.size())};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return DecodeResult{nullptr, "Cannot open " + path};
+  }
+  const auto size = uintmax_t(st.st_size);
   // No format stores a sample in more than 8 bytes (64-bit float WAV): a file larger than that
   // allows is refused before it is read into memory.
   const uintmax_t largest = uintmax_t(std::max<int64_t>(limits.maxSamples, 0)) * 8 + (1u << 20);
-  if (size > largest)
+  if (size > largest) {
+    ::close(fd);
     return DecodeResult{nullptr, "Cannot decode " + path + ": the file is " + std::to_string(size >> 20) +
                                      " MiB, more than any clip within the limit of " +
                                      std::to_string(limits.maxSamples) + " samples"};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return DecodeResult{nullptr, "Cannot open " + path};
+  }
   std::vector<char> data(static_cast<size_t>(size));
-  in.read(data.data(), std::streamsize(size));
-  data.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+  size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
+  data.resize(got);
   return decode(std::as_bytes(std::span<const char>(data)), type, path, streamed, limits);
 }
 
@@ -277,9 +296,15 @@ AudioProbe AudioDecoder::probeFile(const std::string& path) {
     probe.error = "no such file";
     return probe;
   }
+  std::string why;
+  const int fd = files::openRegularFile(path, &why);
+  if (fd < 0) {
+    probe.error = why.substr(std::string("cannot read ").size() + path.size() + 2);
+    return probe;
+  }
   SF_INFO info;
   std::memset(&info, 0, sizeof info);
-  SNDFILE* snd = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* snd = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);
   if (!snd) {
     probe.error = std::string("cannot decode it: ") + sf_strerror(nullptr);
     return probe;
@@ -303,10 +328,17 @@ AudioProbe AudioDecoder::probeFile(const std::string& path) {
   }
   sf_close(snd);
   if (probe.ok()) {
-    std::ifstream in(path, std::ios::binary);
     std::vector<char> head(65536);
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    size_t got = 0;
+    if (const int headFd = files::openRegularFile(path); headFd >= 0) {
+      for (ssize_t n; got < head.size() && (n = ::read(headFd, head.data() + got, head.size() - got)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        got += size_t(n);
+      }
+      ::close(headFd);
+    }
+    head.resize(got);
     if (wavIsTruncated(std::as_bytes(std::span<const char>(head)), size))
       probe.error = "cut short: the file ends before its data chunk does";
   }

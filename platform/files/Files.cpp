@@ -183,16 +183,45 @@ bool renamePath(const std::filesystem::path& from, const std::filesystem::path& 
   return false;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    setMessage(message, "cannot read " + path.string() + ": " + reason(errno));
-    return std::nullopt;
-  }
+const char* kindOf(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+int openRegularFile(const std::filesystem::path& path, std::string* message) {
+  auto refuse = [&](const std::string& why) {
+    setMessage(message, "cannot read " + path.string() + ": " + why);
+    return -1;
+  };
+  // Looked at first: opening a named pipe blocks until a writer comes, and opening some devices
+  // has effects of its own, so neither may be opened at all.
   struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return refuse(path.empty() ? "no path" : reason(errno));
+  if (!S_ISREG(st.st_mode)) return refuse(std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
+  // O_NONBLOCK: the path may be replaced by a pipe after the look; such an open then returns at
+  // once and the second look below refuses it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return refuse(reason(errno));
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    setMessage(message, "cannot read " + path.string() + ": not a regular file");
+    return refuse(std::string("it is ") + kindOf(st.st_mode) + ", not a regular file");
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message) {
+  int fd = openRegularFile(path, message);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    setMessage(message, "cannot read " + path.string() + ": " + reason(err));
     return std::nullopt;
   }
   std::string content;

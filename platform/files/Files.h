@@ -71,8 +71,19 @@ bool deleteFile(const std::filesystem::path& path, std::string* message = nullpt
 bool renamePath(const std::filesystem::path& from, const std::filesystem::path& to,
                 std::string* message = nullptr);
 
+// What kind of file system entry `mode` (a stat() st_mode) is, as the messages name it: "a
+// folder", "a named pipe", "a device", "a socket" or "not a regular file".
+const char* kindOf(unsigned mode);
+
+// Opens a regular file (or a link to one) for reading and returns its descriptor (close-on-
+// exec, in blocking mode), or -1 with the reason in `message` ("cannot read <path>: ...").
+// Anything else (a named pipe, a device, a socket, a folder) is refused before it is opened,
+// and the open itself does not wait: a path swapped for a pipe between the look and the open
+// is refused too, instead of blocking the caller until a writer comes.
+int openRegularFile(const std::filesystem::path& path, std::string* message = nullptr);
+
 // The whole content of a regular file, or nullopt (with the reason in `message`) when it
-// cannot be read.
+// cannot be read. Anything but a regular file is refused without waiting (see openRegularFile).
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message = nullptr);
 
 // Writes `content` to `path` through a temporary file in the same folder and a rename, so a

@@ -2,10 +2,20 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
-#include <new>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <vector>
+
+#include "platform/files/Files.h"
 #include "platform/log/Log.h"
 #include "platform/net/WebRequests.h"
 
@@ -34,7 +44,6 @@ struct WebRequestCallbacks {
 
   static int onProgress(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* request = static_cast<WebRequest*>(self);
-    if (request->fileMode_) return 0;  // a slice's own numbers say nothing about the file
     request->total_ = total;
     request->now_ = now;
     return 0;
@@ -47,8 +56,78 @@ WebRequest::WebRequest() : ownOwner_(std::make_unique<WebRequests>()), owner_(ow
 
 WebRequest::WebRequest(WebRequests& owner) : owner_(&owner) { owner_->attach(this); }
 
+// What the reading thread of a file address shares with the request. The thread writes
+// `body`, `error` and `tooLarge` and then sets `finished`; the request reads them only after
+// it has seen `finished`, or after joining the thread.
+struct WebRequest::FileRead {
+  std::string path;
+  std::int64_t maxBytes = 0;
+  std::atomic<std::int64_t> length{-1};
+  std::atomic<std::int64_t> got{0};
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> finished{false};
+  std::string body;
+  std::string error;
+  bool tooLarge = false;
+
+  void run() {
+    read();
+    finished.store(true, std::memory_order_release);
+  }
+
+  void read() {
+    int fd = files::openRegularFile(path, &error);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      error = "cannot read " + path + ": " + std::strerror(errno);
+      ::close(fd);
+      return;
+    }
+    const auto size = static_cast<std::int64_t>(st.st_size);
+    if (size > maxBytes) {
+      tooLarge = true;
+      ::close(fd);
+      return;
+    }
+    try {
+      body.reserve(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+      error = "cannot read " + path + ": out of memory for " + std::to_string(size) + " bytes";
+      ::close(fd);
+      return;
+    }
+    length.store(size, std::memory_order_relaxed);
+    // Slice by slice, so a request given up is let go of within one slice. A file that grows
+    // while being read is read on up to the limit; one that shrinks gives what is there.
+    std::vector<char> slice(static_cast<std::size_t>(std::min<std::int64_t>(kFileSliceBytes, std::max<std::int64_t>(size, 65536))));
+    while (!cancelled.load(std::memory_order_relaxed)) {
+      ssize_t n = ::read(fd, slice.data(), slice.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      if (static_cast<std::int64_t>(body.size()) + n > maxBytes) {
+        tooLarge = true;
+        break;
+      }
+      try {
+        body.append(slice.data(), static_cast<std::size_t>(n));
+      } catch (const std::bad_alloc&) {
+        error = "cannot read " + path + ": out of memory";
+        break;
+      }
+      got.store(static_cast<std::int64_t>(body.size()), std::memory_order_relaxed);
+    }
+    ::close(fd);
+  }
+};
+
 WebRequest::~WebRequest() {
   if (owner_) owner_->detach(this);
+  stopFile();
   if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
 }
 
@@ -84,6 +163,33 @@ std::string WebRequest::encodeFileUrl(const std::string& url) {
     }
   }
   return out;
+}
+
+std::string WebRequest::filePath(const std::string& url) {
+  if (!isFileUrl(url)) return "";
+  std::string rest = url.substr(kFileScheme.size());
+  for (std::string_view host : {"localhost/", "127.0.0.1/"}) {
+    if (rest.compare(0, host.size(), host) == 0) rest.erase(0, host.size() - 1);
+  }
+  if (rest.empty() || rest[0] != '/') return "";  // another host's file
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  std::string path;
+  path.reserve(rest.size());
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && hex(rest[i + 1]) >= 0 && hex(rest[i + 2]) >= 0) {
+      path += static_cast<char>(hex(rest[i + 1]) * 16 + hex(rest[i + 2]));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  // A NUL would cut the path short where the system reads it.
+  if (path.find('\0') != std::string::npos) return "";
+  return path;
 }
 
 void WebRequest::fail(const std::string& why) {
@@ -142,14 +248,13 @@ bool WebRequest::start(const std::string& url) {
   total_ = now_ = 0;
   status_ = 0;
   tooLarge_ = false;
+  stopFile();
   fileMode_ = isFileUrl(url);
-  probing_ = fileMode_;
-  fileLength_ = -1;
-  sliceStart_ = 0;
   if (!owner_) {
     fail("cannot start the request: its owner was destroyed");
     return false;
   }
+  if (fileMode_) return startFile();
   if (!owner_->usable()) {
     fail("cannot start the request: web requests are unavailable (libcurl could not be set up)");
     return false;
@@ -164,10 +269,29 @@ bool WebRequest::start(const std::string& url) {
     curl_easy_reset(static_cast<CURL*>(easy_));
   }
   if (!configure(encodeFileUrl(url))) return false;
-  // libcurl reads a local file in one go inside a single perform call; asking for the length
-  // first lets the body come in slices instead.
-  if (probing_ && curl_easy_setopt(static_cast<CURL*>(easy_), CURLOPT_NOBODY, 1L) != CURLE_OK) {
-    probing_ = fileMode_ = false;
+  state_ = State::Running;
+  if (!owner_->begin(this)) {
+    if (state_ == State::Running) fail("cannot start the request");
+    return false;
+  }
+  return true;
+}
+
+bool WebRequest::startFile() {
+  const std::string path = filePath(url_);
+  if (path.empty()) {
+    fail("cannot read " + url_ + ": not the address of a file on this machine (file:// and a full path)");
+    return false;
+  }
+  file_ = std::make_shared<FileRead>();
+  file_->path = path;
+  file_->maxBytes = maxBytes_;
+  try {
+    reader_ = std::thread([read = file_] { read->run(); });
+  } catch (const std::system_error& e) {
+    file_.reset();
+    fail(std::string("cannot start the request: no thread to read the file: ") + e.what());
+    return false;
   }
   state_ = State::Running;
   if (!owner_->begin(this)) {
@@ -175,6 +299,29 @@ bool WebRequest::start(const std::string& url) {
     return false;
   }
   return true;
+}
+
+bool WebRequest::fileDone() const { return file_ && file_->finished.load(std::memory_order_acquire); }
+
+void WebRequest::stopFile() {
+  if (!file_) return;
+  file_->cancelled.store(true, std::memory_order_relaxed);
+  // At most one slice away: the thread looks at the flag between slices.
+  if (reader_.joinable()) reader_.join();
+  file_.reset();
+}
+
+void WebRequest::finishFile() {
+  if (reader_.joinable()) reader_.join();
+  state_ = State::Done;
+  if (file_->tooLarge) {
+    error_ = std::string(curl_easy_strerror(CURLE_FILESIZE_EXCEEDED)) + " (limit " + std::to_string(maxBytes_) +
+             " bytes)";
+  } else {
+    error_ = file_->error;
+    body_ = std::move(file_->body);
+  }
+  file_.reset();
 }
 
 void WebRequest::poll() {
@@ -187,60 +334,9 @@ void WebRequest::abort() {
   fail("request abandoned");
 }
 
-bool WebRequest::nextFileSlice() {
-  CURL* easy = static_cast<CURL*>(easy_);
-  auto from = static_cast<std::int64_t>(body_.size());
-  std::int64_t to = std::min(fileLength_, from + kFileSliceBytes) - 1;
-  std::string range = std::to_string(from) + "-" + std::to_string(to);
-  sliceStart_ = from;
-  curlError_[0] = '\0';
-  if (curl_easy_setopt(easy, CURLOPT_NOBODY, 0L) != CURLE_OK ||
-      curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str()) != CURLE_OK) {
-    fail("cannot read the file in slices");
-    return false;
-  }
-  if (!owner_) {
-    fail("request abandoned: its owner was destroyed");
-    return false;
-  }
-  state_ = State::Running;
-  return owner_->begin(this);
-}
-
 void WebRequest::finish(int curlCode) {
   auto code = static_cast<CURLcode>(curlCode);
   CURL* easy = static_cast<CURL*>(easy_);
-  if (fileMode_ && code == CURLE_OK && !tooLarge_) {
-    bool justProbed = probing_;
-    if (probing_) {
-      probing_ = false;
-      curl_off_t length = -1;
-      curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-      fileLength_ = length;
-      if (fileLength_ < 0) {
-        // No length (not a plain file): read it whole the ordinary way.
-        fileMode_ = false;
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
-        state_ = State::Running;
-        if (owner_ && owner_->begin(this)) return;
-      } else if (fileLength_ > maxBytes_) {
-        tooLarge_ = true;
-      } else {
-        try {
-          body_.reserve(static_cast<std::size_t>(fileLength_));
-        } catch (const std::bad_alloc&) {
-          fail("cannot read " + url_ + ": out of memory for " + std::to_string(fileLength_) + " bytes");
-          return;
-        }
-      }
-    }
-    // A slice that brings nothing means the file shrank while being read: what came is all.
-    bool shrank = !justProbed && static_cast<std::int64_t>(body_.size()) == sliceStart_;
-    if (!tooLarge_ && fileMode_ && !shrank && static_cast<std::int64_t>(body_.size()) < fileLength_) {
-      if (nextFileSlice()) return;
-      if (state_ == State::Done) return;  // nextFileSlice failed and said why
-    }
-  }
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status_);
   state_ = State::Done;
   if (tooLarge_) {
@@ -256,8 +352,11 @@ void WebRequest::finish(int curlCode) {
 float WebRequest::progress() const {
   if (state_ == State::Done && error_.empty()) return 1.f;
   if (fileMode_) {
-    if (fileLength_ <= 0) return 0.f;
-    return std::clamp(static_cast<float>(body_.size()) / static_cast<float>(fileLength_), 0.f, 1.f);
+    if (!file_) return 0.f;
+    const std::int64_t length = file_->length.load(std::memory_order_relaxed);
+    if (length <= 0) return 0.f;
+    return std::clamp(static_cast<float>(file_->got.load(std::memory_order_relaxed)) / static_cast<float>(length), 0.f,
+                      0.999f);
   }
   if (total_ <= 0) return 0.f;
   return std::clamp(static_cast<float>(now_) / static_cast<float>(total_), 0.f, 1.f);

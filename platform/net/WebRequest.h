@@ -10,12 +10,15 @@
 // - Certificates of https addresses are always checked (peer and host name); there is no way
 //   to turn that off.
 // - Redirects are followed (at most 10), only to http and https addresses.
-// - file:// addresses are taken as the app builds them, "file://" + a path: characters that
-//   are not allowed in a URL (spaces, '#', '?', non-ASCII letters) are percent-encoded before
-//   libcurl sees them; an existing %XX escape is kept, so a path that literally contains
-//   "%20" is read as a space.
-// - A file address is read in slices of a few MiB, one slice per poll, so a recording of a
-//   hundred MiB does not stall a frame; progress() grows slice by slice.
+// - file:// addresses are taken as the app builds them, "file://" + a path (spaces, '#', '?'
+//   and non-ASCII letters as they are); a %XX escape is decoded, so a path that literally
+//   contains "%20" is read as a space (filePath()). They never reach libcurl.
+// - A file address is read on a thread of the request's own, never on the caller's: poll()
+//   only looks whether it is done, so neither a slow disk nor a hundred MiB stall a frame, and
+//   progress() grows as the slices of a few MiB come in. Only a regular file is read: a named
+//   pipe, a device, a socket or a folder fails the request before anything opens it ("cannot
+//   read <path>: it is a named pipe, not a regular file"), and the open never waits (see
+//   files::openRegularFile). The bytes are there once the request is done.
 // - An answer with an HTTP status of 400 or more is an error ("The requested URL returned
 //   error: 404", as libcurl words it), and its body is still kept in text().
 #pragma once
@@ -25,6 +28,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 
 namespace qv {
 
@@ -80,8 +84,11 @@ class WebRequest {
 
   // The URL as handed to libcurl (file addresses percent-encoded).
   static std::string encodeFileUrl(const std::string& url);
+  // The path a file address names ("" for another address or a host other than this one):
+  // "file://" and an optional "localhost" taken off, %XX escapes decoded.
+  static std::string filePath(const std::string& url);
 
-  // Bytes read from a file address per poll.
+  // Bytes read from a file address in one go by its reading thread.
   static constexpr std::int64_t kFileSliceBytes = std::int64_t{4} << 20;
 
  private:
@@ -89,8 +96,14 @@ class WebRequest {
   friend struct WebRequestCallbacks;
   enum class State { Idle, Running, Done };
 
+  struct FileRead;
+
   bool configure(const std::string& curlUrl);
-  bool nextFileSlice();
+  bool startFile();
+  // The file's reading thread is done (poll() asks) and what it read.
+  bool fileDone() const;
+  void finishFile();
+  void stopFile();
   void finish(int curlCode);
   void fail(const std::string& why);
   void ownerGone();
@@ -107,11 +120,10 @@ class WebRequest {
   std::int64_t now_ = 0;
   long status_ = 0;
   bool tooLarge_ = false;
-  // file:// addresses: first a header-only transfer learns the length, then slices follow.
+  // file:// addresses: read by `reader_` into `file_`, handed over when it is done.
   bool fileMode_ = false;
-  bool probing_ = false;
-  std::int64_t fileLength_ = -1;
-  std::int64_t sliceStart_ = 0;
+  std::shared_ptr<FileRead> file_;
+  std::thread reader_;
   double timeoutSeconds_ = 0;
   std::int64_t maxBytes_ = std::int64_t{256} << 20;
 };

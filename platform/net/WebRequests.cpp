@@ -42,6 +42,10 @@ void WebRequests::detach(WebRequest* request) {
 }
 
 bool WebRequests::begin(WebRequest* request) {
+  if (request->fileMode_) {  // read by the request's own thread; poll() only looks
+    running_.push_back(request);
+    return true;
+  }
   if (!multi_) return false;
   CURLMcode rc = curl_multi_add_handle(static_cast<CURLM*>(multi_), request->easy_);
   if (rc != CURLM_OK) {
@@ -56,15 +60,28 @@ void WebRequests::cancel(WebRequest* request) {
   auto it = std::find(running_.begin(), running_.end(), request);
   if (it == running_.end()) return;
   running_.erase(it);
-  curl_multi_remove_handle(static_cast<CURLM*>(multi_), request->easy_);
+  if (request->fileMode_) {
+    request->stopFile();
+  } else {
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), request->easy_);
+  }
 }
 
 void WebRequests::poll() {
+  // File addresses: their threads read; here they are only handed over once done.
+  std::vector<WebRequest*> finishedFiles;
+  for (WebRequest* request : running_) {
+    if (request->fileMode_ && request->fileDone()) finishedFiles.push_back(request);
+  }
+  for (WebRequest* request : finishedFiles) {
+    std::erase(running_, request);
+    request->finishFile();
+  }
   if (!multi_ || running_.empty()) return;
   CURLM* multi = static_cast<CURLM*>(multi_);
   int stillRunning = 0;
-  // curl_multi_perform only does what the sockets allow right now; it never waits. (A file://
-  // transfer is read in full inside this call, which for local files is fast.)
+  // curl_multi_perform only does what the sockets allow right now; it never waits. File
+  // addresses never reach libcurl: it would open and read them inside this call.
   CURLMcode rc = curl_multi_perform(multi, &stillRunning);
   if (rc != CURLM_OK) {
     log::error(std::string("net: ") + curl_multi_strerror(rc));

@@ -4,7 +4,8 @@
 // than their owner: destroying the owner abandons the transfers still running (their error then
 // says so), and destroying a request removes it from the owner.
 //
-// Main thread only (libcurl handles are not shared between threads).
+// Main thread only (libcurl handles are not shared between threads; file addresses are read by
+// threads of their requests' own, which poll() never waits for).
 #pragma once
 
 #include <cstddef>

@@ -9,8 +9,13 @@ namespace qv::render {
 
 bool PngWriter::save(SDL_Surface* surface, const std::filesystem::path& file) {
   if (!surface) return false;
+  // The folder must be there: making one the user mistyped would hide the mistake (and, run
+  // as root, litter the file system with it).
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
+    log::error("Screenshot: cannot write " + file.string() + ": there is no folder " + file.parent_path().string());
+    return false;
+  }
   // PNG viewers treat the alpha channel as transparency; a screenshot is opaque, so it is
   // written from an RGB copy rather than from a surface whose alpha may be anything.
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);

@@ -1,6 +1,6 @@
 // Saving pictures as PNG through SDL2_image: a surface, or whatever an SDL_Renderer has drawn
 // so far (read back with SDL_RenderReadPixels, so call it before presenting). Failures are
-// logged and reported as false. Main thread.
+// logged and reported as false; a missing folder is one of them (none is made). Main thread.
 #pragma once
 
 #include <filesystem>

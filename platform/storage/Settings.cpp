@@ -18,12 +18,28 @@ Settings::Settings(std::filesystem::path file)
 }
 
 Settings::~Settings() {
-  // Last chance for changes that failed earlier (the disk may have room again by now, or
-  // another instance may have let go of its lock): worth a longer wait once, at exit.
-  if (failing_) {
-    db_->setPatience(true);
-    catchUp();
+  if (db_->state() != SettingsDatabase::State::Writable) {
+    if (const std::size_t n = unstored_.size() + (unstoredClear_ ? 1 : 0); n > 0)
+      log::error("settings: " + changes(n) + " of this run could not be stored (" + file_.string() +
+                 " could not be written) and are lost");
+    return;
   }
+  if (!failing_) return;
+  // Last chances for changes that failed earlier (the disk may have room again by now, or
+  // another instance may have let go of its lock): worth a longer wait, and one more try.
+  db_->setPatience(true);
+  if (catchUp()) return;
+  log::warning("settings: " + changes(waiting()) + " not yet in " + file_.string() + " (" + db_->lastError() +
+               "); trying once more before quitting");
+  if (catchUp()) return;
+  log::error("settings: " + changes(waiting()) + " kept in memory could not be written to " + file_.string() + " (" +
+             db_->lastError() + ") and are lost");
+}
+
+std::size_t Settings::waiting() const { return pending_.size() + (clearPending_ ? 1 : 0); }
+
+std::string Settings::changes(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " changed value" : " changed values");
 }
 
 const std::filesystem::path& Settings::movedAside() const { return db_->movedAside(); }
@@ -71,7 +87,11 @@ void Settings::deleteAll() {
   ++revision_;
   values_.clear();
   pending_.clear();
-  if (db_->state() != SettingsDatabase::State::Writable) return;
+  if (db_->state() != SettingsDatabase::State::Writable) {
+    unstored_.clear();
+    unstoredClear_ = true;
+    return;
+  }
   clearPending_ = true;
   if (failing_) {
     catchUp();
@@ -83,7 +103,10 @@ void Settings::deleteAll() {
 }
 
 void Settings::persist(const std::string& key) {
-  if (db_->state() != SettingsDatabase::State::Writable) return;  // said once, at open
+  if (db_->state() != SettingsDatabase::State::Writable) {  // said once at open, and counted for the exit
+    unstored_.insert(key);
+    return;
+  }
   if (failing_) {
     // Older changes are still waiting: write them together with this one, in order, so the
     // file never gets a newer value overwritten by an older retry.

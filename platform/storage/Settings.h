@@ -7,11 +7,15 @@
 // - Types are kept: reading a key as another type than it was written gives the default.
 // - Each set or delete is committed at once (WAL, synchronous=NORMAL: survives the app being
 //   killed; see SettingsDatabase.cpp).
-// - A corrupt or unreadable file is moved aside, an error is logged and the settings start
+// - A corrupt or unreadable file is moved aside and an error is logged; the settings that
+//   still read from it are saved into the fresh file (see SettingsSalvage), else they start
 //   empty. A file that cannot be written (read-only, full disk, or locked by another
 //   instance of the app) logs an error once; values stay in memory and failed changes are
 //   written again with the next change, save() or the destructor. A locked file costs a write
 //   a few milliseconds, never a stalled frame.
+// - At exit (the destructor) changes that still are not in the file get two more tries with a
+//   longer wait; what is lost after them is logged as an error with its count, and so are the
+//   changes of a run on a file that could never be written.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +76,8 @@ class Settings {
   void persist(const std::string& key);
   void writeFailed();
   bool catchUp();
+  std::size_t waiting() const;
+  static std::string changes(std::size_t n);
 
   std::filesystem::path file_;
   std::unique_ptr<SettingsDatabase> db_;
@@ -81,6 +87,10 @@ class Settings {
   std::unordered_set<std::string> pending_;
   bool clearPending_ = false;
   bool failing_ = false;
+  // Keys changed while the file could not be written at all (read-only, or no file), and
+  // whether a deleteAll() was among the changes.
+  std::unordered_set<std::string> unstored_;
+  bool unstoredClear_ = false;
   std::uint64_t revision_ = 0;
 };
 

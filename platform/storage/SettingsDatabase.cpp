@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 #include "platform/storage/SettingsFiles.h"
+#include "platform/storage/SettingsSalvage.h"
 
 namespace qv {
 namespace {
@@ -139,6 +140,10 @@ SettingsDatabase::Attempt SettingsDatabase::tryOpen(std::unordered_map<std::stri
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return failed("cannot check the file");
   if (verdict != "ok") {
+    // The check gives one line per fault; the log keeps them on one.
+    for (char& c : verdict) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
     lastError_ = "integrity check failed: " + verdict;
     return Attempt::Corrupt;
   }
@@ -158,32 +163,7 @@ bool SettingsDatabase::loadRows(std::unordered_map<std::string, SettingValue>& v
     return missingTable && state_ != State::Writable && sqlite3_db_readonly(db_, "main") == 1;
   }
   int rc;
-  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-    const unsigned char* keyText = sqlite3_column_text(select, 0);
-    std::string key(keyText ? reinterpret_cast<const char*>(keyText) : "",
-                    static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
-    int type = sqlite3_column_int(select, 1);
-    switch (type) {
-      case static_cast<int>(SettingType::Int):
-        values[key] = sqlite3_column_int(select, 2);
-        break;
-      case static_cast<int>(SettingType::Float):
-        // SQLite stores a NaN as NULL, so NULL in a float row means NaN.
-        values[key] = sqlite3_column_type(select, 2) == SQLITE_NULL
-                          ? std::nanf("")
-                          : static_cast<float>(sqlite3_column_double(select, 2));
-        break;
-      case static_cast<int>(SettingType::String): {
-        const unsigned char* text = sqlite3_column_text(select, 2);
-        values[key] = std::string(text ? reinterpret_cast<const char*>(text) : "",
-                                  static_cast<std::size_t>(sqlite3_column_bytes(select, 2)));
-        break;
-      }
-      default:
-        log::warning("settings: skipping key \"" + key + "\" of unknown type " + std::to_string(type) +
-                     " in " + file_.string());
-    }
-  }
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) SettingsSalvage::takeRow(select, file_, values);
   sqlite3_finalize(select);
   return rc == SQLITE_DONE;
 }
@@ -216,19 +196,34 @@ SettingsDatabase::State SettingsDatabase::open(const fs::path& file,
   }
 
   Attempt attempt = tryOpen(values, false);
+  std::unordered_map<std::string, SettingValue> saved;
   if (attempt == Attempt::Corrupt) {
     std::string why = lastError_;
     close();
+    // What still reads is taken out before the file goes aside, and goes into the fresh one.
+    const std::size_t readable = SettingsSalvage::read(file_, saved);
     movedAside_ = SettingsFiles(file_).moveAside();
     if (movedAside_.empty()) {
       log::error("settings: " + file_.string() + " is unusable (" + why +
                  ") and cannot be moved aside; settings are kept in memory only");
-      values.clear();
+      values = std::move(saved);
       return state_;
     }
-    log::error("settings: " + file_.string() + " is unusable (" + why + "); moved it to " +
-               movedAside_.string() + " and starting with empty settings");
+    log::error("settings: " + file_.string() + " is unusable (" + why + "); moved it to " + movedAside_.string() +
+               (readable > 0 ? " and saved the " + std::to_string(readable) +
+                                   (readable == 1 ? " setting" : " settings") + " it still holds into a fresh file"
+                             : " and starting with empty settings"));
     attempt = tryOpen(values, false);
+    if (attempt == Attempt::Ok && !saved.empty()) {
+      std::vector<std::string> keys;
+      keys.reserve(saved.size());
+      for (const auto& entry : saved) keys.push_back(entry.first);
+      state_ = State::Writable;
+      if (!catchUp(false, keys, saved))
+        log::error("settings: the settings saved from the damaged file cannot be written to " + file_.string() + " (" +
+                   lastError_ + "); they are kept in memory for this run");
+      for (auto& entry : saved) values[entry.first] = std::move(entry.second);
+    }
   }
   if (attempt == Attempt::Ok) {
     state_ = State::Writable;

@@ -33,7 +33,8 @@ class SettingsDatabase {
 
   // Opens `file`, creating it and its folder when missing, and fills `values` with its rows.
   // Never throws; problems are logged. A file that exists but is not a usable settings database
-  // is renamed to "<file>.corrupt-<time>" and a fresh one is created in its place.
+  // is renamed to "<file>.corrupt-<time>" and a fresh one is created in its place, holding the
+  // rows that could still be read from it (SettingsSalvage).
   State open(const std::filesystem::path& file, std::unordered_map<std::string, SettingValue>& values);
 
   State state() const { return state_; }

@@ -188,10 +188,23 @@ TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack)
   EXPECT_EQ(bad.exitCode, 1) << bad.output;
   for (const std::string& line : std::vector<std::string>{
            manifest + ":", "error: no such file in the pack: Audio/gone.flac\n",
-        "error: \"bars\" must be a whole number of bars (1 to 1024)\n", pack.file("Audio/vox2.flac").string() + ": error: ",
+        "error: \"bars\" must be a whole number of bars (1 to 64), not \"four\"\n", pack.file("Audio/vox2.flac").string() + ": error: ",
         "sound pack " + pack.folder().string() + ": 3 errors, 0 warnings\n"}) {
     EXPECT_NE(bad.output.find(line), std::string::npos) << line << " in\n" << bad.output;
   }
+  // A number no double holds used to end both the check and the app on an uncaught exception.
+  std::string text = pack.manifest.dump(2);
+  text.replace(text.find("\"bars\": \"four\""), 14, "\"bars\": 1e999");
+  pack.writeText(text);
+  auto overflow = runProgram({quorvelPath(), "--check-pack", pack.folder().string()});
+  EXPECT_EQ(overflow.exitCode, 1) << overflow.output;
+  EXPECT_NE(overflow.output.find("error: not valid JSON: \"bars\": 1e999 is out of range"), std::string::npos)
+      << overflow.output;
+  TempDir data;
+  auto played = runProgram({quorvelPath(), "--headless", "--seconds", "1", "--data-dir", data.path().string(), "--pack",
+                            pack.folder().string()});
+  EXPECT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_NE(played.output.find("playing the built-in sounds"), std::string::npos) << played.output;
   auto missing = runProgram({quorvelPath(), "--check-pack", (pack.folder() / "nowhere").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("nowhere: error: no such folder"), std::string::npos) << missing.output;
@@ -226,6 +239,67 @@ TEST(Executable, FilesThatCannotBeWrittenAtQuitFailTheRun) {
     EXPECT_EQ(r.exitCode, 1) << option << ": " << r.output;
     EXPECT_NE(r.output.find("cannot write"), std::string::npos) << r.output;
   }
+}
+
+// Failures that used to exit 0: a screenshot into a folder that is not there (root made the
+// folder), an assets folder that is not there (thousands of word warnings instead), one that
+// is not an assets folder. Each stops the start with one message and exit code 1.
+TEST(Executable, AStartThatCannotWorkStopsWithOneMessage) {
+  TempDir data;
+  const auto empty = data.path() / "empty";
+  std::filesystem::create_directories(empty);
+  const std::string nowhere = (data.path() / "nowhere").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  for (const Case& c : {
+           Case{{"--screenshot", nowhere + "/x.png"}, "--screenshot " + nowhere + "/x.png: cannot write there: there is no folder " + nowhere},
+           Case{{"--dump-ui", nowhere + "/ui.json"}, "there is no folder " + nowhere},
+           Case{{"--assets", nowhere}, "the assets folder " + nowhere + " is not there"},
+           Case{{"--assets", empty.string()}, "the assets folder " + empty.string() +
+                                                  " is not usable: it has no presets.json, Languages.txt, "
+                                                  "Languages/EN.txt, atlas/main.json"},
+       }) {
+    std::vector<std::string> argv{quorvelPath(), "--headless", "--seconds", "0.5", "--data-dir", data.path().string()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = runProgram(argv);
+    EXPECT_EQ(r.exitCode, 1) << c.args[0] << ": " << r.output;
+    const size_t at = r.output.find(c.says);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find(c.says, at + 1), std::string::npos) << "said twice: " << r.output;
+    EXPECT_EQ(r.output.find("No Keys yet!"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(nowhere)) << "no folder is made for it";
+  }
+}
+
+// The shipped assets with one spoilt word file: a line that is no "key: word" at its top.
+TEST(Executable, ABadWordFileIsOneLineNamingItAndTheAppPlaysOn) {
+  const char* assets = std::getenv("QUORVEL_ASSETS");
+  ASSERT_NE(assets, nullptr);
+  TempDir dir;
+  const auto copy = dir.path() / "assets";
+  std::filesystem::create_directories(copy / "Languages");
+  for (const auto& e : std::filesystem::directory_iterator(assets)) {
+    if (e.path().filename() != "Languages") std::filesystem::create_symlink(e.path(), copy / e.path().filename());
+  }
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(assets) / "Languages")) {
+    if (e.path().filename() != "EN.txt") std::filesystem::create_symlink(e.path(), copy / "Languages" / e.path().filename());
+  }
+  {
+    std::ifstream in(std::filesystem::path(assets) / "Languages" / "EN.txt", std::ios::binary);
+    std::ofstream out(copy / "Languages" / "EN.txt", std::ios::binary);
+    out << "this line has no colon\n" << in.rdbuf();
+  }
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "1", "--data-dir", (dir.path() / "data").string(),
+                       "--assets", copy.string()},
+                      {"LANG=C.UTF-8", "LANGUAGE="});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string line = "Incorrect file format! Languages/EN.txt line 1: \"this line has no colon\"";
+  const size_t at = r.output.find(line);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Incorrect file format", at + 1), std::string::npos) << "repeated: " << r.output;
+  EXPECT_EQ(r.output.find("Wrong Key!"), std::string::npos) << "the other keys are read: " << r.output;
 }
 
 TEST(Executable, TheInterfaceTreeOfTheMainSceneShowsItsPadsAndCaptionsOnTheCanvas) {

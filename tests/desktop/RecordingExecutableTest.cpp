@@ -3,6 +3,7 @@
 // listed at the next start; SIGTERM (like Ctrl-C) finishes the recording before the app quits.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sndfile.h>
 
 #include <chrono>
@@ -201,22 +202,61 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
   EXPECT_FALSE(settings.hasKey("SavedSampleName_1"));
 }
 
-TEST(RecordingExecutable, SigtermFinishesTheRecordingBeforeTheAppQuits) {
+// A relative --music-dir used to be stored as given: started from another folder, Play said the
+// recording "is not there any more" and Delete dropped the entry but left the file.
+TEST(RecordingExecutable, ARecordingMadeWithARelativeFolderPlaysAndDeletesFromAnotherFolder) {
   TempDir dir;
-  ChildProcess app(recordingRun(dir.path()), {});
-  ASSERT_TRUE(app.started()) << app.startError();
-  const fs::path file = awaitRecording(dir.path() / "music", 2 * kBytesPerSecond, app);
-  ASSERT_FALSE(file.empty()) << app.output();
-  const uintmax_t seen = fs::file_size(file);
-  EXPECT_EQ(app.stop(std::chrono::seconds(20)), 0) << app.output();
-  EXPECT_NE(app.output().find("quitting on signal 15"), std::string::npos) << app.output();
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(file, info));
-  EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(file)) << "the header counts every sample";
-  EXPECT_GE(fs::file_size(file), seen);
-  Settings settings(Settings::fileIn(dir.path() / "data"));
-  EXPECT_EQ(settings.getString("SavedSamplePath_0"), file.string());
-  EXPECT_FALSE(settings.hasKey("RecordingInProgress"));
+  const fs::path here = dir.path() / "here", elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(here);
+  fs::create_directories(elsewhere);
+  const std::string data = (dir.path() / "data").string();
+  auto runIn = [&](const fs::path& cwd, const std::string& musicDir, const std::string& script) {
+    const fs::path file = writeScript(dir.path(), script);
+    std::string command = "cd '" + cwd.string() + "' && exec '" + quorvelPath() + "' --headless --seconds 3 --out '" +
+                          (dir.path() / "mix.wav").string() + "' --script '" + file.string() + "' --music-dir '" +
+                          musicDir + "' --data-dir '" + data + "'";
+    return runProgram({"/bin/sh", "-c", command});
+  };
+  auto made = runIn(here, "rec", "0.8 tap Beat1\n1.0 tap RecButton_Rec\n2.0 tap RecButton_Rec\n2.5 tap RecClose\n");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  const auto files = recordingsIn(here / "rec");
+  ASSERT_EQ(files.size(), 1u) << made.output;
+  EXPECT_EQ(Settings(Settings::fileIn(data)).getString("SavedSamplePath_0"), files[0].string());
+
+  auto played = runIn(elsewhere, (here / "rec").string(), "0.5 tap RecButton_Open\n1.0 tap Rec0/PlayButton\n");
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_EQ(played.output.find("is not there any more"), std::string::npos) << played.output;
+
+  auto deleted = runIn(elsewhere, (here / "rec").string(), "0.5 tap RecButton_Open\n1.0 tap Rec0/Delete\n1.5 tap DeleteOk\n");
+  ASSERT_EQ(deleted.exitCode, 0) << deleted.output;
+  EXPECT_FALSE(fs::exists(files[0])) << deleted.output;
+  EXPECT_NE(deleted.output.find("Recording: deleted " + files[0].string()), std::string::npos) << deleted.output;
+  EXPECT_FALSE(Settings(Settings::fileIn(data)).hasKey("SavedSampleName_0"));
+}
+
+// SIGTERM, and SIGHUP from a terminal that was closed (which used to end the app at once, exit
+// 129, the header stale until the next start).
+TEST(RecordingExecutable, SigtermAndSighupFinishTheRecordingBeforeTheAppQuits) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TempDir dir;
+    ChildProcess app(recordingRun(dir.path()), {});
+    ASSERT_TRUE(app.started()) << app.startError();
+    const fs::path file = awaitRecording(dir.path() / "music", 2 * kBytesPerSecond, app);
+    ASSERT_FALSE(file.empty()) << app.output();
+    const uintmax_t seen = fs::file_size(file);
+    ASSERT_EQ(::kill(app.pid(), signal), 0);
+    EXPECT_EQ(app.wait(std::chrono::seconds(20)), std::optional<int>(0)) << app.output();
+    app.stop();
+    EXPECT_NE(app.output().find("quitting on signal " + std::to_string(signal)), std::string::npos) << app.output();
+    recording::WavInfo info;
+    ASSERT_TRUE(recording::readWavHeader(file, info));
+    EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(file)) << "the header counts every sample";
+    EXPECT_GE(fs::file_size(file), seen);
+    Settings settings(Settings::fileIn(dir.path() / "data"));
+    EXPECT_EQ(settings.getString("SavedSamplePath_0"), file.string());
+    EXPECT_FALSE(settings.hasKey("RecordingInProgress"));
+  }
 }
 
 }  // namespace

@@ -87,6 +87,18 @@ TEST(Window, TappingTheKitDemoButtonShowsInTheScreenshot) {
   expectColor(pixelAt(after, {540, 15}), KitDemoLayout::kBackground, "sheet background");
 }
 
+// In a window as headless: a screenshot into a folder that is not there stops the start with
+// exit code 1 (it used to run and exit 0 without a word).
+TEST(Window, AScreenshotIntoAMissingFolderFailsTheRun) {
+  TempDir dir;
+  const auto nowhere = dir.path() / "nowhere";
+  auto r = runInWindow({"--scene", "kitdemo", "--seconds", "0.5", "--screenshot", (nowhere / "x.png").string(),
+                        "--data-dir", dir.path().string()});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("there is no folder " + nowhere.string()), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
 // The console is drawn over the upper half of the window only with --console, and the grave
 // key hides its panel again.
 TEST(Window, TheConsoleCoversTheUpperHalfAndTheGraveKeyHidesIt) {

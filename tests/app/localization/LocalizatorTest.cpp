@@ -116,7 +116,9 @@ TEST(Localizator, SteamModeLeavesTheLanguageEmptyAndLoadsTheDefaultFile) {
   EXPECT_EQ(l->GetWord("hello"), "Hello");
 }
 
-TEST(Localizator, MissingFilesInitializeOncePerLookupWithoutEndlessRecursion) {
+// Missing files are reported once, when the service initializes: a lookup afterwards does not
+// load (and report) them again, as it did for every label on every frame.
+TEST(Localizator, MissingFilesAreLoadedOnceAndNotAgainByEveryLookup) {
   LocalizationWorld w({});
   Localizator* l = w.service(0, "English");
   EXPECT_TRUE(w.world().logged("error: Can't find file Resources/Languages.txt"));
@@ -132,9 +134,11 @@ TEST(Localizator, MissingFilesInitializeOncePerLookupWithoutEndlessRecursion) {
         if (s) s->GetWord("rec");
       });
   long raisesBefore = Localizator::OnLanguageChanged.RaiseCount();
-  EXPECT_EQ(l->GetWord("rec"), "");
-  EXPECT_EQ(Localizator::OnLanguageChanged.RaiseCount() - raisesBefore, 1) << "one initialization per lookup";
-  EXPECT_EQ(lookups, 1);
+  const long reported = w.count("No localization file EN.txt");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(l->GetWord("rec"), "");
+  EXPECT_EQ(Localizator::OnLanguageChanged.RaiseCount() - raisesBefore, 0) << "no initialization per lookup";
+  EXPECT_EQ(lookups, 0);
+  EXPECT_EQ(w.count("No localization file EN.txt"), reported);
   EXPECT_TRUE(l->IsInited());
 }
 

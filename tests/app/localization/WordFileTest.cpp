@@ -43,27 +43,35 @@ TEST(WordFile, LinesSplitAtColonsAndAreTrimmedAndUnquoted) {
   }
 }
 
-TEST(WordFile, ALineWithoutAColonStopsTheLoadWithItsNumberAndLeavesTheParserBusy) {
+// A slip in a word file costs its own lines only: the rest is read, and one line names the
+// file and the first bad line (its number in the file, empty lines counted).
+TEST(WordFile, BadLinesAreSkippedWithOneLineNamingTheFileAndTheFirstOfThem) {
   LocalizationWorld w({{"Languages.txt", "EN\nRU\n"},
                        {"Languages/EN.txt", "a: A\nb: B\nc: C\n"},
-                       {"Languages/RU.txt", "a: А\n\nno colon here\nc: Ц\n"}});
+                       {"Languages/RU.txt", "a: А\n\nno colon here\nc: Ц\n:::\n"}});
   Localizator* l = w.service(0, "Russian");
-  EXPECT_TRUE(w.world().logged("error: Incorrect file format!\nno colon here #1 (file: RU.txt)"))
-      << "empty lines are not counted";
-  EXPECT_EQ(qv::test::dump(l->LocalizedWords), "a=А\n") << "the lines before it stay";
-  EXPECT_FALSE(w.world().logged("Mismatch")) << "no count check after an error";
-  // The parser stays busy: a reload does nothing until Init makes a new parser.
+  EXPECT_TRUE(w.world().logged("error: Incorrect file format! Languages/RU.txt line 3: \"no colon here\" "
+                               "(2 lines without a key and a word skipped, 2 read)"));
+  EXPECT_EQ(w.count("Incorrect file format"), 1);
+  EXPECT_EQ(qv::test::dump(l->LocalizedWords), "a=А\nc=Ц\nb=ERROR!\n") << "the lines after it are read too";
+  // The parser is free again: the next load reads.
   l->SetLanguage(std::string("EN"));
-  EXPECT_EQ(qv::test::dump(l->LocalizedWords), "a=А\n");
-  l->Init();
+  EXPECT_EQ(qv::test::dump(l->LocalizedWords), "a=A\nb=B\nc=C\n");
+}
+
+TEST(WordFile, CrLfFileTrimsWordsAndSkipsItsBlankLine) {
+  LocalizationWorld w({{"Languages.txt", "EN\n"}, {"Languages/EN.txt", "a: A\r\nb: B\r\n\r\nc: C\r\n"}});
+  Localizator* l = w.service(0, "English");
+  EXPECT_TRUE(w.world().logged("error: Incorrect file format! Languages/EN.txt line 3: \"\\x0d\""));
   EXPECT_EQ(qv::test::dump(l->DefaultWords), "a=A\nb=B\nc=C\n");
 }
 
-TEST(WordFile, CrLfFileTrimsWordsButItsBlankLineIsAnError) {
-  LocalizationWorld w({{"Languages.txt", "EN\n"}, {"Languages/EN.txt", "a: A\r\nb: B\r\n\r\nc: C\r\n"}});
+// A word file with no word at all used to be loaded again by every lookup of every label.
+TEST(WordFile, AServiceLeftWithoutWordsDoesNotLoadAgainOnEveryLookup) {
+  LocalizationWorld w({{"Languages.txt", "EN\n"}, {"Languages/EN.txt", "nothing here\nnor here\n"}});
   Localizator* l = w.service(0, "English");
-  EXPECT_TRUE(w.world().logged("error: Incorrect file format!\n\r #2 (file: EN.txt)"));
-  EXPECT_EQ(qv::test::dump(l->DefaultWords), "a=A\nb=B\n");
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(l->GetWord("rec"), "");
+  EXPECT_EQ(w.count("Incorrect file format"), 1) << "the default and the current list read one file";
 }
 
 TEST(WordFile, MissingKeysAreFilledWithErrorInTheDefaultOrder) {

@@ -2,8 +2,11 @@
 // and the decode limits read from the clips' headers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/loops/JsonLocator.h"
 #include "app/loops/PackCheck.h"
@@ -90,7 +93,7 @@ TEST(PackCheck, ListsEveryProblemOfAPackWithItsFileAndPlace) {
   for (auto depth : {PackCheck::Depth::Headers, PackCheck::Depth::Decode}) {
     PackReport r = PackCheck::run(pack.folder(), depth);
     SCOPED_TRACE(listing(r));
-    EXPECT_TRUE(mentions(r, manifest, "\"bpm\" must be a positive number", true));
+    EXPECT_TRUE(mentions(r, manifest, "\"bpm\" must be a tempo of 20 to 999 BPM, not \"fast\"", true));
     EXPECT_TRUE(mentions(r, manifest, "has 6 clips and 5 pads", true));
     EXPECT_TRUE(mentions(r, manifest, "no such file in the pack: Audio/none.flac", true));
     EXPECT_TRUE(mentions(r, manifest, "must stay inside the pack folder", true));
@@ -103,6 +106,87 @@ TEST(PackCheck, ListsEveryProblemOfAPackWithItsFileAndPlace) {
     EXPECT_TRUE(mentions(r, pack.file("Audio/shot3.wav").string(), cut, false));
     EXPECT_EQ(r.errors(), 10);
     EXPECT_FALSE(r.loadable());
+  }
+}
+
+// Manifests and folders made to hurt: numbers no double holds, tempos that overflow a frame
+// count, clips that lead out of the pack or to a pipe, a manifest too large to read whole, too
+// many presets. Each is refused with a message naming what is wrong, and nothing outside the
+// pack is opened.
+TEST(PackCheck, HostileManifestsAndFoldersAreRefusedNamingTheValue) {
+  namespace fs = std::filesystem;
+  // The good manifest's text with one value's text replaced (numbers JSON allows but no
+  // double holds cannot be made through the library).
+  auto replaced = [](PackFixture& pack, const std::string& from, const std::string& to) {
+    std::string text = pack.manifest.dump(2);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pack.writeText(text.replace(at, from.size(), to));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(PackFixture&)> spoil;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"a tempo past any double", [&](PackFixture& p) { replaced(p, "\"bpm\": 120", "\"bpm\": 1e999"); },
+       "\"bpm\": 1e999 is out of range"},
+      {"a frame count below any double",
+       [&](PackFixture& p) { replaced(p, "\"bars\": 1", "\"bars\": 1, \"frames\": -1e400"); },
+       "\"frames\": -1e400 is out of range"},
+      {"a tempo near zero", [](PackFixture& p) { p.manifest["presets"][0]["bpm"] = 1e-300; p.write(); },
+       "\"bpm\" must be a tempo of 20 to 999 BPM, not 1e-300"},
+      {"a huge tempo", [](PackFixture& p) { p.manifest["presets"][0]["bpm"] = 1e308; p.write(); },
+       "\"bpm\" must be a tempo of 20 to 999 BPM, not 1e+308"},
+      {"too many bars", [](PackFixture& p) { p.manifest["presets"][0]["bars"] = 65; p.write(); },
+       "\"bars\" must be a whole number of bars (1 to 64), not 65"},
+      {"a frame count past the decode cap",
+       [](PackFixture& p) { p.manifest["presets"][0]["frames"] = Preset::kClipSamples + 1; p.write(); },
+       "\"frames\" must be a whole number of frames (1 to " + std::to_string(Preset::kClipSamples)},
+      {"a clip linked to a file outside the pack",
+       [](PackFixture& p) {
+         std::ofstream(p.folder().parent_path() / (p.folder().filename().string() + "-outside.flac")) << "x";
+         fs::remove(p.file("Audio/bass2.flac"));
+         fs::create_symlink(p.folder().parent_path() / (p.folder().filename().string() + "-outside.flac"),
+                            p.file("Audio/bass2.flac"));
+       },
+       "the clip Audio/bass2.flac leads outside the pack folder"},
+      {"a clip linked into /etc",
+       [](PackFixture& p) {
+         fs::remove(p.file("Audio/shot1.flac"));
+         fs::create_symlink("/etc/passwd", p.file("Audio/shot1.flac"));
+       },
+       "the clip Audio/shot1.flac leads outside the pack folder (to /etc/passwd)"},
+      {"a clip that is a named pipe",
+       [](PackFixture& p) {
+         fs::remove(p.file("Audio/vox3.flac"));
+         ASSERT_EQ(::mkfifo(p.file("Audio/vox3.flac").c_str(), 0600), 0);
+       },
+       "the clip Audio/vox3.flac is a named pipe, not a regular file"},
+      {"a manifest over 4 MiB",
+       [](PackFixture& p) { p.manifest["padding"] = std::string(size_t{4} << 20, ' '); p.write(); },
+       "a manifest may take at most 4 MiB"},
+      {"257 presets",
+       [](PackFixture& p) {
+         auto& presets = p.manifest["presets"];
+         while (presets.size() < 257) presets.push_back(presets[0]);
+         p.write();
+       },
+       "has 257 presets; a pack may hold at most 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PackFixture pack;
+    c.spoil(pack);
+    for (auto depth : {PackCheck::Depth::Headers, PackCheck::Depth::Decode}) {
+      PackReport r = PackCheck::run(pack.folder(), depth);
+      EXPECT_FALSE(r.loadable()) << listing(r);
+      const PackProblem* first = r.firstError();
+      ASSERT_NE(first, nullptr);
+      EXPECT_NE(listing(r).find(c.says), std::string::npos) << listing(r);
+    }
+    std::error_code ec;
+    fs::remove(pack.folder().parent_path() / (pack.folder().filename().string() + "-outside.flac"), ec);
   }
 }
 

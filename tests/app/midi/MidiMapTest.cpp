@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "app/midi/MidiMap.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +125,28 @@ TEST(MidiMapFile, AMissingFileGetsTheDefaultAndALearnedBindingIsThereNextTime) {
   map.bind({Source::Control, 0, 21, "tempo"});
   ASSERT_TRUE(file.save(map));
   EXPECT_EQ(midimap::MidiMapFile(file.file()).load().bindings, map.bindings);
+  EXPECT_FALSE(std::filesystem::exists(file.file().string() + ".tmp"));
+}
+
+// A full disk (here: a file size limit of nothing) fails the save and leaves no temporary file.
+TEST(MidiMapFile, ASaveThatCannotBeWrittenLeavesNothingBehind) {
+  qv::test::TempDir dir;
+  midimap::MidiMapFile file(midimap::MidiMapFile::in(dir.path()));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  const bool stored = file.save(MidiMap::defaults());
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(stored);
+  EXPECT_FALSE(std::filesystem::exists(file.file().string() + ".tmp"));
+  EXPECT_FALSE(std::filesystem::exists(file.file()));
+  // One left behind by an earlier run goes at the next load.
+  std::ofstream(file.file().string() + ".tmp");
+  file.load();
   EXPECT_FALSE(std::filesystem::exists(file.file().string() + ".tmp"));
 }
 

@@ -1,6 +1,8 @@
 #include "app/ownsounds/iTunes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -346,8 +348,9 @@ TEST_F(Import, AnUnchangedFileIsNotDecodedAgainWhenThePadStarts) {
 
 TEST_F(Import, AFileDroppedOnAPadLoadsThere) {
   qv::ui::InputScript script;
-  ASSERT_TRUE(script.parse("0.1 drop I3 " + path("cbr.mp3") + "\n0.2 drop I1 " + path("notes.txt") +
-                           "\n0.3 drop MessageBox " + path("s16.wav") + "\n"))
+  // The file is read beside the frames, so the later drops wait until the first has landed.
+  ASSERT_TRUE(script.parse("0.1 drop I3 " + path("cbr.mp3") + "\n3.0 drop I1 " + path("notes.txt") +
+                           "\n3.1 drop MessageBox " + path("s16.wav") + "\n"))
       << script.error();
   script.install(world.runtime());
   world.seconds(0.15);
@@ -355,12 +358,36 @@ TEST_F(Import, AFileDroppedOnAPadLoadsThere) {
   finish();
   ASSERT_TRUE(player->clipAt(2));
   EXPECT_EQ(player->clipAt(2)->name(), path("cbr.mp3"));
-  world.seconds(0.1);
+  ASSERT_LT(world.runtime().time().time, 2.9);
+  world.seconds(3.05 - world.runtime().time().time);
   EXPECT_EQ(message(), "Select mp3 or WAV audio...");
   EXPECT_FALSE(player->clipAt(0));
   world.seconds(0.1);
   EXPECT_FALSE(loader->loading()) << "a drop beside the pads is not an import";
   EXPECT_FALSE(player->clipAt(1));
+}
+
+// A named pipe dropped on a pad used to block the frame loop in open() for good (and a
+// SIGTERM with it). A drop is refused with a message; a pipe that reaches the loader anyway
+// (made after the look) fails its read at once, and the frames go on.
+TEST_F(Import, ANamedPipeIsRefusedAndNeverBlocksTheFrames) {
+  const std::string fifo = path("pipe.wav");
+  ::unlink(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  qv::ui::InputScript script;
+  ASSERT_TRUE(script.parse("0.1 drop I2 " + fifo + "\n")) << script.error();
+  script.install(world.runtime());
+  world.seconds(0.3);
+  EXPECT_FALSE(loader->loading());
+  EXPECT_EQ(message(), "Not an audio file:\nit is a named pipe");
+  EXPECT_TRUE(world.logged("is a named pipe, not a regular file; not loaded"));
+
+  loader->inumber = 1;
+  ASSERT_TRUE(loader->load(fifo));
+  finish();
+  EXPECT_FALSE(player->clipAt(1));
+  EXPECT_TRUE(world.logged("cannot read " + fifo + ": it is a named pipe, not a regular file"));
+  ::unlink(fifo.c_str());
 }
 
 TEST_F(Import, ALongPressOpensTheBrowserOnlyWhileTheMicrophoneIsFree) {

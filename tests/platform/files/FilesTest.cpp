@@ -185,5 +185,32 @@ TEST_F(FilesTest, ReadAndAtomicWriteRoundTrip) {
   EXPECT_FALSE(files::writeFileAtomic(path("no/such/dir/f"), "x", &why));
 }
 
+// Opening a named pipe used to wait for a writer, for good. Each of these is refused at once,
+// saying what it is; a link to a regular file reads like the file.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedAndNothingElseWaits) {
+  ASSERT_EQ(::mkfifo(path("pipe.wav").c_str(), 0600), 0);
+  fs::create_directory(path("folder.wav"));
+  writeBytes("real.wav", 5);
+  fs::create_symlink(path("real.wav"), path("link.wav"));
+  struct Case {
+    std::string file;
+    const char* says;  // nullptr: it opens
+  };
+  for (const Case& c : {Case{path("pipe.wav"), "it is a named pipe, not a regular file"},
+                        Case{"/dev/null", "it is a device, not a regular file"},
+                        Case{path("folder.wav"), "it is a folder, not a regular file"},
+                        Case{path("link.wav"), nullptr}}) {
+    std::string why;
+    const int fd = files::openRegularFile(c.file, &why);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(fd >= 0, c.says == nullptr) << c.file << ": " << why;
+    if (c.says) {
+      EXPECT_EQ(why, "cannot read " + c.file + ": " + c.says);
+      EXPECT_FALSE(files::readFile(c.file));
+    }
+  }
+  EXPECT_EQ(files::readFile(path("link.wav")).value_or(""), "xxxxx");
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -98,7 +101,7 @@ TEST_F(WebRequestTest, FailuresCarryCurlsOwnErrorText) {
     std::string error;
   };
   const Case cases[] = {
-      {"file://" + missing, "Couldn't open file " + missing},
+      {"file://" + missing, "cannot read " + missing + ": No such file or directory"},
       {"ftp://127.0.0.1/x", "Protocol \"ftp\" not supported or disabled in libcurl"},
       {"", "URL using bad/illegal format or missing URL"},
       {"http://127.0.0.1:1/", ""},  // nothing listens on port 1
@@ -255,7 +258,7 @@ TEST_F(WebRequestTest, RequestsAndTheirOwnerMayDieInEitherOrder) {
   EXPECT_EQ(alone.text(), "hello from loopback");
 }
 
-TEST_F(WebRequestTest, LargeFilesArriveInSlicesOverSeveralPolls) {
+TEST_F(WebRequestTest, LargeFilesAreReadBesideTheFrameLoop) {
   std::string content;
   for (int i = 0; content.size() < 3 * WebRequest::kFileSliceBytes + 12345; ++i) {
     content += std::to_string(i) + ",";
@@ -263,22 +266,69 @@ TEST_F(WebRequestTest, LargeFilesArriveInSlicesOverSeveralPolls) {
   std::string path = put("big take.wav", content);
   WebRequest request(owner_);
   request.start("file://" + path);
+  EXPECT_FALSE(request.done()) << "nothing is read inside start()";
   std::vector<float> seen;
-  for (int polls = 0; !request.done() && polls < 100; ++polls) {
+  auto end = Clock::now() + std::chrono::seconds(10);
+  while (!request.done() && Clock::now() < end) {
     owner_.poll();
     seen.push_back(request.progress());
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   ASSERT_TRUE(request.done());
   EXPECT_EQ(request.error(), "");
   EXPECT_TRUE(request.text() == content);
-  // A header-only look, then four slices: never the whole file in one frame.
-  ASSERT_EQ(seen.size(), 5u);
-  EXPECT_FLOAT_EQ(seen[0], 0.f);
-  for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
-    EXPECT_GT(seen[i], seen[i - 1]);
-    EXPECT_LT(seen[i], 1.f);
-  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  for (std::size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_LT(seen[i], 1.f);
   EXPECT_EQ(seen.back(), 1.f);
+}
+
+// A named pipe dropped on the app used to block the frame loop in open() until a writer came,
+// for good. Nothing but a regular file is opened; each of these fails at once, saying what it is.
+TEST_F(WebRequestTest, OnlyRegularFilesAreReadAndNothingElseBlocksThePoll) {
+  const fs::path fifo = dir_ / "pipe.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = dir_ / "folder.wav";
+  fs::create_directory(folder);
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  const Case cases[] = {
+      {fifo.string(), "it is a named pipe, not a regular file"},
+      {"/dev/zero", "it is a device, not a regular file"},
+      {folder.string(), "it is a folder, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    WebRequest request(owner_);
+    request.start("file://" + c.path);
+    const auto longest = pollUntilDone(owner_, {&request}, std::chrono::seconds(5));
+    ASSERT_TRUE(request.done()) << "the request hangs";
+    EXPECT_EQ(request.error(), "cannot read " + c.path + ": " + c.says);
+    EXPECT_LT(longest, std::chrono::milliseconds(500));
+  }
+  // A request given up while its file is still being read lets go at once.
+  std::string path = put("abandoned.wav", std::string(3 * WebRequest::kFileSliceBytes, 'a'));
+  auto started = Clock::now();
+  {
+    WebRequest request(owner_);
+    request.start("file://" + path);
+  }
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST(WebRequestUrl, FileAddressesNameTheirPath) {
+  struct Case {
+    std::string url;
+    std::string path;
+  };
+  for (const Case& c : {Case{"file:///a b/c.wav", "/a b/c.wav"}, Case{"file:///x/%20y%41", "/x/ yA"},
+                        Case{"file:///x/100%", "/x/100%"}, Case{"file://localhost/etc/x", "/etc/x"},
+                        Case{"file://other.host/x", ""}, Case{"file:///x%00y", ""},
+                        Case{"https://a/b", ""}}) {
+    EXPECT_EQ(WebRequest::filePath(c.url), c.path) << c.url;
+  }
 }
 
 TEST_F(WebRequestTest, BodiesOverTheLimitFail) {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -245,8 +247,8 @@ TEST_P(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
 
 TEST_P(OffscreenRender, SavesThePictureAsPng) {
   draw({itemAt(DrawKind::Rect, 0, 0, 1080, 960, Color::hex(0x20C0A0))});
-  const auto file =
-      std::filesystem::temp_directory_path() / ("quorvel-render-shot-" + std::to_string(::getpid())) / "shot.png";
+  const auto file = std::filesystem::temp_directory_path() / ("quorvel-render-shot-" + std::to_string(::getpid())) / "shot.png";
+  std::filesystem::create_directories(file.parent_path());
   ASSERT_TRUE(target->savePng(file));
   SDL_Surface* back = IMG_Load(file.string().c_str());
   ASSERT_NE(back, nullptr);
@@ -261,6 +263,9 @@ TEST_P(OffscreenRender, SavesThePictureAsPng) {
   SDL_FreeSurface(back);
   std::filesystem::remove_all(file.parent_path());
   EXPECT_FALSE(PngWriter::save(nullptr, file));
+  // A folder that is not there is a failure, and none is made for it.
+  EXPECT_FALSE(target->savePng(file));
+  EXPECT_FALSE(std::filesystem::exists(file.parent_path()));
 }
 
 TEST_P(OffscreenRender, BadItemsNeverCrashOrSpill) {

@@ -154,5 +154,29 @@ TEST_F(SettingsTest, ChangesKeptWhileLockedReachTheFileAtExit) {
   EXPECT_EQ(Settings(file_).getInt("preset"), 3);
 }
 
+// Locked for the whole run: what could not be written is said at exit, with its count, after
+// the last tries; it used to vanish without a line.
+TEST_F(SettingsTest, ChangesThatNeverReachTheFileAreLoggedAtExit) {
+  { Settings(file_).setInt("preset", 1); }
+  ErrorLog errors;
+  {
+    LockHolder other(file_);
+    ASSERT_TRUE(other.locked());
+    {
+      Settings s(file_);
+      s.setInt("preset", 3);
+      s.setInt("knob", 7);
+      s.setInt("knob", 8);
+    }
+  }
+  const auto lines = errors.lines();
+  ASSERT_EQ(lines.size(), 2u) << "the failure, then the loss";
+  EXPECT_NE(lines[1].find("2 changed values kept in memory could not be written to " + file_.string()),
+            std::string::npos)
+      << lines[1];
+  EXPECT_NE(lines[1].find("are lost"), std::string::npos) << lines[1];
+  EXPECT_EQ(Settings(file_).getInt("preset"), 1);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -143,16 +143,6 @@ TEST_F(SettingsTest, UnusableFilesAreMovedAsideAndSettingsStartClean) {
                       nullptr, nullptr);
          sqlite3_close(db);
        }},
-      {"a damaged page inside a real settings file",
-       [](const fs::path& f) {
-         {
-           Settings s(f);
-           for (int i = 0; i < 2000; ++i) s.setString("key" + std::to_string(i), std::string(50, 'v'));
-         }
-         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
-         io.seekp(4096 * 3 + 20);
-         io << std::string(3000, '\xee');
-       }},
       {"a folder where the file should be", [](const fs::path& f) { fs::create_directories(f / "x"); }},
   };
   for (const Case& c : cases) {
@@ -176,6 +166,49 @@ TEST_F(SettingsTest, UnusableFilesAreMovedAsideAndSettingsStartClean) {
     EXPECT_EQ(reopened.size(), 1u);
     EXPECT_EQ(errors.lines().size(), 1u);
   }
+}
+
+// One bad page of a real settings file used to cost every setting. What still reads is saved
+// into a fresh file (the damaged one is kept aside as before), and the log says how much.
+TEST_F(SettingsTest, ADamagedPageCostsOnlyTheSettingsOnIt) {
+  constexpr int kRows = 2000;
+  {
+    Settings s(file_);
+    for (int i = 0; i < kRows; ++i) s.setString("key" + std::to_string(i), "value " + std::to_string(i) + std::string(40, 'v'));
+    s.setInt("quantize", 2);  // keys after "key..." and before it in the file's order
+    s.setInt("Help", 1);
+  }
+  {
+    std::fstream io(file_, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(4096 * 3 + 20);
+    io << std::string(3000, '\xee');
+  }
+  ErrorLog errors;
+  size_t saved = 0;
+  {
+    Settings s(file_);
+    saved = s.size();
+    EXPECT_TRUE(s.persistent());
+    EXPECT_GT(saved, size_t(kRows) * 9 / 10) << "one page of about seventy rows is lost, not the file";
+    EXPECT_LT(saved, size_t(kRows) + 2);
+    EXPECT_EQ(s.getInt("quantize"), 2);
+    EXPECT_EQ(s.getInt("Help"), 1);
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find("moved it to " + s.movedAside().string() + " and saved the " +
+                                     std::to_string(saved) + " settings it still holds into a fresh file"),
+              std::string::npos)
+        << errors.lines()[0];
+    EXPECT_EQ(corruptCopies().size(), 1u);
+    for (int i = 0; i < kRows; ++i) {
+      const std::string key = "key" + std::to_string(i);
+      if (s.hasKey(key)) {
+        EXPECT_EQ(s.getString(key), "value " + std::to_string(i) + std::string(40, 'v'));
+      }
+    }
+  }
+  Settings reopened(file_);
+  EXPECT_EQ(reopened.size(), saved) << "the saved settings are in the fresh file";
+  EXPECT_EQ(errors.lines().size(), 1u);
 }
 
 TEST_F(SettingsTest, AnEmptyFileIsAFreshDatabaseNotCorruption) {
