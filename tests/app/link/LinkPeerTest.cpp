@@ -324,9 +324,9 @@ TEST(LinkPeer, TurningOnAloneOrAPeerJoiningMovesNeitherTempoNorBeat) {
   EXPECT_NEAR(peer.askNumber("state"), rate * kPresetBpm, 1e-3) << "the peer took the session's tempo";
   EXPECT_DOUBLE_EQ(app.rate(), rate);
   EXPECT_EQ(app.sync().corrections(), 0) << "a peer joining moved our beats";
-  const int64_t ours = app.sync().masterBarMicros();
-  ASSERT_NE(ours, 0);
-  EXPECT_LT(std::fabs(barOffset(peer, ours)), 1000.0) << "the peer's bars are ours";
+  // Not known for a moment after the session's beats were put on ours (see masterBarMicros).
+  ASSERT_TRUE(app.until([&] { return app.sync().masterBarMicros() != 0; }, 2));
+  EXPECT_LT(std::fabs(barOffset(peer, app.sync().masterBarMicros())), 1000.0) << "the peer's bars are ours";
 
   app.sync().setOn(false);
   for (int i = 0; i < 20; ++i) app.step();
