@@ -183,7 +183,7 @@ void UIOpenFileDialog::DirLoad(const std::string& scr_path) {
     }
     if (!folders.ok()) qv::log::warning(folders.message);
     if (parent != folder && folder != root) {
-      qv::log::info(parent);
+      qv::log::debug(parent);
       if (qv::Object* up = addEntry(parent, "..", "icon-up"))
         if (auto* b = up->getComponent<qv::ui::Button>()) b->onClickCallbacks.add([this, parent] { DirLoad(parent); });
     }

@@ -74,12 +74,12 @@ void iTunes::onFrame() {
       if (percent != lastShownPercent_ && percent < 100) {
         lastShownPercent_ = percent;
         show("progress: " + std::to_string(percent) + "%");
-        qv::log::info("progress %: " + std::to_string(percent));
+        qv::log::debug("progress %: " + std::to_string(percent));
       }
       return;
     }
     if (request_->failed() && attempt_ < 2) {
-      qv::log::info((attempt_ == 0 ? "file:// " : "file:/// ") + request_->error());
+      qv::log::debug((attempt_ == 0 ? "file:// " : "file:/// ") + request_->error());
       ++attempt_;
       startRequest();
       return;
@@ -102,7 +102,7 @@ void iTunes::takeDrop(qv::Vec2 screen, const std::string& path) {
     if (area && area->isActiveAndEnabled() && area->containsWorld({world.x, world.y})) slot = int(i);
   }
   if (slot < 0) return;
-  qv::log::info("Dropped on " + object().child(size_t(slot))->name() + ": " + path);
+  qv::log::debug("Dropped on " + object().child(size_t(slot))->name() + ": " + path);
   // The same rules as the browser's: mp3 or wav, not too big, and not while the microphone or
   // the mix recorder holds the app.
   auto* settings = runtime().service<qv::Settings>();
@@ -207,7 +207,7 @@ bool iTunes::load(const std::string& path) {
   attempt_ = 0;
   lastShownPercent_ = -1;
   stage_ = Stage::Reading;
-  qv::log::info(path);
+  qv::log::debug(path);
   startRequest();
   return true;
 }
@@ -222,7 +222,7 @@ void iTunes::startRequest() {
 void iTunes::afterRead() {
   const std::string error = request_->error();
   const auto bytes = request_->bytes();
-  if (!error.empty()) qv::log::info("end " + error);
+  if (!error.empty()) qv::log::debug("end " + error);
   const qv::AudioFileType type = qv::AudioDecoder::typeFromPath(path_);
   if (type == qv::AudioFileType::Wav && ownsounds::wavDataBytes(bytes) <= 0) {
     show("Invalid audio data.\nLoad an another audio");
@@ -237,7 +237,7 @@ void iTunes::afterRead() {
     return;
   }
   show("progress: 100%");
-  qv::log::info("progress %: 100");
+  qv::log::debug("progress %: 100");
   std::vector<std::byte> data(bytes.size());
   if (!bytes.empty()) std::memcpy(data.data(), bytes.data(), bytes.size());
   request_.reset();
@@ -313,12 +313,12 @@ void iTunes::OnPressDown1() {
 }
 
 void iTunes::fileWasExportedFromLibrary(const std::string& path) {
-  qv::log::info("Was Exported to " + path);
+  qv::log::debug("Was Exported to " + path);
   std::string message;
   if (path.empty()) {
     message = "Could not export an audio file";
   } else if (endsWith(path, "mp3") || endsWith(path, "wav")) {
-    qv::log::info("temp file was exported. going to load it now");
+    qv::log::debug("temp file was exported. going to load it now");
     load(path);
     return;
   } else {

@@ -14,7 +14,7 @@ bool BackButton::quitAtBottom_ = false;
 
 namespace {
 void note(const std::string& line) {
-  if (BackButton::logEvents) qv::log::info(line);
+  if (BackButton::logEvents) qv::log::debug(line);
 }
 }  // namespace
 
@@ -24,7 +24,7 @@ void BackButton::onCreate() {
     onBackPressed.emplace();
     owners_.clear();
     onBackPressed->push_back([] {
-      qv::log::info("Action Quit");
+      qv::log::debug("Action Quit");
       if (current_) current_->runtime().app().quit();
     });
     owners_.emplace_back();
