@@ -1,12 +1,18 @@
 #include "app/wiring/KnobsWiring.h"
 
+#include <cmath>
+
+#include "app/effects/FillAmounter.h"
 #include "app/effects/PadGroups.h"
 #include "app/effects/PanVolume.h"
 #include "app/effects/PanelSwitcher.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Collaborators.h"
 #include "app/loops/Player.h"
+#include "app/loops/PresetScr.h"
 #include "app/loops/ScrButton.h"
+#include "app/startup/LoadingScript.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
@@ -41,9 +47,32 @@ void applyLevels(AllAudioRecorder& controller) {
   if (PanVolume* levels = groupLevels(controller.runtime())) levels->UpdateVolume();
 }
 
+// The knob whose pad is `pad` (pads of the own-sounds row have none).
+FillAmounter* knobOf(const qv::Object& pad) {
+  for (qv::Object* o : pad.runtime().findWithTag("KrutilkaMain")) {
+    auto* knob = o->getComponent<FillAmounter>();
+    if (knob && knob->loops == &pad) return knob;
+  }
+  return nullptr;
+}
+
+void padStarted(qv::Object& pad, qv::AudioSource& voice) {
+  FillAmounter* knob = knobOf(pad);
+  if (!knob) return;
+  // The master loop runs at the tempo's rate (its sign is its own).
+  const float tempo = PresetScr::loop ? std::fabs(PresetScr::loop->pitch()) : 1.0f;
+  knob->applyStored(voice, tempo > 0 ? tempo : 1.0f);
+}
+
+void setKnobType(qv::Object& knob, int type) {
+  if (auto* k = knob.getComponent<FillAmounter>()) k->knobtype = type;
+}
+
 }  // namespace
 
 void installKnobsWiring() {
+  LoadingScript::setKnobType = setKnobType;
+  collab::hooks().padStarted = padStarted;
   PadGroups::currentOf = currentOf;
   PadGroups::inGroup = inGroup;
   collab::hooks().groupKnobsReset = resetLevels;
