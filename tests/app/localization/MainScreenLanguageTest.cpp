@@ -84,6 +84,26 @@ TEST(MainScreenLanguage, EveryLocalizedLabelHasAWordInEveryShippedLanguage) {
   }
 }
 
+// The record button's word follows the language while it waits, and keeps its clock while a
+// recording runs, whatever the language does meanwhile.
+TEST(MainScreenLanguage, TheRecordButtonSaysItsWordExceptWhileItsClockRuns) {
+  qv::test::World w(mainScene());
+  w.runtime().app().setSystemLanguage("Russian");
+  ASSERT_TRUE(w.loadScene("ios"));
+  w.frame();
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "ЗАПИСЬ");
+  w.tap("RecButton_Rec");
+  w.seconds(1.2);
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "00:01");
+  Localizator::Instance()->SetLanguage(std::string("DE"));
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "00:01");
+  w.tap("RecButton_Rec");
+  w.frame();
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "AUFNAHME");
+  Localizator::Instance()->SetLanguage(std::string("FR"));
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "ENREG.");
+}
+
 // Every caption of the main screen, its panels and its dialogs, on the first frame in each
 // shipped language: none shows an interface word in English where the language has its own.
 TEST(MainScreenLanguage, NoCaptionShowsAnEnglishWordOnTheFirstFrameInAnyLanguage) {
