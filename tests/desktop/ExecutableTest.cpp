@@ -73,7 +73,7 @@ TEST(Executable, AHeadlessRunProbesTheInternetOnlyWhenAskedTo) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
   };
-  EXPECT_NE(run({}).find("internet probe: off"), std::string::npos);
+  EXPECT_NE(run({"--verbose"}).find("internet probe: off"), std::string::npos);
   run({"--probe-url", server.url("/hello"), "--no-probe"});
   EXPECT_EQ(server.requestsServed(), 0);
   run({"--probe-url", server.url("/hello")});
@@ -167,7 +167,7 @@ TEST(Executable, AMicFileIsTheMicrophoneOfAMicrophonePad) {
   // A take from 3.5 s (half a second after the tap) to 5 s, then played back from 6 s.
   std::ofstream(script) << "3 tap M1\n5 tap M1\n6 tap M1\n";
   const auto wav = data.path() / "mix.wav";
-  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "8", "--out", wav.string(), "--mic-file",
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "8", "--verbose", "--out", wav.string(), "--mic-file",
                        tone.string(), "--script", script.string(), "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("microphone: " + tone.string()), std::string::npos) << r.output;
