@@ -16,11 +16,9 @@ void FXButton::onCreate() {
 void FXButton::closeToolPanels() { PanelSwitcher::closeAll(runtime()); }
 
 void FXButton::show(bool open) {
-  if (!open && !stateFX && FXMaster::alphaOf(fxall) < 0.5f) {
-    // Closed already: the pads' panel stays as it is (another view may be over the pads).
-    FXMaster::syncIndicators(runtime());
-    return;
-  }
+  // Closed already: the pads' panel stays as it is (another view may be over the pads), and the
+  // indicators already say so.
+  if (!open && !stateFX && FXMaster::alphaOf(fxall) < 0.5f) return;
   // The view takes the pad area: the tab views that share it close.
   if (open) FXMaster::hideViews(runtime(), fxall);
   FXMaster::setAlpha(mainall, open ? 0 : 1);

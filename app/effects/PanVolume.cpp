@@ -81,19 +81,36 @@ int PanVolume::groupOf(const qv::Object& pad) const {
   return -1;
 }
 
+PanVolume* PanVolume::instance_ = nullptr;
+
+void PanVolume::onCreate() {
+  if (!instance_) instance_ = this;
+}
+
+void PanVolume::onDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
 PanVolume::Levels PanVolume::groupLevels(int index) const {
-  Levels out;
-  for (qv::Object* control : runtime().findWithTag("KrutilkaSlider")) {
-    if (groupIndex(control->name()) != index) continue;
-    if (auto* s = control->getComponent<qv::ui::Slider>()) out.volume = s->value();
-    if (UIKnob* knob = panKnobOf(*control)) out.pan = knob->value() * 2 - 1;
-    break;
+  const auto at = static_cast<size_t>(index);
+  qv::Object* control = at < controls_.size() ? controls_[at] : nullptr;
+  if (!control || !runtime().alive(control)) {
+    controls_.assign(kGroups, nullptr);
+    for (qv::Object* c : runtime().findWithTag("KrutilkaSlider")) {
+      const int i = groupIndex(c->name());
+      if (i >= 0 && !controls_[static_cast<size_t>(i)]) controls_[static_cast<size_t>(i)] = c;
+    }
+    control = at < controls_.size() ? controls_[at] : nullptr;
   }
+  Levels out;
+  if (!control) return out;
+  if (auto* s = control->getComponent<qv::ui::Slider>()) out.volume = s->value();
+  if (UIKnob* knob = panKnobOf(*control)) out.pan = knob->value() * 2 - 1;
   return out;
 }
 
 PanVolume::Levels PanVolume::levelsOf(qv::Runtime& runtime, const qv::Object& pad) {
-  auto* levels = runtime.findComponent<PanVolume>();
+  PanVolume* levels = instance_ && &instance_->runtime() == &runtime ? instance_ : runtime.findComponent<PanVolume>();
   const int index = levels ? levels->groupOf(pad) : -1;
   return index >= 0 ? levels->groupLevels(index) : Levels{};
 }

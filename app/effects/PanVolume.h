@@ -40,6 +40,9 @@ class PanVolume : public qv::Component {
   // The pads of each group, in the rows' order; filled by the scene.
   std::vector<std::vector<qv::Object*>> objs = std::vector<std::vector<qv::Object*>>(kGroups);
 
+  void onCreate() override;
+  void onDestroy() override;
+
   void goSlide(qv::ui::Slider& s);
   void goKnob(UIKnob& k);
   void UpdateVolume();
@@ -71,4 +74,10 @@ class PanVolume : public qv::Component {
   Levels groupLevels(int index) const;
 
   std::set<std::string> warned_;
+  // The group controls by group index, found once (a knob turn asks for them on every drag
+  // event); looked up again when one has gone.
+  mutable std::vector<qv::Object*> controls_;
+
+  // The scene's group levels (the first one created), for the pad knobs' questions.
+  static PanVolume* instance_;
 };

@@ -1,6 +1,7 @@
 #include "app/wiring/KnobsWiring.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include "app/effects/FillAmounter.h"
 #include "app/effects/PadGroups.h"
@@ -47,13 +48,26 @@ void applyLevels(AllAudioRecorder& controller) {
   if (PanVolume* levels = groupLevels(controller.runtime())) levels->UpdateVolume();
 }
 
-// The knob whose pad is `pad` (pads of the own-sounds row have none).
+// The knob whose pad is `pad` (pads of the own-sounds row have none). Every pad start asks,
+// so the knobs are found once and found again only when an answer no longer holds.
 FillAmounter* knobOf(const qv::Object& pad) {
-  for (qv::Object* o : pad.runtime().findWithTag("KrutilkaMain")) {
+  static std::unordered_map<const qv::Object*, qv::Object*> knobs;  // pad -> its knob's object
+  qv::Runtime& rt = pad.runtime();
+  auto holds = [&](qv::Object* o) -> FillAmounter* {
+    if (!rt.alive(o)) return nullptr;  // by address: the knob may be gone
     auto* knob = o->getComponent<FillAmounter>();
-    if (knob && knob->loops == &pad) return knob;
+    return knob && knob->loops == &pad ? knob : nullptr;
+  };
+  if (auto it = knobs.find(&pad); it != knobs.end()) {
+    if (FillAmounter* knob = holds(it->second)) return knob;
   }
-  return nullptr;
+  knobs.clear();
+  for (qv::Object* o : rt.findWithTag("KrutilkaMain")) {
+    auto* knob = o->getComponent<FillAmounter>();
+    if (knob && knob->loops) knobs[knob->loops] = o;
+  }
+  auto it = knobs.find(&pad);
+  return it != knobs.end() ? holds(it->second) : nullptr;
 }
 
 void padStarted(qv::Object& pad, qv::AudioSource& voice) {
