@@ -129,6 +129,8 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   cli.add_option("--block", o.block, "Audio block size in frames")
       ->check(intRangeCheck(16, 4096, "frames", " (the audio engine's range)"));
   cli.add_flag("--quiet", o.quiet, "No log on stderr, and the sound libraries' own messages silenced");
+  cli.add_flag("--verbose", o.verbose,
+               "Debug lines on stderr too: the components' step-by-step trace (the console always shows them)");
   // Reproducible runs and the window: small blocks of their own.
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random choice (default: a fresh one, logged)")
                          ->check(seedCheck());

@@ -24,6 +24,8 @@ struct Options {
   int rate = 44100;
   int block = 256;
   bool quiet = false;
+  // Debug lines on stderr too (quiet still silences stderr).
+  bool verbose = false;
 
   // Sound packs: the presets come from `pack` (the art and texts stay the app's own);
   // `checkPack` only checks a pack and exits.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   auto options = qv::desktop::parseOptions(argc, argv, exeDir, exitCode);
   if (!options) return exitCode;
   qv::log::setStderr(!options->quiet);
+  qv::log::setStderrDebug(options->verbose);
   if (!options->checkPack.empty()) return checkPack(options->checkPack);
   if (options->quiet) qv::desktop::silenceLibraryChatter();
   LaunchQuantize::runMode = options->quantize;

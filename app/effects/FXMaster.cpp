@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "app/effects/FXButton.h"
 #include "app/effects/FXSquer_Scr.h"
 #include "app/common/StateAndPanels.h"
+#include "app/effects/PanelSwitcher.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
@@ -45,6 +47,9 @@ void FXMaster::iReverser() {
 }
 
 void FXMaster::OnOff(qv::Object* btn) {
+  if (btn) button = btn;
+  // The tab's view takes the pad area: an open tools view (which covers it) closes first.
+  PanelSwitcher::closeAll(runtime());
   for (qv::Object* b : runtime().findWithTag("b")) {
     if (b == btn) continue;
     if (auto* look = b->getComponent<StateAndPanels>()) look->Off();
@@ -55,12 +60,16 @@ void FXMaster::OnOff(qv::Object* btn) {
   setAlpha(self, alpha);
 
   const std::string& name = self->name();
+  // The one-shots share the pad area with the other views here, so every view that opens
+  // hides them too.
   if (name == "SlidersPanel") {
     setAlphaOf("MainPanel", 1);
     setAlphaOf("FX_panel", 0);
+    setAlphaOf("OneShots", 0);
   } else if (name == "FX_panel") {
     setAlphaOf("MainPanel", 1);
     setAlphaOf("SlidersPanel", 0);
+    setAlphaOf("OneShots", 0);
     qv::Object* padObject = lookup_.find(runtime(), "FXController");
     if (auto* pad = padObject ? padObject->getComponent<FXSquer_Scr>() : nullptr) {
       alphaOf(self) < 0.5f ? pad->OffAll() : pad->OnCurrent();
@@ -70,6 +79,8 @@ void FXMaster::OnOff(qv::Object* btn) {
     setAlpha(self, 1);
     setAlphaOf("FX_panel", 0);
     setAlphaOf("SlidersPanel", 0);
+    setAlphaOf("OneShots", 0);
+    syncIndicators(runtime());
     return;
   } else if (name == "OneShots") {
     setAlphaOf("MainPanel", 0);
@@ -78,4 +89,39 @@ void FXMaster::OnOff(qv::Object* btn) {
     setAlphaOf("MainPanel", std::fmod(alphaOf(self) + 1, 2.0f));
   }
   storeRev(0);
+  syncIndicators(runtime());
+}
+
+namespace {
+
+constexpr const char* kTabViews[] = {"FX_panel", "SlidersPanel", "OneShots"};
+
+}  // namespace
+
+void FXMaster::hideViews(qv::Runtime& runtime, const qv::Object* keep) {
+  for (const char* name : kTabViews) {
+    qv::Object* view = runtime.find(name);
+    if (view && view != keep) setAlpha(view, 0);
+  }
+  setAlpha(runtime.find("MainPanel"), 1);
+}
+
+void FXMaster::closeViews(qv::Runtime& runtime) {
+  hideViews(runtime);
+  syncIndicators(runtime);
+}
+
+void FXMaster::syncIndicators(qv::Runtime& runtime) {
+  for (FXMaster* panel : runtime.findComponents<FXMaster>()) {
+    auto* look = panel->button ? panel->button->getComponent<StateAndPanels>() : nullptr;
+    if (!look) continue;
+    bool lit = alphaOf(&panel->object()) >= 0.5f;
+    if (panel->object().name() == "MainPanel") {
+      auto* settings = runtime.service<qv::Settings>();
+      lit = settings && settings->getInt("rev", 0) == 1;
+    }
+    lit ? look->On() : look->Off();
+  }
+  qv::Object* fxView = runtime.find("FXbtnsprt");
+  if (auto* view = fxView ? fxView->getComponent<FXButton>() : nullptr) view->sync();
 }

@@ -7,6 +7,12 @@
 // the stored setting "rev" (1 = loops play backwards on their next press); every other
 // panel toggle and every start set "rev" to 0.
 //
+// The pad area shows one view at a time: a tab that opens its view hides the other tab views
+// and closes an open tools view first. Every control that shows a view's state follows that
+// view, whichever control opened or closed it (syncIndicators): a tab is lit while its panel
+// shows (the "MainPanel" tab while reverse mode is on), and the effects-view button of the
+// tools bar (FXButton) while "FX_panel" shows.
+//
 // Panel alpha is the alpha of the object's Panel, or else of its Widget. Main thread.
 #pragma once
 
@@ -15,10 +21,14 @@
 
 namespace qv {
 class Object;
-}
+class Runtime;
+}  // namespace qv
 
 class FXMaster : public qv::Component {
  public:
+  // The tab (tag "b") that toggles this panel; set by the scene, and by OnOff.
+  qv::Object* button = nullptr;
+
   void onStart() override;
 
   void OnOff(qv::Object* btn);
@@ -26,6 +36,14 @@ class FXMaster : public qv::Component {
 
   static float alphaOf(const qv::Object* panel);
   static void setAlpha(qv::Object* panel, float alpha);
+
+  // Hides the tab views ("FX_panel", "SlidersPanel", "OneShots") other than `keep` and shows
+  // the pads' panel, without touching the indicators.
+  static void hideViews(qv::Runtime& runtime, const qv::Object* keep = nullptr);
+  // Hides every tab view and sets every indicator to match.
+  static void closeViews(qv::Runtime& runtime);
+  // Lights every tab, and the effects-view button with its strip, as their views stand.
+  static void syncIndicators(qv::Runtime& runtime);
 
  private:
   void setAlphaOf(const char* name, float alpha);

@@ -1,9 +1,11 @@
 #include "app/effects/FillAmounter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/effects/PadGroups.h"
+#include "app/effects/PanVolume.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -75,7 +77,7 @@ void FillAmounter::apply(float a) {
       const float p = (a - 0.5f) * 2;
       if (settings) settings->setFloat(key, p);
       if (shot) shot->setPanStereo(p);
-      if (group) group->setPanStereo(p);
+      if (group) group->setPanStereo(std::clamp(p + PanVolume::levelsOf(runtime(), *loops).pan, -1.0f, 1.0f));
       break;
     }
     case Pitch: {
@@ -92,10 +94,29 @@ void FillAmounter::apply(float a) {
       // The sound library's first eight presets have louder one-shots than loops.
       const int preset = settings ? settings->getInt("preset", 0) : 0;
       if (shot) shot->setVolume(preset <= 7 ? a * 0.6f : a);
-      if (group) group->setVolume(a);
+      if (group) group->setVolume(a * PanVolume::levelsOf(runtime(), *loops).volume);
       break;
     }
   }
+}
+
+float FillAmounter::storedNumber(int mode, float missing) const {
+  auto* settings = runtime().service<qv::Settings>();
+  if (!settings || !loops || !knownMode(mode)) return missing;
+  const std::string key = kPrefix[mode] + loops->name();
+  if (!settings->hasKey(key)) return missing;
+  const float stored = settings->getFloat(key, missing);
+  return std::isfinite(stored) ? stored : missing;
+}
+
+void FillAmounter::applyStored(qv::AudioSource& voice, float tempoRate) const {
+  // The knob's own clamps: a stored number out of range plays as the knob would show it.
+  const PanVolume::Levels group = loops ? PanVolume::levelsOf(runtime(), *loops) : PanVolume::Levels{};
+  voice.setVolume(std::clamp(storedNumber(Volume, 1.0f), 0.0f, 1.0f) * group.volume);
+  voice.setPanStereo(std::clamp(std::clamp(storedNumber(Pan, 0.0f), -1.0f, 1.0f) + group.pan, -1.0f, 1.0f));
+  const float rate = storedNumber(Pitch, -1.0f);
+  const float magnitude = rate > 0 ? std::clamp(rate, 0.5f, 1.5f) : std::fabs(tempoRate);
+  voice.setPitch(signOf(voice.pitch()) * magnitude);
 }
 
 float FillAmounter::storedValue() const {
@@ -103,15 +124,7 @@ float FillAmounter::storedValue() const {
   // volume, rate 1, centred.
   constexpr float kMissing[] = {1.0f, 1.0f, 0.0f};
   if (!knownMode(knobtype)) return value();
-  float s = kMissing[knobtype];
-  auto* settings = runtime().service<qv::Settings>();
-  if (settings && loops) {
-    const std::string key = kPrefix[knobtype] + loops->name();
-    if (settings->hasKey(key)) {
-      const float stored = settings->getFloat(key, s);
-      if (std::isfinite(stored)) s = stored;
-    }
-  }
+  const float s = storedNumber(knobtype, kMissing[knobtype]);
   switch (knobtype) {
     case Pan:
       return s * 0.5f + 0.5f;

@@ -3,8 +3,8 @@
 // knobs share one mode, `knobtype`, set by the tools buttons (PanelSwitcher): 0 volume, 1
 // pitch (playback rate), 2 stereo pan; any other mode only moves the knob. Every turn is stored
 // at once under "Volume_", "Pitch_" or "Pan_" + the pad's object name and applied to the
-// pad's group voice while that pad is its group's current pad, and to the one-shot voice on
-// `fxs` when one is wired.
+// pad's group voice while that pad is its group's current pad (under its group's level), and
+// to the one-shot voice on `fxs` when one is wired.
 //
 // The knob is drawn by fill (its own sprite is the one named "knob no spin ": the sprite on
 // `foreground` gets the value as fill amount) or by rotation (its first child turns through
@@ -14,9 +14,10 @@
 // pitch mode (magnitude only, the current pad's voice) and the pad's start (Player::toPlay,
 // tempo magnitude with the reverse marker's sign). Each keeps the sign it finds or sets the
 // marker's, so reverse mode survives both the knob and the tempo; the latest write of the
-// magnitude wins. Volumes: this knob, the group slider (PanVolume), the slider's re-apply
-// after a preset load, and the transport's reset each set the group voice's volume outright;
-// the latest wins.
+// magnitude wins. Volume and pan: the group voice plays this knob's level times its group's
+// slider and this knob's pan plus its group's (PanVolume::levelsOf), whichever of them moved
+// last. A pad's start gives its group voice the pad's stored volume, pan and rate the same
+// way (applyStored, called through app/wiring), so a voice never keeps the last pad's values.
 //
 // Main thread only: interface events, the start hook, calls from PanelSwitcher.
 #pragma once
@@ -59,9 +60,18 @@ class FillAmounter : public qv::Component {
   void changeKnob();
   void changeKnobangles();
 
+  // The pad's loop starts on `voice`: the voice takes the pad's stored volume, pan and rate as
+  // a turn of this knob in each mode gives them, so the knob plays what it shows whichever
+  // mode it is in. The rate keeps the voice's sign (the start set it from the reverse
+  // marker); a pad whose rate was never stored plays at `tempoRate`, the tempo's magnitude.
+  void applyStored(qv::AudioSource& voice, float tempoRate) const;
+
   // The value this mode keeps for the pad in stored settings (missing, or not a finite
   // number: full volume, rate 1, pan centre), as a knob value 0..1.
   float storedValue() const;
+  // The same for any mode, as the stored number (volume, rate or pan); `missing` when the
+  // pad has none or it is not a finite number.
+  float storedNumber(int mode, float missing) const;
 
   void onStart() override;
   void onDrag(qv::Vec2 delta) override;

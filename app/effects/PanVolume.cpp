@@ -1,6 +1,8 @@
 #include "app/effects/PanVolume.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 #include "app/effects/PadGroups.h"
@@ -9,6 +11,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Widget.h"
 
@@ -55,17 +58,79 @@ int PanVolume::indexOf(const qv::Object& control) {
 
 bool PanVolume::touchedAfterSetUp() const { return runtime().time().unscaledTime > 0.4; }
 
-void PanVolume::applyToGroup(int index, Level what, float amount) {
-  auto set = [what, amount](qv::AudioSource* voice) {
-    if (!voice) return;
-    what == Level::Volume ? voice->setVolume(amount) : voice->setPanStereo(amount);
+PanVolume::Levels PanVolume::padLevels(qv::Runtime& runtime, const qv::Object& pad) {
+  Levels out;
+  auto* settings = runtime.service<qv::Settings>();
+  if (!settings) return out;
+  auto stored = [&](const std::string& key, float missing, float lo, float hi) {
+    if (!settings->hasKey(key)) return missing;
+    const float v = settings->getFloat(key, missing);
+    return std::isfinite(v) ? std::clamp(v, lo, hi) : missing;
   };
+  out.volume = stored("Volume_" + pad.name(), 1, 0, 1);
+  out.pan = stored("Pan_" + pad.name(), 0, -1, 1);
+  return out;
+}
+
+int PanVolume::groupOf(const qv::Object& pad) const {
+  for (size_t i = 0; i < objs.size(); ++i) {
+    for (const qv::Object* o : objs[i]) {
+      if (o == &pad) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+PanVolume* PanVolume::instance_ = nullptr;
+
+void PanVolume::onCreate() {
+  if (!instance_) instance_ = this;
+}
+
+void PanVolume::onDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+PanVolume::Levels PanVolume::groupLevels(int index) const {
+  const auto at = static_cast<size_t>(index);
+  qv::Object* control = at < controls_.size() ? controls_[at] : nullptr;
+  if (!control || !runtime().alive(control)) {
+    controls_.assign(kGroups, nullptr);
+    for (qv::Object* c : runtime().findWithTag("KrutilkaSlider")) {
+      const int i = groupIndex(c->name());
+      if (i >= 0 && !controls_[static_cast<size_t>(i)]) controls_[static_cast<size_t>(i)] = c;
+    }
+    control = at < controls_.size() ? controls_[at] : nullptr;
+  }
+  Levels out;
+  if (!control) return out;
+  if (auto* s = control->getComponent<qv::ui::Slider>()) out.volume = s->value();
+  if (UIKnob* knob = panKnobOf(*control)) out.pan = knob->value() * 2 - 1;
+  return out;
+}
+
+PanVolume::Levels PanVolume::levelsOf(qv::Runtime& runtime, const qv::Object& pad) {
+  PanVolume* levels = instance_ && &instance_->runtime() == &runtime ? instance_ : runtime.findComponent<PanVolume>();
+  const int index = levels ? levels->groupOf(pad) : -1;
+  return index >= 0 ? levels->groupLevels(index) : Levels{};
+}
+
+void PanVolume::applyToGroup(int index, Level what, float amount) {
   for (qv::Object* o : objs[static_cast<size_t>(index)]) {
     if (!o) continue;
     if (ownSoundPad(*o) || !PadGroups::hasGroup(*o)) {
-      set(o->getComponent<qv::AudioSource>());
+      if (auto* voice = o->getComponent<qv::AudioSource>())
+        what == Level::Volume ? voice->setVolume(amount) : voice->setPanStereo(amount);
+      continue;
+    }
+    qv::AudioSource* voice = PadGroups::currentVoice(*o);
+    if (!voice) continue;
+    // The group's level acts on top of the current pad's own knob.
+    const Levels pad = padLevels(runtime(), *o);
+    if (what == Level::Volume) {
+      voice->setVolume(amount * pad.volume);
     } else {
-      set(PadGroups::currentVoice(*o));
+      voice->setPanStereo(std::clamp(amount + pad.pan, -1.0f, 1.0f));
     }
   }
 }
@@ -91,7 +156,8 @@ void PanVolume::UpdateVolume() {
     // given new clips.
     for (qv::Object* o : objs[static_cast<size_t>(index)]) {
       if (!o || ownSoundPad(*o) || !PadGroups::hasGroup(*o)) continue;
-      if (qv::AudioSource* voice = PadGroups::currentVoice(*o)) voice->setVolume(s->value());
+      if (qv::AudioSource* voice = PadGroups::currentVoice(*o))
+        voice->setVolume(s->value() * padLevels(runtime(), *o).volume);
     }
   }
 }
@@ -102,8 +168,8 @@ void PanVolume::Reset() {
     if (!s) continue;
     // The writes notify like a user's change, so the voices get full volume and the centre;
     // the colours go back to white after that.
-    // A slider already at 1 runs no change handler, yet a knob may have turned its voice down
-    // since: it gets full volume all the same.
+    // A slider already at 1 runs no change handler: its group voice is put back to its pad
+    // knob's level all the same.
     if (s->value() == 1) {
       if (const int index = indexOf(*control); index >= 0) applyToGroup(index, Level::Volume, 1);
     } else {

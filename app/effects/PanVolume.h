@@ -8,6 +8,10 @@
 // A slider or knob change reaches that group's current pad voice and the own voice of every
 // "M" pad (or pad without a group) listed with it; pads that are not current are skipped, and
 // the group voice keeps the level when its group switches pads. Group levels are not stored.
+// A group voice plays its current pad's knob level times the group's slider, and the pad's
+// pan plus the group's (clamped to -1..1), as a channel and its group fader on a desk: each
+// control plays what it shows, whichever was moved last (levelsOf gives the pad knob the
+// group's part; an own-sound pad's voice takes the group's level alone).
 // A change made after the first 0.4 s of the run tints the control cyan; Reset() puts every
 // slider at full volume, every pan knob at the centre and the colours back to white.
 //
@@ -23,7 +27,8 @@
 
 namespace qv {
 class Object;
-}
+class Runtime;
+}  // namespace qv
 namespace qv::ui {
 class Slider;
 }
@@ -35,10 +40,23 @@ class PanVolume : public qv::Component {
   // The pads of each group, in the rows' order; filled by the scene.
   std::vector<std::vector<qv::Object*>> objs = std::vector<std::vector<qv::Object*>>(kGroups);
 
+  void onCreate() override;
+  void onDestroy() override;
+
   void goSlide(qv::ui::Slider& s);
   void goKnob(UIKnob& k);
   void UpdateVolume();
   void Reset();
+
+  struct Levels {
+    float volume = 1;
+    float pan = 0;
+  };
+  // The group level and pan that `pad`'s group voice plays under (full volume and centre for a
+  // pad of no group, or in a scene without group controls).
+  static Levels levelsOf(qv::Runtime& runtime, const qv::Object& pad);
+  // A pad's own knob volume and pan as stored (full volume and centre when never turned).
+  static Levels padLevels(qv::Runtime& runtime, const qv::Object& pad);
 
   // The group index in a control's name (digits from the second character on, 0..kGroups-1),
   // or -1 when it has none.
@@ -50,6 +68,16 @@ class PanVolume : public qv::Component {
   bool touchedAfterSetUp() const;
   // The group index of a control, warning once for a name that carries none.
   int indexOf(const qv::Object& control);
+  // The group (index into objs) that lists `pad`, or -1.
+  int groupOf(const qv::Object& pad) const;
+  // The current values of group `index`'s slider and pan knob.
+  Levels groupLevels(int index) const;
 
   std::set<std::string> warned_;
+  // The group controls by group index, found once (a knob turn asks for them on every drag
+  // event); looked up again when one has gone.
+  mutable std::vector<qv::Object*> controls_;
+
+  // The scene's group levels (the first one created), for the pad knobs' questions.
+  static PanVolume* instance_;
 };

@@ -1,5 +1,7 @@
 #include "app/effects/PanelSwitcher.h"
 
+#include <unordered_set>
+
 #include "app/effects/FXButton.h"
 #include "app/effects/FXMaster.h"
 #include "app/effects/FillAmounter.h"
@@ -26,7 +28,20 @@ void PanelSwitcher::onPress(bool pressed) {
 
 void PanelSwitcher::showPads(bool pads) {
   for (qv::Object* rows : runtime().findWithTag("Volumes")) FXMaster::setAlpha(rows, pads ? 0 : 1);
-  for (qv::Object* group : runtime().findWithTag("ABC")) FXMaster::setAlpha(group, pads ? 1 : 0);
+  showGroups(pads);
+}
+
+void PanelSwitcher::showGroups(bool shown) {
+  // The knob rows stand in for the pads that have knobs; a group none of whose pads has one
+  // (the microphone pads, the import row) has nothing standing in for it and stays.
+  std::unordered_set<const qv::Object*> withKnobs;
+  for (qv::Object* o : runtime().findWithTag("KrutilkaMain")) {
+    auto* knob = o->getComponent<FillAmounter>();
+    if (knob && knob->loops && knob->loops->parent()) withKnobs.insert(knob->loops->parent());
+  }
+  for (qv::Object* group : runtime().findWithTag("ABC")) {
+    if (withKnobs.count(group)) FXMaster::setAlpha(group, shown ? 1 : 0);
+  }
 }
 
 void PanelSwitcher::setKnobMode() {
@@ -52,6 +67,8 @@ void PanelSwitcher::clicked() {
     showPads(true);
     return;
   }
+  // A tools view takes the pad area: the tab views that share it close, and their tabs go out.
+  FXMaster::closeViews(runtime());
   const std::string& name = object().name();
   if (name == "PianoButton") {
     FXMaster::setAlpha(ppDown, 1);
@@ -59,7 +76,7 @@ void PanelSwitcher::clicked() {
   } else if (name == "VolumeButton" || name == "PanButton" || name == "PitchButton") {
     for (qv::Object* rows : runtime().findWithTag("Volumes")) FXMaster::setAlpha(rows, 1);
     setKnobMode();
-    for (qv::Object* group : runtime().findWithTag("ABC")) FXMaster::setAlpha(group, 0);
+    showGroups(false);
   } else if (name == "FXButton") {
     showPads(true);
   }

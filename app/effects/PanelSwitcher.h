@@ -1,6 +1,7 @@
 // A tools button (tag "ToolsBtns"): "VolumeButton", "PitchButton" and "PanButton" show the
 // per-pad knob rows (tag "Volumes") in place of the pads and put every pad knob
-// (FillAmounter, tag "KrutilkaMain") into their mode `Control_type`; "PianoButton" shows its
+// (FillAmounter, tag "KrutilkaMain") into their mode `Control_type` (groups without knobs,
+// such as the own-sounds row, stay as they are); "PianoButton" shows its
 // view (`ppDown`) over the pads. A press opens this button's view and closes any other tools
 // view and the effects view; a press on the open one closes it and shows the pads and `mpUP`
 // again. The effects-view button (FXButton on "FXbtnsprt") is the fifth of the row: it wears
@@ -33,6 +34,8 @@ class PanelSwitcher : public qv::Component {
 
  private:
   void showPads(bool pads);
+  // Shows or hides the pad groups (tag "ABC") that the knob rows stand in for.
+  void showGroups(bool shown);
   void setKnobMode();
 
   SceneLookup lookup_{"PanelSwitcher"};

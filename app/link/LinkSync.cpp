@@ -65,7 +65,7 @@ void LinkSync::onFrame() {
   const int peers = session_->peers();
   if (peers != peersLogged_) {
     peersLogged_ = peers;
-    qv::log::info("Link: " + std::to_string(peers) + (peers == 1 ? " peer" : " peers"));
+    qv::log::debug("Link: " + std::to_string(peers) + (peers == 1 ? " peer" : " peers"));
   }
   session_->setOutputLatencyMicros(int64_t(std::llround(outputLatencyMicros())));
   followTempo();
@@ -97,7 +97,7 @@ void LinkSync::start() {
   sessionPlaying_ = session_->playing();
   quietUntil_ = 0;
   peersLogged_ = 0;
-  qv::log::info("Link: on");
+  qv::log::debug("Link: on");
 }
 
 void LinkSync::stop() {
@@ -105,7 +105,7 @@ void LinkSync::stop() {
   session_->setEnabled(false);
   running_ = false;
   multiple_ = 1;
-  qv::log::info("Link: off");
+  qv::log::debug("Link: off");
 }
 
 double LinkSync::outputLatencyMicros() const {

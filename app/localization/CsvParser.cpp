@@ -52,7 +52,7 @@ void CsvParser::LoadLocalization(const std::string& lang, bool isDefault) {
         qv::log::error("Failure! No default language!");
         return;
       }
-      qv::log::info("Load succsess!");
+      qv::log::debug("Load succsess!");
       word = cells[static_cast<size_t>(fallback)];
     }
     target.emplace_back(cells[0], std::move(word));

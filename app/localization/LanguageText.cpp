@@ -52,7 +52,7 @@ void LanguageText::RemoveDuplicates(std::vector<KeyWord>& words) {
     for (size_t j = 0; j < words.size(); ++j) {
       if (j == i || words[j].Key != words[i].Key) continue;
       qv::log::warning("Key dublicate! '" + words[j].Key + "' / '" + words[i].Key + "'");
-      qv::log::info("Key '" + words[j].Key + "' was removed!");
+      qv::log::debug("Key '" + words[j].Key + "' was removed!");
       --left[words[j].Key];
       words.erase(words.begin() + static_cast<std::ptrdiff_t>(j));
     }

@@ -100,7 +100,7 @@ ILocalizator* Localizator::Instance() {
 }
 
 void Localizator::ReInit() {
-  qv::log::info("ReInit Dictionary");
+  qv::log::debug("ReInit Dictionary");
   if (ILocalizator* service = Instance()) service->Init();
 }
 

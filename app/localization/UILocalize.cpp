@@ -137,7 +137,7 @@ void UILocalize::LocalizeWord() {
   if (!service->HasKey(Key)) {
     const std::vector<std::string>* keys = service->Keys();
     if (!keys) {
-      qv::log::info("Keys == null");
+      qv::log::debug("Keys == null");
     } else if (!keys->empty()) {
       Key = keys->front();
     }

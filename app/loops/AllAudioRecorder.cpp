@@ -92,6 +92,9 @@ void AllAudioRecorder::AllGo() {
       continue;
     }
     if (!isMute[i]) continue;
+    // The hold row sounds only while a pad holds it: one let go while the mix stood still
+    // stays silent (it was not playing by itself).
+    if (player->isHoldGroup() && !player->isPressed) continue;
     qv::AudioSource* src = sourceOf(o);
     if (src) {
       src->unPause();
@@ -206,6 +209,7 @@ void AllAudioRecorder::showIdleLook() {
   if (auto* label = labelOf(Obj_Display_label)) {
     label->setColor(qv::Color::white());
     label->setText(collab::word(runtime(), "rec"));
+    collab::captionFollows(*Obj_Display_label, true);
   }
 }
 
@@ -267,6 +271,8 @@ void AllAudioRecorder::Starter() {
   running_ = true;
   setButtonPicture(RecBtn, "Rec on");
   if (auto* label = labelOf(Obj_Display_label)) {
+    // The clock runs here now; a language change must not put the word back over it.
+    collab::captionFollows(*Obj_Display_label, false);
     label->setColor(kRecordingRed);
     label->setText(clockText(0));
   }

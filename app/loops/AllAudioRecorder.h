@@ -1,5 +1,6 @@
 // The main-screen controller: acts on the whole mix at once. It stops everything and
-// remembers what was playing (AllStop), resumes exactly that (AllGo), stops everything and
+// remembers what was playing (AllStop), resumes exactly that (AllGo; the hold row only when a
+// pad still holds it), stops everything and
 // starts a random choice of loops (AllRandom), and resets the mix to silence (AllReset). The
 // first one created is the class-wide `instance` that the other components reach. It also
 // runs the mix recording: the record button starts and ends a run (the recorder on the same

@@ -48,6 +48,14 @@ void fillerAwake(qv::Object* filler) {
   if (hooks().fillerAwake) hooks().fillerAwake(filler);
 }
 
+void captionFollows(qv::Object& label, bool follows) {
+  if (hooks().captionFollows) hooks().captionFollows(label, follows);
+}
+
+void padStarted(qv::Object& pad, qv::AudioSource& voice) {
+  if (hooks().padStarted) hooks().padStarted(pad, voice);
+}
+
 void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches) {
   if (hooks().effectsOff) hooks().effectsOff(runtime, switches);
 }

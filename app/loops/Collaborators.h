@@ -12,6 +12,7 @@
 #include <string>
 
 namespace qv {
+class AudioSource;
 class Object;
 class Runtime;
 }  // namespace qv
@@ -30,6 +31,9 @@ void micPause(qv::Object& pad, bool pause);
 void micStop(qv::Object& pad);
 
 void fillerAwake(qv::Object* filler);
+// A pad's loop starts on its group's voice (the rate's sign already the pad's): the voice
+// takes the pad's stored volume, pan and rate.
+void padStarted(qv::Object& pad, qv::AudioSource& voice);
 
 void groupKnobsReset(AllAudioRecorder& controller);
 void groupKnobsApply(AllAudioRecorder& controller);
@@ -55,6 +59,9 @@ void recordingsListClear(qv::Object* list);
 // The word of `key` in the current language, in capitals as captions show it ("" when the
 // localization is not there).
 std::string word(qv::Runtime& runtime, const std::string& key);
+// Whether the caption on `label` follows language changes (off while it shows something else,
+// such as the record button's clock).
+void captionFollows(qv::Object& label, bool follows);
 
 struct Hooks {
   // The group sliders: back to full volume and centre (the reset); re-applied to the group
@@ -77,6 +84,7 @@ struct Hooks {
   void (*padCaption)(qv::Object& label, const std::string& caption) = nullptr;
   // A pad set itself up: its progress fill (the child "Filler", may be null) looks its voice up.
   void (*fillerAwake)(qv::Object* filler) = nullptr;
+  void (*padStarted)(qv::Object& pad, qv::AudioSource& voice) = nullptr;
   bool (*recorderStart)(AllAudioRecorder& controller) = nullptr;
   void (*recorderStop)(AllAudioRecorder& controller) = nullptr;
   bool (*recorderRunning)(const AllAudioRecorder& controller) = nullptr;
@@ -84,6 +92,7 @@ struct Hooks {
   void (*recordingsListRebuild)(qv::Object* list) = nullptr;
   void (*recordingsListClear)(qv::Object* list) = nullptr;
   std::string (*word)(qv::Runtime& runtime, const std::string& key) = nullptr;
+  void (*captionFollows)(qv::Object& label, bool follows) = nullptr;
 };
 Hooks& hooks();
 

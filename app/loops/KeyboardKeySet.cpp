@@ -29,7 +29,7 @@ void KeyboardKeySet::onFrame() {
   }
   bool down = startsPress(in, V_key) || (V_key2 && startsPress(in, *V_key2));
   bool up = in.keyUp(V_key) || (V_key2 && in.keyUp(*V_key2));
-  if (!isPressed && down) send(true);
+  if (!isPressed && down && !pressesBlocked) send(true);
   // Checked after the press, so a key that goes down and up within one frame still gives
   // its release and no press is left hanging.
   if (isPressed && up) send(false);

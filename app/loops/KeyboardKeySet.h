@@ -19,6 +19,9 @@ class KeyboardKeySet : public qv::Component {
   qv::Key V_key = qv::Key::Space;
   std::optional<qv::Key> V_key2;  // empty = not used
   bool isPressed = false;
+  // While set, a key going down sends nothing; the release of a key already down still
+  // does (a modal panel blocks new presses without leaving a held pad held).
+  bool pressesBlocked = false;
 
   KeyboardKeySet() = default;
   explicit KeyboardKeySet(qv::Key key, std::optional<qv::Key> key2 = std::nullopt)

@@ -65,6 +65,8 @@ void Player::toPlay() {
   auto* pad = csound ? csound->getComponent<ScrButton>() : nullptr;
   float rate = std::fabs(asource->pitch());
   asource->setPitch(pad && pad->isReversed() ? -rate : rate);
+  // The voice plays this pad now, so it takes this pad's knob values, not the last pad's.
+  if (csound) collab::padStarted(*csound, *asource);
 
   if (isImportGroup()) {
     collab::importPlay(object(), asource->clip()->name());
@@ -172,6 +174,7 @@ void Player::holdTick() {
       // A new clip is stopped at its first frame, so the hold loop starts from its beginning
       // on the frame the change reaches the device, with its attack.
       asource->setClip(pad ? clipAt(pad->number) : nullptr);
+      collab::padStarted(*want, *asource);
       asource->play();
     }
     if (pad) pad->toOn();

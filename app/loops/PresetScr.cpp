@@ -231,7 +231,7 @@ void PresetScr::dropUnneeded() {
       continue;
     }
     if (wanted(k))
-      qv::log::info("preset " + std::to_string(k) + " is not kept ready: over the memory budget");
+      qv::log::debug("preset " + std::to_string(k) + " is not kept ready: over the memory budget");
     p->unload(&letGo);
   }
   // Freeing a preset's samples takes milliseconds: a worker does it.

@@ -73,7 +73,7 @@ int StartupDecode::begin(qv::Runtime& rt) {
   for (size_t t = 0; t < threads; ++t) job->workers.emplace_back([raw] { raw->work(); });
   const int count = static_cast<int>(job->files.size());
   ahead() = std::move(job);
-  qv::log::info("decoding preset " + std::to_string(index) + " ahead (" + std::to_string(count) +
+  qv::log::debug("decoding preset " + std::to_string(index) + " ahead (" + std::to_string(count) +
                 " files) while the start waits");
   return count;
 }

@@ -90,7 +90,7 @@ void MidiController::setLearning(bool on) {
   armed_.clear();
   lastTouched_ = nullptr;
   lastXyControl_ = -1;
-  qv::log::info(on ? "MIDI learn on: touch a control, then move one on the device" : "MIDI learn off");
+  qv::log::debug(on ? "MIDI learn on: touch a control, then move one on the device" : "MIDI learn off");
 }
 
 void MidiController::watchTouches() {
@@ -117,7 +117,7 @@ void MidiController::learnFrom(const MidiMessage& m) {
   map_.bind(b);
   if (file_) file_->save(map_);
   lastLearned_ = armed_;
-  qv::log::info("MIDI learn: " + describe(b) + " now plays " + b.target);
+  qv::log::debug("MIDI learn: " + describe(b) + " now plays " + b.target);
   if (armed_ == kXyX) {
     armed_ = kXyY;
     lastXyControl_ = m.data1();

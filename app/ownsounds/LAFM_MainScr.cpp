@@ -68,7 +68,7 @@ bool LAFM_MainScr::Init(qv::Object* Obj) {
     settings->setInt("micro", 1);
   }
   Obj_target = Obj;
-  qv::log::info(Obj->name());
+  qv::log::debug(Obj->name());
   Obj_progress = Obj->findChild("LAFM_progress_bar");
   if (Obj_progress) {
     setProgress(0.2f);
@@ -97,7 +97,7 @@ void LAFM_MainScr::setProgress(float relative) {
 
 void LAFM_MainScr::onFrame() {
   if (!listenings) return;
-  qv::log::info("code");
+  qv::log::debug("code");
   const float elapsed = static_cast<float>(time().time) - V_time;
   if (elapsed > V_time_max) {
     FinishRec();

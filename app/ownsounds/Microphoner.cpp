@@ -31,7 +31,7 @@ bool Microphoner::Init() {
   recording = false;
   auto* settings = runtime().service<qv::Settings>();
   if (settings) settings->setInt("initMicro", 1);
-  qv::log::info("to Connect Microphone");
+  qv::log::debug("to Connect Microphone");
   if (auto* source = object().getComponent<qv::AudioSource>())
     source->setVolume(settings ? settings->getFloat("Volume_" + object().name(), 1.0f) : 1.0f);
   qv::Microphone* mic = microphone();
@@ -41,7 +41,7 @@ bool Microphoner::Init() {
     return false;
   }
   deviceName = devices.front();
-  qv::log::info(deviceName);
+  qv::log::debug(deviceName);
   return true;
 }
 

@@ -23,12 +23,12 @@ std::map<std::string, std::string> ParsePlist::parse(const std::string& xml) {
 void ParsePlist::onStart() {
   std::string path = runtime().app().dataPath().string() + "/Info.plist";
   for (size_t at; (at = path.find("Data/")) != std::string::npos;) path.erase(at, 5);
-  qv::log::info(path);
+  qv::log::debug(path);
   std::string why;
   const auto text = qv::files::readFile(path, &why);
   if (!text) {
-    qv::log::info("Info.plist: " + why);
+    qv::log::debug("Info.plist: " + why);
     return;
   }
-  for (const auto& [key, value] : parse(*text)) qv::log::info(key);
+  for (const auto& [key, value] : parse(*text)) qv::log::debug(key);
 }

@@ -209,7 +209,7 @@ void UIOpenFileDialog::DirLoad(const std::string& scr_path) {
     }
     if (!folders.ok()) qv::log::warning(folders.message);
     if (up) {
-      qv::log::info(parent);
+      qv::log::debug(parent);
       if (qv::Object* entry = addEntry(parent, "..", "icon-up"))
         if (auto* b = entry->getComponent<qv::ui::Button>()) b->onClickCallbacks.add([this, parent] { DirLoad(parent); });
     }

@@ -91,12 +91,12 @@ void iTunes::advance(bool wait) {
         if (percent != lastShownPercent_ && percent < 100) {
           lastShownPercent_ = percent;
           show("progress: " + std::to_string(percent) + "%");
-          qv::log::info("progress %: " + std::to_string(percent));
+          qv::log::debug("progress %: " + std::to_string(percent));
         }
         return;
       }
       if (request_->failed() && attempt_ < 2) {
-        qv::log::info((attempt_ == 0 ? "file:// " : "file:/// ") + request_->error());
+        qv::log::debug((attempt_ == 0 ? "file:// " : "file:/// ") + request_->error());
         ++attempt_;
         startRequest();
         if (!wait) return;
@@ -126,7 +126,7 @@ void iTunes::takeDrop(qv::Vec2 screen, const std::string& path) {
     if (area && area->isActiveAndEnabled() && area->containsWorld({world.x, world.y})) slot = int(i);
   }
   if (slot < 0) return;
-  qv::log::info("Dropped on " + object().child(size_t(slot))->name() + ": " + path);
+  qv::log::debug("Dropped on " + object().child(size_t(slot))->name() + ": " + path);
   // The same rules as the browser's: mp3 or wav, not too big, and not while the microphone or
   // the mix recorder holds the app.
   auto* settings = runtime().service<qv::Settings>();
@@ -166,7 +166,7 @@ bool iTunes::refuseWhileLoading() {
   // The slot stays empty until the file has landed: a tap on it would open the browser
   // again, and the second pick would race the first.
   show(say("import.wait", "Wait until the audio has loaded"));
-  qv::log::info("iTunes: " + path_ + " is still loading; the pad waits");
+  qv::log::debug("iTunes: " + path_ + " is still loading; the pad waits");
   return true;
 }
 
@@ -257,7 +257,7 @@ bool iTunes::load(const std::string& path) {
   lastShownPercent_ = -1;
   stage_ = Stage::Reading;
   dataDeclared_ = dataPresent_ = -1;
-  qv::log::info(path);
+  qv::log::debug(path);
   showSlot(slot_, true);
   startRequest();
   return true;
@@ -273,7 +273,7 @@ void iTunes::startRequest() {
 void iTunes::afterRead() {
   const std::string error = request_->error();
   const auto bytes = request_->bytes();
-  if (!error.empty()) qv::log::info("end " + error);
+  if (!error.empty()) qv::log::debug("end " + error);
   const qv::AudioFileType type = qv::AudioDecoder::typeFromPath(path_);
   if (type == qv::AudioFileType::Wav && ownsounds::wavDataBytes(bytes) <= 0) {
     show("Invalid audio data.\nLoad an another audio");
@@ -288,7 +288,7 @@ void iTunes::afterRead() {
     return;
   }
   show("progress: 100%");
-  qv::log::info("progress %: 100");
+  qv::log::debug("progress %: 100");
   if (type == qv::AudioFileType::Wav) {
     const ownsounds::WavData chunk = ownsounds::wavData(bytes);
     dataDeclared_ = chunk.declared;
@@ -416,12 +416,12 @@ void iTunes::OnPressDown1() {
 }
 
 void iTunes::fileWasExportedFromLibrary(const std::string& path) {
-  qv::log::info("Was Exported to " + path);
+  qv::log::debug("Was Exported to " + path);
   std::string message;
   if (path.empty()) {
     message = "Could not export an audio file";
   } else if (endsWith(path, "mp3") || endsWith(path, "wav")) {
-    qv::log::info("temp file was exported. going to load it now");
+    qv::log::debug("temp file was exported. going to load it now");
     load(path);
     return;
   } else {

@@ -116,7 +116,7 @@ void RecElement_Scr::Share() {
   auto* settings = runtime().service<qv::Settings>();
   if (!settings) return;
   const std::string path = RecordingSlots::path(*settings, Num);
-  qv::log::info("sharePath:= " + path);
+  qv::log::debug("sharePath:= " + path);
   settings->setString("sharePath", path);
 }
 

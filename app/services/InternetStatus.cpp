@@ -26,7 +26,7 @@ void InternetStatus::onCreate() {
   instance = this;
   const auto* settings = runtime().service<ProbeSettings>();
   if (!settings || !settings->enabled) {
-    log::info("internet probe: off in this run");
+    log::debug("internet probe: off in this run");
     return;
   }
   if (!settings->url.empty()) Server = settings->url;

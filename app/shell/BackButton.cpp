@@ -18,7 +18,7 @@ bool BackButton::quitAtBottom_ = false;
 
 namespace {
 void note(const std::string& line) {
-  if (BackButton::logEvents) qv::log::info(line);
+  if (BackButton::logEvents) qv::log::debug(line);
 }
 }  // namespace
 
@@ -106,7 +106,7 @@ bool BackButton::RemoveAction(int id) {
 }
 
 void BackButton::Quit() {
-  qv::log::info("Action Quit");
+  qv::log::debug("Action Quit");
   if (current_) current_->runtime().app().quit();
 }
 

@@ -34,6 +34,7 @@ const char* Cons::levelName(log::Level level) {
       return "Assert";
     case log::Level::Warning:
       return "Warning";
+    case log::Level::Debug:
     case log::Level::Info:
       return "Log";
     case log::Level::Exception:

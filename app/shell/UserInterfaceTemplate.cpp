@@ -141,7 +141,7 @@ Object* UserInterfaceTemplate::CreateSlider(Object* parent, const std::string& n
   slider->onChange.add([name](float value) {
     std::ostringstream text;
     text << value;
-    log::info(name + "'s value was changed to " + text.str());
+    log::debug(name + "'s value was changed to " + text.str());
   });
   AddBoxCollider(thumb);
   return back;
@@ -153,7 +153,7 @@ ui::Button* UserInterfaceTemplate::AddButton(Object* _Obj) {
   button->onClickCallbacks.add([button] {
     Tools::ResetColorParametrs(*button);
     Tools::AMAnaliticsListenOnClickEvent(*button, button->object().name());
-    log::info(button->object().name() + " pressed");
+    log::debug(button->object().name() + " pressed");
   });
   return button;
 }

@@ -32,7 +32,7 @@ void LoadingScript::selectLanguage() {
     kit->setLanguage(languageCode(language));
     isSet = kit->isSet();
   }
-  qv::log::info(language + " <-- lang | isSet? --> " + (isSet ? "True" : "False"));
+  qv::log::debug(language + " <-- lang | isSet? --> " + (isSet ? "True" : "False"));
 }
 
 void LoadingScript::Starter() {
@@ -41,15 +41,15 @@ void LoadingScript::Starter() {
   UpdateControls(0);
 }
 
-namespace {
+void (*LoadingScript::setKnobType)(qv::Object& knob, int type) = nullptr;
 
-// The per-pad knobs live on the objects tagged "KrutilkaMain"; until the knob component exists
-// there is nothing on them to switch.
-void setKnobType(qv::Object&, int) {}
-
-}  // namespace
+void LoadingScript::onStart() {
+  if (starterOnStart) Starter();
+}
 
 void LoadingScript::UpdateControls(int type) {
+  // The knob component belongs to the effects; app/wiring installs the call that reaches it.
+  if (!setKnobType) return;
   for (qv::Object* o : runtime().findWithTag("KrutilkaMain")) setKnobType(*o, type);
 }
 

@@ -2,6 +2,7 @@
 // then selects the interface kit's own text language from the system language. Also offers
 // the first-run mark (Starter), the knob type of every per-pad knob (UpdateControls, Reset)
 // and a bold system font for the labels tagged "Labels" (AndroidFonts), which the scene binds.
+// A scene binds Starter to the start by setting `starterOnStart`.
 //
 // Main thread only.
 #pragma once
@@ -10,11 +11,22 @@
 
 #include "platform/engine/Component.h"
 
+namespace qv {
+class Object;
+}
+
 class LoadingScript : public qv::Component {
  public:
   bool isClearSaves = false;
+  // Runs Starter before the first frame (the first-run mark and knob type 0).
+  bool starterOnStart = false;
+
+  // Sets the mode of the per-pad knob on `knob` (0 volume, 1 pitch, 2 pan); installed by
+  // app/wiring, since the knob is the effects' component. Unset, UpdateControls does nothing.
+  static void (*setKnobType)(qv::Object& knob, int type);
 
   void onCreate() override;
+  void onStart() override;
 
   void Starter();
   void UpdateControls(int type);

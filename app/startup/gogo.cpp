@@ -15,7 +15,7 @@ void gogo::onClick() {
   if (!settings) return;
   int value = settings->getInt("ali", 0) != 1 ? 1 : 0;
   settings->setInt("ali", value);
-  qv::log::info(std::to_string(value));
+  qv::log::debug(std::to_string(value));
 }
 
 void gogo::onFrame() {

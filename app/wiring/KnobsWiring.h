@@ -2,7 +2,11 @@
 //
 //   effects -> loop engine   which pad is current in its group (PadGroups), for the pad
 //                            knobs and the group sliders
-//   loop engine -> effects   the transport's reset puts the group sliders back
+//   start-up -> effects      the knob type of every pad knob (LoadingScript::setKnobType,
+//                            for UpdateControls and Reset)
+//   loop engine -> effects   a pad's start gives its group voice the pad's stored knob
+//                            values (padStarted -> FillAmounter::applyStored);
+//                            the transport's reset puts the group sliders back
 //                            (groupKnobsReset -> PanVolume::Reset), a preset load re-applies
 //                            them (groupKnobsApply -> PanVolume::UpdateVolume), and the full
 //                            reset closes the open tools view (closeToolPanels)

@@ -4,6 +4,7 @@
 
 #include "app/localization/Localizator.h"
 #include "app/localization/TextCase.h"
+#include "app/localization/UILocalize.h"
 #include "app/loops/AllAudioRecorder.h"
 #include "app/loops/Collaborators.h"
 #include "app/recording/AudioListenerRecorder.h"
@@ -54,6 +55,10 @@ std::string word(qv::Runtime&, const std::string& key) {
   return service ? LocalizeSpace::TextCase::Upper(service->GetWord(key)) : std::string();
 }
 
+void captionFollows(qv::Object& label, bool follows) {
+  if (auto* l10n = label.getComponent<LocalizeSpace::UILocalize>()) l10n->setEnabled(follows);
+}
+
 }  // namespace
 
 void installRecordingWiring() {
@@ -65,6 +70,7 @@ void installRecordingWiring() {
   h.recordingsListRebuild = listRebuild;
   h.recordingsListClear = listClear;
   h.word = word;
+  h.captionFollows = captionFollows;
 }
 
 }  // namespace wiring

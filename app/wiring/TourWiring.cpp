@@ -1,6 +1,7 @@
 #include "app/wiring/TourWiring.h"
 
 #include "app/effects/FXButton.h"
+#include "app/effects/FXMaster.h"
 #include "app/loops/Collaborators.h"
 #include "app/shell/tutorialDJ.h"
 #include "platform/engine/Object.h"
@@ -12,9 +13,12 @@ namespace {
 void closeViews(qv::Runtime& runtime) {
   // The tour points at the pads first, so nothing may stay open over them.
   collab::closeToolPanels(runtime);
-  if (!FXButton::stateFX) return;
-  qv::Object* view = runtime.find("FXbtnsprt");
-  if (auto* button = view ? view->getComponent<FXButton>() : nullptr) button->ChangeStateToFalse();
+  if (FXButton::stateFX) {
+    qv::Object* view = runtime.find("FXbtnsprt");
+    if (auto* button = view ? view->getComponent<FXButton>() : nullptr) button->ChangeStateToFalse();
+  }
+  // The one-shots and the group sliders cover the pads too.
+  FXMaster::closeViews(runtime);
 }
 
 }  // namespace

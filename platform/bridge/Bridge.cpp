@@ -36,20 +36,20 @@ bool Bridge::shareFile(const std::string& path) {
   std::string target = shareTarget_ == ShareTarget::Folder ? file.parent_path().string() : file.string();
   if (!opener_.open(target)) return false;
   lastShared_ = file.string();
-  log::info("bridge: shared " + lastShared_ +
+  log::debug("bridge: shared " + lastShared_ +
             (shareTarget_ == ShareTarget::Folder ? " (opened its folder " + target + ")" : ""));
   return true;
 }
 
 bool Bridge::openUrl(const std::string& url) {
   if (!opener_.open(url)) return false;
-  log::info("bridge: opened " + url);
+  log::debug("bridge: opened " + url);
   return true;
 }
 
 void Bridge::vibrate() {
   ++vibrations_;
-  log::info("bridge: vibrate");
+  log::debug("bridge: vibrate");
 }
 
 }  // namespace qv

@@ -111,7 +111,7 @@ void Notifications::sendNotification(const std::vector<std::string>& texts, std:
   startedAt_ = clock_();
   sent_ = 0;
   std::size_t usable = showable().size();
-  log::info("notifications: " + std::to_string(usable) + " text(s) scheduled every " +
+  log::debug("notifications: " + std::to_string(usable) + " text(s) scheduled every " +
             std::to_string(intervalSeconds) + " s");
   if (usable == 0) log::warning("notifications: every text is blank; none will be shown");
   store();
@@ -145,7 +145,7 @@ std::int64_t Notifications::update() {
     // The reason a notification stayed in the log is told once, not with every notification.
     if (presenter_ && !shown && !presenterFailed_) note += " [not shown on the desktop: " + why + "]";
     if (presenter_) presenterFailed_ = !shown;
-    log::info("notification: " + title_ + ": " + lastText_ + note);
+    log::debug("notification: " + title_ + ": " + lastText_ + note);
   }
   store();
   return fresh;

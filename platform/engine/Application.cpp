@@ -46,7 +46,7 @@ void Application::openUrl(const std::string& url) const {
   }
 }
 
-void Application::vibrate() const { log::info("vibrate"); }
+void Application::vibrate() const { log::debug("vibrate"); }
 
 }  // namespace qv
 

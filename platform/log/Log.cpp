@@ -16,6 +16,7 @@ struct State {
   std::vector<std::pair<int, Listener>> listeners;
   int nextId = 1;
   bool toStderr = true;
+  bool debugToStderr = false;
 };
 
 State& state() {
@@ -27,6 +28,8 @@ State& state() {
 
 const char* levelName(Level level) {
   switch (level) {
+    case Level::Debug:
+      return "debug";
     case Level::Info:
       return "info";
     case Level::Warning:
@@ -47,7 +50,7 @@ void write(Level level, std::string_view message) {
   bool toStderr;
   {
     std::lock_guard lock(s.mutex);
-    toStderr = s.toStderr;
+    toStderr = s.toStderr && (level != Level::Debug || s.debugToStderr);
   }
   if (toStderr) {
     std::fprintf(stderr, "[%s] %s\n", levelName(level), text.c_str());
@@ -98,6 +101,12 @@ void setStderr(bool enabled) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   s.toStderr = enabled;
+}
+
+void setStderrDebug(bool enabled) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.debugToStderr = enabled;
 }
 
 }  // namespace qv::log

@@ -1,4 +1,6 @@
-// The platform log: five levels, listeners, and a copy on stderr.
+// The platform log: six levels, listeners, and a copy on stderr. Debug is for trace lines
+// (what a component does step by step): listeners get every level, stderr gets debug lines
+// only when asked for (--verbose), and the rest unless it is off (--quiet).
 // Any thread except the audio thread may log. Listeners run on the logging thread, one message
 // at a time (deliveries from different threads never overlap), and removeListener waits for a
 // delivery in progress, so a listener is never called after its removal returns.
@@ -10,13 +12,14 @@
 
 namespace qv::log {
 
-enum class Level { Info, Warning, Error, Assert, Exception };
+enum class Level { Debug, Info, Warning, Error, Assert, Exception };
 
 const char* levelName(Level level);
 
 using Listener = std::function<void(Level, const std::string& message)>;
 
 void write(Level level, std::string_view message);
+inline void debug(std::string_view m) { write(Level::Debug, m); }
 inline void info(std::string_view m) { write(Level::Info, m); }
 inline void warning(std::string_view m) { write(Level::Warning, m); }
 inline void error(std::string_view m) { write(Level::Error, m); }
@@ -34,5 +37,7 @@ std::string printable(std::string_view text, size_t maxChars = 200);
 
 // stderr copy on or off (--quiet turns it off).
 void setStderr(bool enabled);
+// Debug lines on stderr too (--verbose); off by default.
+void setStderrDebug(bool enabled);
 
 }  // namespace qv::log

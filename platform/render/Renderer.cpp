@@ -81,7 +81,7 @@ void Renderer::startFrame() {
   spanTarget_ = findSpanTarget();
   if (baking_ && spanBlitting_ && !spanReported_) {
     spanReported_ = true;
-    log::info(spanTarget_ ? "Renderer: baked sprites are drawn by the span blitter"
+    log::debug(spanTarget_ ? "Renderer: baked sprites are drawn by the span blitter"
                           : "Renderer: the target surface is out of the span blitter's reach; baked sprites go "
                             "through SDL's blit");
   }

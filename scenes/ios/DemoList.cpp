@@ -252,7 +252,7 @@ void DemoList::finishDecoding() {
   if (auto* grid = list->object().getComponent<qv::ui::Grid>()) grid->reposition();
   setActive(loading, false);
   setActive(none, rows.empty());
-  qv::log::info("Demo tracks: " + std::to_string(rows.size()) + " listed");
+  qv::log::debug("Demo tracks: " + std::to_string(rows.size()) + " listed");
 }
 
 void DemoList::finishLoading() {

@@ -138,6 +138,7 @@ void buildTab(ScreenBuilder& b, qv::Object* parent, const char* name, Box box, c
               const char* caption, const KeyBinding* key, qv::Object* panel) {
   qv::Object* tab = buildLitButton(b, parent, name, box, icon, caption, key, LitKind::StateAndPanels);
   tab->setTag("b");
+  if (auto* toggle = panel->getComponent<FXMaster>()) toggle->button = tab;
   tab->getComponent<qv::ui::Button>()->onClickCallbacks.add([tab, panel] {
     if (auto* toggle = panel->getComponent<FXMaster>()) toggle->OnOff(tab);
   });
@@ -261,7 +262,8 @@ void buildIos(qv::Runtime& rt) {
 
   qv::Object* uiRoot = rt.createObject("UI Root");
   uiRoot->addComponent<qv::ui::UiRoot>();
-  uiRoot->addComponent<LoadingScript>();
+  // The start runs the first-run mark and puts every pad knob into volume mode.
+  uiRoot->addComponent<LoadingScript>()->starterOnStart = true;
   uiRoot->addComponent<DontGoToSleep>();
   uiRoot->addComponent<botMaster>();
   ScreenBuilder b(rt, *uiRoot);

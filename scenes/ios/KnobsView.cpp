@@ -187,6 +187,7 @@ void buildSlidersTab(ScreenBuilder& b, qv::Object* tabs, qv::Object* sliders) {
   qv::Object* tab =
       buildLitButton(b, tabs, "SlidersTab", layout::kTabSliders, "icon-volume", "MIXER", nullptr, LitKind::StateAndPanels);
   tab->setTag("b");
+  if (auto* toggle = sliders->getComponent<FXMaster>()) toggle->button = tab;
   tab->getComponent<qv::ui::Button>()->onClickCallbacks.add([tab, sliders] {
     if (auto* toggle = sliders->getComponent<FXMaster>()) toggle->OnOff(tab);
   });

@@ -239,8 +239,9 @@ void buildPanel(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controll
 }
 
 // Keys play pads, work the transport and switch effects: while the recordings panel is shown
-// none of them may reach the mix, or closing the panel would not resume what played. Every key
-// of the screen is switched off while it shows and back on when it has gone.
+// no key going down may reach the mix, or closing the panel would not resume what played. The
+// key sets stop taking presses while it shows (a key let go meanwhile still releases its pad,
+// so a held fx pad does not stay held behind the panel); the keys that click are switched off.
 class ModalKeys : public qv::Component {
  public:
   AllAudioRecorder* controller = nullptr;
@@ -251,12 +252,13 @@ class ModalKeys : public qv::Component {
     if (open) {
       switchedOff_.clear();
       for (qv::Object* o : runtime().allObjectsInOrder()) {
-        for (qv::Component* keys : {static_cast<qv::Component*>(o->getComponent<KeyboardKeySet>()),
-                                    static_cast<qv::Component*>(o->getComponent<KeyClick>())}) {
-          if (keys && keys->enabled()) {
-            keys->setEnabled(false);
-            switchedOff_.insert(o->id());
-          }
+        if (auto* keys = o->getComponent<KeyboardKeySet>(); keys && !keys->pressesBlocked) {
+          keys->pressesBlocked = true;
+          switchedOff_.insert(o->id());
+        }
+        if (auto* keys = o->getComponent<KeyClick>(); keys && keys->enabled()) {
+          keys->setEnabled(false);
+          switchedOff_.insert(o->id());
         }
       }
       return;
@@ -264,7 +266,7 @@ class ModalKeys : public qv::Component {
     // Looked up again by id: an object may have gone while the panel showed.
     for (qv::Object* o : runtime().allObjectsInOrder()) {
       if (!switchedOff_.count(o->id())) continue;
-      if (auto* k = o->getComponent<KeyboardKeySet>()) k->setEnabled(true);
+      if (auto* k = o->getComponent<KeyboardKeySet>()) k->pressesBlocked = false;
       if (auto* k = o->getComponent<KeyClick>()) k->setEnabled(true);
     }
     switchedOff_.clear();
@@ -294,6 +296,9 @@ void buildRecording(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* transport,
   recButton->addComponent<PressAction>([controller] { controller->GoRec(); });
   auto* display = b.label("Display", recButton, kRecordButton.inset(10), "REC", 34, kText, kDepthText, true);
   display->setMultiLine(false);
+  // The word in the interface's language while no run goes on (the controller switches the
+  // following off while its clock shows).
+  b.localized(display, "rec");
   controller->RecBtn = recButton;
   controller->Obj_Display_label = &display->object();
   // The record button draws the eye: a soft shine that comes and goes and a slight pulse.

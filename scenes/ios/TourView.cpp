@@ -113,11 +113,11 @@ void buildTourButton(ScreenBuilder& b, qv::Object* uiRoot, tutorialDJ* tour) {
 // The static widget trees stop re-evaluating their anchors once the layout has settled.
 void adaptToScreen(qv::Runtime& rt, qv::Object* uiRoot) {
   if (rt.input().screenWidth() <= 0 || rt.input().screenHeight() <= 0) {
-    qv::log::info("screen shape: no window size yet (minimised); layout left as built");
+    qv::log::debug("screen shape: no window size yet (minimised); layout left as built");
   } else {
     static constexpr const char* kNames[] = {"iphone", "ipad", "iphoneX"};
     const typeDevice device = Aspects::CurrentDevice(rt);
-    qv::log::info(std::string("screen shape: ") + kNames[static_cast<int>(device)] + ", ratio " +
+    qv::log::debug(std::string("screen shape: ") + kNames[static_cast<int>(device)] + ", ratio " +
                   std::to_string(Aspects::resolutionScreen));
   }
   for (const char* name : {"TopPanel", "ToolsBar"})

@@ -42,7 +42,8 @@ TEST(Executable, CtrlQQuits) {
 // preset is in place, and how long after launch.
 TEST(Executable, TheStartDecodesTheFirstPresetAndTheMainScreenSaysWhenItPlays) {
   TempDir data;
-  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "1", "--data-dir", data.path().string()});
+  auto r = runProgram(
+      {quorvelPath(), "--headless", "--seconds", "1", "--verbose", "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const size_t ahead = r.output.find("decoding preset 0 ahead (");
   const size_t ready = r.output.find("first preset ready ");
@@ -51,6 +52,32 @@ TEST(Executable, TheStartDecodesTheFirstPresetAndTheMainScreenSaysWhenItPlays) {
   EXPECT_LT(ahead, ready);
   EXPECT_NE(r.output.find(" s after launch: ", ready), std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("first preset ready ", ready + 1), std::string::npos) << "said twice";
+}
+
+// stderr: milestones, warnings and errors by default; the components' trace only with
+// --verbose; nothing with --quiet.
+TEST(Executable, TheTraceReachesStderrOnlyWithVerbose) {
+  TempDir data;
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> argv = {quorvelPath(), "--headless", "--seconds", "1", "--data-dir", data.path().string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return runProgram(argv);
+  };
+  auto plain = run({});
+  ASSERT_EQ(plain.exitCode, 0) << plain.output;
+  EXPECT_NE(plain.output.find("[info] first preset ready "), std::string::npos) << plain.output;
+  EXPECT_EQ(plain.output.find("[debug]"), std::string::npos) << plain.output;
+  EXPECT_EQ(plain.output.find("decoding preset"), std::string::npos) << plain.output;
+
+  auto verbose = run({"--verbose"});
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("[debug] decoding preset 0 ahead ("), std::string::npos) << verbose.output;
+  EXPECT_NE(verbose.output.find("[info] first preset ready "), std::string::npos) << verbose.output;
+
+  auto quiet = run({"--quiet", "--verbose"});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("[debug]"), std::string::npos) << quiet.output;
+  EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output;
 }
 
 TEST(Executable, AHeadlessRunProbesTheInternetOnlyWhenAskedTo) {
@@ -63,7 +90,7 @@ TEST(Executable, AHeadlessRunProbesTheInternetOnlyWhenAskedTo) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return r.output;
   };
-  EXPECT_NE(run({}).find("internet probe: off"), std::string::npos);
+  EXPECT_NE(run({"--verbose"}).find("internet probe: off"), std::string::npos);
   run({"--probe-url", server.url("/hello"), "--no-probe"});
   EXPECT_EQ(server.requestsServed(), 0);
   run({"--probe-url", server.url("/hello")});
@@ -157,7 +184,7 @@ TEST(Executable, AMicFileIsTheMicrophoneOfAMicrophonePad) {
   // A take from 3.5 s (half a second after the tap) to 5 s, then played back from 6 s.
   std::ofstream(script) << "3 tap M1\n5 tap M1\n6 tap M1\n";
   const auto wav = data.path() / "mix.wav";
-  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "8", "--out", wav.string(), "--mic-file",
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "8", "--verbose", "--out", wav.string(), "--mic-file",
                        tone.string(), "--script", script.string(), "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("microphone: " + tone.string()), std::string::npos) << r.output;

@@ -160,8 +160,9 @@ TEST_F(MainScene, SecondGroupIsSampleExactlyInPhaseWithTheMasterInTheRenderedMix
   qv::AudioSource* master = PresetScr::loop;
   master->setVolume(1);
   master->setPanStereo(-1);
-  voice("Beat")->setVolume(0);
-  voice("Bass")->setPanStereo(1);
+  // Through the pads' knobs, which their starts apply.
+  w().settings().setFloat("Volume_Beat1", 0);
+  w().settings().setFloat("Pan_Bass2", 1);
   w().press("Beat1");
   w().seconds(1.37);
   w().press("Bass2");
@@ -196,7 +197,7 @@ TEST_F(MainScene, LoopsThatRestartOrResumeTheMasterStayInPhaseWhileTheDeviceRend
   qv::AudioSource* master = PresetScr::loop;
   master->setVolume(1);
   master->setPanStereo(-1);
-  voice("Beat")->setPanStereo(1);
+  w().settings().setFloat("Pan_Beat1", 1);  // the pad's knob, which its start applies
   const qv::Clip* reference = nullptr;
   auto inPhase = [&](const char* when) {
     w().seconds(0.05);  // past the fades of the start
@@ -260,6 +261,48 @@ TEST_F(MainScene, HoldPadSoundsFromTheNextFixedTickWhileHeld) {
   EXPECT_FALSE(voice("E")->isPlaying());
   EXPECT_FALSE(pad("Fx4")->indicator()->activeSelf());
   for (float s : w().takeAudio()) ASSERT_EQ(s, 0.f);
+}
+
+// An fx pad held (by its key or the mouse) when the recordings panel opens and let go while it
+// shows: closing the panel resumes the loop that played by itself, not the hold row.
+TEST_F(MainScene, AHoldPadLetGoBehindTheRecordingsPanelStaysSilentWhenThePanelCloses) {
+  for (const bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "mouse" : "key 7");
+    w().press("Beat2");
+    w().seconds(0.3);
+    if (mouse) {
+      w().pointerOn("Fx1", {0, 0}, qv::PointerEvent::Kind::Down);
+    } else {
+      w().key(qv::Key::Alpha7, true);
+      w().frame();
+    }
+    w().seconds(0.2);
+    ASSERT_TRUE(voice("E")->isPlaying());
+    w().tap("RecButton_Open");
+    w().seconds(0.5);
+    ASSERT_TRUE(controller()->panelOpen());
+    if (mouse) {
+      w().pointerOn("Fx1", {0, 0}, qv::PointerEvent::Kind::Up);
+    } else {
+      w().key(qv::Key::Alpha7, false);
+      w().frame();
+    }
+    w().seconds(0.2);
+    w().tap("RecClose");
+    w().seconds(1.5);
+    ASSERT_FALSE(controller()->panelOpen());
+    EXPECT_TRUE(voice("Beat")->isPlaying());
+    EXPECT_FALSE(voice("E")->isPlaying());
+    EXPECT_FALSE(pad("Fx1")->indicator()->activeSelf());
+    // The row answers the next hold at once.
+    w().queuePress("Fx1", true);
+    w().frames(2);
+    EXPECT_TRUE(voice("E")->isPlaying());
+    w().release("Fx1");
+    w().frames(2);
+    EXPECT_FALSE(voice("E")->isPlaying());
+    w().press("Beat2");  // off again for the next round
+  }
 }
 
 TEST_F(MainScene, ReverseModeFlipsTheCurrentLoopAtOnce) {

@@ -4,6 +4,8 @@
 // other.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/effects/FXButton.h"
 #include "app/effects/FXMaster.h"
 #include "app/effects/FillAmounter.h"
@@ -12,6 +14,7 @@
 #include "app/effects/UIKnob.h"
 #include "app/loops/PresetScr.h"
 #include "app/common/Texturer.h"
+#include "app/startup/LoadingScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -87,7 +90,7 @@ TEST(GroupLevels, ChangesAfterTheSetUpTurnCyanAndTheResetPutsLevelsAndColoursBac
   EXPECT_EQ(colour(slider(f, 2).foreground()), cyan);
   EXPECT_EQ(colour(slider(f, 2).thumb()->getComponent<qv::ui::Widget>()), cyan);
   EXPECT_EQ(colour(panKnob(f, 2).foreground->getComponent<qv::ui::Widget>()), cyan);
-  // A slider still at full volume is reset too: a pad knob may have turned its voice down.
+  // A slider still at full volume is reset too; the voice under it keeps its pad knob's level.
   f.w().find("KnobBeat1")->getComponent<FillAmounter>()->setValue(0.2f);
 
   f.w().tap("ResetButton");
@@ -95,22 +98,35 @@ TEST(GroupLevels, ChangesAfterTheSetUpTurnCyanAndTheResetPutsLevelsAndColoursBac
   EXPECT_FLOAT_EQ(panKnob(f, 2).value(), 0.5f);
   EXPECT_FLOAT_EQ(f.voice("Lead")->volume(), 1);
   EXPECT_FLOAT_EQ(f.voice("Lead")->panStereo(), 0);
-  EXPECT_FLOAT_EQ(f.voice("Beat")->volume(), 1);
+  EXPECT_FLOAT_EQ(f.voice("Beat")->volume(), 0.2f);
   EXPECT_EQ(colour(slider(f, 2).foreground()), qv::Color::white());
   EXPECT_EQ(colour(panKnob(f, 2).foreground->getComponent<qv::ui::Widget>()), qv::Color::white());
 }
 
-TEST(GroupLevels, TheVolumeWritersSetTheVoiceOutrightAndTheLatestWins) {
+// The group voice plays the pad knob's level times the group slider and the two pans added,
+// whichever moved last and through a switch of pads.
+TEST(GroupLevels, TheVoicePlaysThePadKnobUnderTheGroupSliderWhicheverMovedLast) {
   EffectsFixture f;
   makeCurrent(f, "Perc2");
   auto* knob = f.w().find("KnobPerc2")->getComponent<FillAmounter>();
   knob->setValue(0.3f);
   EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.3f);
   slider(f, 5).setValue(0.6f);
-  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.6f) << "the slider replaces the knob's level";
+  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.18f) << "the slider acts on top of the knob";
   knob->setValue(0.9f);
-  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.9f) << "and the knob the slider's";
+  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.54f) << "and the knob under the slider";
   EXPECT_FLOAT_EQ(slider(f, 5).value(), 0.6f);
+  makeCurrent(f, "Perc5");  // never turned: full volume under the slider
+  EXPECT_FLOAT_EQ(f.voice("Perc")->volume(), 0.6f);
+
+  knob->knobtype = FillAmounter::Pan;
+  knob->setValue(0.75f);  // pan 0.5, stored for Perc2
+  panKnob(f, 5).setValue(0.25f);  // group pan -0.5
+  EXPECT_FLOAT_EQ(f.voice("Perc")->panStereo(), -0.5f) << "Perc5 is centred";
+  makeCurrent(f, "Perc2");
+  EXPECT_FLOAT_EQ(f.voice("Perc")->panStereo(), 0);
+  panKnob(f, 5).setValue(1);  // group pan 1: the sum clamps
+  EXPECT_FLOAT_EQ(f.voice("Perc")->panStereo(), 1);
 }
 
 TEST(GroupLevels, APresetLoadReappliesEverySliderToItsGroupsVoice) {
@@ -229,6 +245,49 @@ TEST(ToolsButtons, TheEffectsViewAndTheToolsViewsCloseEachOtherAndTheFullResetCl
   EXPECT_FALSE(open(f, "PanButton"));
   EXPECT_FLOAT_EQ(alpha(f, "KnobRows"), 0);
   EXPECT_FLOAT_EQ(alpha(f, "Beat"), 1);
+}
+
+// Every knob leaves pitch or pan mode whichever way the screen goes back to its start state:
+// the first-run mark and knob type at start, the start-up component's Reset and the full
+// reset (STOP).
+TEST(ToolsButtons, TheStartTheStartUpResetAndStopPutEveryPadKnobBackIntoVolumeMode) {
+  EffectsFixture f;
+  EXPECT_EQ(f.w().settings().getInt("FirstSettings", 0), 1) << "the start ran the first-run mark";
+  auto modes = [&] {
+    std::set<int> out;
+    for (FillAmounter* k : f.w().runtime().findComponents<FillAmounter>()) out.insert(k->knobtype);
+    return out;
+  };
+  EXPECT_EQ(modes(), std::set<int>{FillAmounter::Volume});
+  auto* start = f.w().find("UI Root")->getComponent<LoadingScript>();
+  start->UpdateControls(FillAmounter::Pan);
+  EXPECT_EQ(modes(), std::set<int>{FillAmounter::Pan});
+  start->Reset();
+  EXPECT_EQ(modes(), std::set<int>{FillAmounter::Volume});
+
+  f.press(f.w().find("PitchButton"));
+  ASSERT_EQ(modes(), std::set<int>{FillAmounter::Pitch});
+  f.w().tap("LoopReset");
+  f.w().frames(2);
+  EXPECT_EQ(modes(), std::set<int>{FillAmounter::Volume});
+  // A knob turned after STOP (as a script or MIDI may turn a hidden one) stores a volume.
+  f.w().find("KnobBass2")->getComponent<FillAmounter>()->setValue(0.4f);
+  EXPECT_FLOAT_EQ(f.w().settings().getFloat("Volume_Bass2", -1), 0.4f);
+  EXPECT_FLOAT_EQ(f.w().settings().getFloat("Pitch_Bass2", -1), 1) << "the rate the pitch view left";
+}
+
+// The knob views stand in for the loop pads only: the own-sounds row below keeps every pad.
+TEST(ToolsButtons, TheKnobViewsLeaveTheOwnSoundsRowAsItIs) {
+  EffectsFixture f;
+  const char* own[] = {"M1", "M2", "Sample1", "Sample2", "I"};
+  for (const char* tool : {"VolumeButton", "PitchButton", "PanButton"}) {
+    f.press(f.w().find(tool));
+    ASSERT_TRUE(open(f, tool));
+    EXPECT_FLOAT_EQ(alpha(f, "Beat"), 0) << tool;
+    for (const char* pad : own) EXPECT_FLOAT_EQ(alpha(f, pad), 1) << pad << " with " << tool << " open";
+    f.press(f.w().find(tool));
+    for (const char* pad : own) EXPECT_FLOAT_EQ(alpha(f, pad), 1) << pad << " after " << tool << " closed";
+  }
 }
 
 }  // namespace

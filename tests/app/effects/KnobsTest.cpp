@@ -192,6 +192,62 @@ TEST(PadKnob, StoredValuesSurviveARestartOnTheSameDataFolder) {
   EXPECT_FLOAT_EQ(f.voice("Bass")->panStereo(), -0.5f);
 }
 
+// Every start of a pad gives its group voice that pad's stored volume, pan and rate, whatever
+// the last pad of the group left there: after a restart, through a row of switches, with the
+// tempo moved and with a reversed pad; a pad never turned plays at full volume, centred, at
+// the tempo's rate.
+TEST(PadKnob, APadsStartPlaysItsStoredValuesAfterARestartAndThroughARowOfSwitches) {
+  qv::test::TempDir data;
+  qv::test::WorldOptions o;
+  o.dataDir = data.path();
+  {
+    EffectsFixture f(o);
+    qv::Settings& s = f.w().settings();
+    s.setFloat("Volume_Beat1", 0.2f);
+    s.setFloat("Pitch_Beat1", 1.25f);
+    s.setFloat("Pan_Beat1", -0.5f);
+    s.setFloat("Volume_Beat3", 0.6f);
+    s.setFloat("Pitch_Beat3", 0.75f);
+    s.setFloat("Pan_Beat3", 1);
+    s.setFloat("Volume_Fx2", 0.4f);
+    s.setFloat("Pan_Fx2", -1);
+  }
+  EffectsFixture f(o);
+  qv::AudioSource* beat = f.voice("Beat");
+  struct Step {
+    const char* pad;
+    int tempoSteps;  // tempo presses before the pad's (each +0.5 %)
+    float volume, pan, rate;
+  };
+  const Step steps[] = {
+      {"Beat1", 0, 0.2f, -0.5f, 1.25f}, {"Beat2", 0, 1, 0, 1},       {"Beat3", 0, 0.6f, 1, 0.75f},
+      {"Beat2", 2, 1, 0, 1.01f},        {"Beat1", 0, 0.2f, -0.5f, 1.25f},
+  };
+  for (const Step& st : steps) {
+    for (int i = 0; i < st.tempoSteps; ++i) f.mixer().plusBPM();
+    makeCurrent(f, st.pad);
+    ASSERT_TRUE(beat->isPlaying()) << st.pad;
+    EXPECT_FLOAT_EQ(beat->volume(), st.volume) << st.pad;
+    EXPECT_FLOAT_EQ(beat->panStereo(), st.pan) << st.pad;
+    EXPECT_FLOAT_EQ(beat->pitch(), st.rate) << st.pad;
+  }
+
+  // A reversed pad starts backwards at its own rate.
+  f.w().settings().setInt("rev", 1);
+  makeCurrent(f, "Beat3");  // in reverse mode a press marks the pad
+  f.w().settings().setInt("rev", 0);
+  makeCurrent(f, "Beat3");
+  EXPECT_FLOAT_EQ(beat->pitch(), -0.75f);
+
+  // The hold row takes the held pad's values while it sounds.
+  f.press(f.w().find("Fx2"));
+  f.w().frames(2);
+  ASSERT_TRUE(f.voice("E")->isPlaying());
+  EXPECT_FLOAT_EQ(f.voice("E")->volume(), 0.4f);
+  EXPECT_FLOAT_EQ(f.voice("E")->panStereo(), -1);
+  f.release(f.w().find("Fx2"));
+}
+
 TEST(PadKnob, RateWritersKeepTheReverseSignAndTheLatestMagnitudeWins) {
   EffectsFixture f;
   makeCurrent(f, "Pad2");

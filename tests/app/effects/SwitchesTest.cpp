@@ -3,6 +3,10 @@
 // mode, the full reset and a scene that lacks an object the effects look for.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "app/effects/EffectSwitch.h"
 #include "app/effects/FXButton.h"
 #include "app/effects/FXMaster.h"
@@ -13,6 +17,8 @@
 #include "app/effects/FX_Switcher_Pitch.h"
 #include "app/common/StateAndPanels.h"
 #include "app/common/Texturer.h"
+#include "app/effects/PanelSwitcher.h"
+#include "app/shell/tutorialDJ.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/EventDispatcher.h"
@@ -108,6 +114,98 @@ TEST(EffectsView, TheButtonFlipsBetweenPadsAndEffectsAndTheFullResetClosesItWith
   EXPECT_FLOAT_EQ(alpha(f, "FX_panel"), 0);
   EXPECT_EQ(flagsOn(), 0);
   EXPECT_FALSE(lit(f, "ButtonHiPass"));
+}
+
+// What every control that shows a view's state says, against what the pad area shows: the
+// tabs, the effects-view button with its strip, the tools buttons, the reverse tab. Empty when
+// they all agree and no two views cover the pads at once.
+std::string disagreements(EffectsFixture& f) {
+  std::string out;
+  auto shown = [&](const char* panel) { return alpha(f, panel) >= 0.5f; };
+  auto tabLit = [&](const char* tab) { return f.w().find(tab)->getComponent<StateAndPanels>()->isOn(); };
+  auto expect = [&](bool ok, const std::string& what) {
+    if (!ok) out += what + "; ";
+  };
+  const bool effects = shown("FX_panel");
+  expect(tabLit("EffectsTab") == effects, "XY PAD tab");
+  expect(lit(f, "FXbtnsprt") == effects, "EFFECTS button");
+  expect(FXButton::stateFX == effects, "stateFX");
+  expect(shown("ButtonsAnchorFX") == effects, "EFFECTS strip");
+  expect(tabLit("ShotsTab") == shown("OneShots"), "ONE-SHOTS tab");
+  expect(tabLit("SlidersTab") == shown("SlidersPanel"), "MIXER tab");
+  expect(tabLit("ReverseTab") == (f.w().settings().getInt("rev", 0) == 1), "REVERSE tab");
+  bool knobView = false;
+  for (const char* tool : {"VolumeButton", "PitchButton", "PanButton", "PianoButton"}) {
+    const bool open = f.w().find(tool)->getComponent<PanelSwitcher>()->isActive;
+    expect(lit(f, tool) == open, tool);
+    if (open && std::string(tool) != "PianoButton") knobView = true;
+  }
+  expect(shown("KnobRows") == knobView, "knob rows");
+  const int views = int(effects) + int(shown("OneShots")) + int(shown("SlidersPanel")) + int(knobView);
+  expect(views <= 1, std::to_string(views) + " views over the pads");
+  return out;
+}
+
+TEST(ViewState, EveryControlShowingAViewAgreesWithItWhicheverPathOpenedOrClosedIt) {
+  EffectsFixture f;
+  auto key = [&](qv::Key k) {
+    f.w().key(k, true);
+    f.w().frame();
+    f.w().key(k, false);
+    f.w().frame();
+  };
+  const std::pair<const char*, std::function<void()>> paths[] = {
+      {"EFFECTS", [&] { f.press(f.w().find("FXbtnsprt")); }},
+      {"XY PAD", [&] { f.w().click("EffectsTab"); }},
+      {"EFFECTS", [&] { f.press(f.w().find("FXbtnsprt")); }},
+      {"XY PAD", [&] { f.w().click("EffectsTab"); }},
+      {"EFFECTS key", [&] { key(qv::Key::Return); }},
+      {"EFFECTS key", [&] { key(qv::Key::Return); }},
+      {"XY PAD", [&] { f.w().click("EffectsTab"); }},
+      {"STOP", [&] {
+         f.w().tap("LoopReset");
+         f.w().frames(2);
+       }},
+      {"EFFECTS", [&] { f.press(f.w().find("FXbtnsprt")); }},
+      {"STOP", [&] {
+         f.w().tap("LoopReset");
+         f.w().frames(2);
+       }},
+      {"ONE-SHOTS", [&] { f.w().click("ShotsTab"); }},
+      {"EFFECTS", [&] { f.press(f.w().find("FXbtnsprt")); }},
+      {"MIXER", [&] { f.w().click("SlidersTab"); }},
+      {"ONE-SHOTS", [&] { f.w().click("ShotsTab"); }},
+      {"VOLUME", [&] { f.press(f.w().find("VolumeButton")); }},
+      {"XY PAD", [&] { f.w().click("EffectsTab"); }},
+      {"PAN key", [&] { key(qv::Key::LeftAlt); }},
+      {"MIXER", [&] { f.w().click("SlidersTab"); }},
+      {"REVERSE key", [&] { key(qv::Key::End); }},
+      {"XY PAD", [&] { f.w().click("EffectsTab"); }},
+      {"REVERSE", [&] { f.w().click("ReverseTab"); }},
+      {"REVERSE", [&] { f.w().click("ReverseTab"); }},
+      {"XY PAD", [&] { f.w().click("EffectsTab"); }},
+      {"RECORDINGS open", [&] {
+         f.w().tap("RecButton_Open");
+         f.w().seconds(0.5);
+       }},
+      {"RECORDINGS close", [&] {
+         f.w().tap("RecClose");
+         f.w().seconds(1.5);
+       }},
+      {"PIANO", [&] { f.press(f.w().find("PianoButton")); }},
+      {"ONE-SHOTS", [&] { f.w().click("ShotsTab"); }},
+      {"tour", [&] {
+         f.w().runtime().findComponent<tutorialDJ>()->RestartTutor();
+         f.w().frames(2);
+       }},
+  };
+  std::string walked;
+  for (const auto& [name, act] : paths) {
+    act();
+    walked += std::string(walked.empty() ? "" : " > ") + name;
+    EXPECT_EQ(disagreements(f), "") << "after " << walked;
+  }
+  EXPECT_FLOAT_EQ(alpha(f, "OneShots"), 0) << "the tour shows the pads";
 }
 
 TEST(EffectSwitches, AMissingPadOrMixerGivesOneWarningAndNoCrash) {

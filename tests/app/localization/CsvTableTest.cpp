@@ -27,7 +27,7 @@ TEST(CsvTable, AShortRowTakesTheDebugLanguageOrFailsInTheDefaultLoad) {
         w.world().logged("warning: Incorrect localization file format!\nstring #2 - can't find language: RU! "
                          "Try load default!"))
         << "the empty line is not counted";
-    EXPECT_TRUE(w.world().logged("info: Load succsess!"));
+    EXPECT_TRUE(w.world().logged("debug: Load succsess!"));
     EXPECT_EQ(qv::test::dump(l->LocalizedWords), "a=А\nb=B\nc=Ц\n");
   }
   {

@@ -2,7 +2,12 @@
 // follow a language change at once.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "app/localization/Localizator.h"
+#include "app/localization/TextCase.h"
 #include "app/localization/UILocalize.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Label.h"
@@ -76,6 +81,69 @@ TEST(MainScreenLanguage, EveryLocalizedLabelHasAWordInEveryShippedLanguage) {
       EXPECT_NE(text, "ERROR!") << code << " " << l->Key;
     }
     EXPECT_FALSE(w.logged("Wrong Key!")) << code;
+  }
+}
+
+// The record button's word follows the language while it waits, and keeps its clock while a
+// recording runs, whatever the language does meanwhile.
+TEST(MainScreenLanguage, TheRecordButtonSaysItsWordExceptWhileItsClockRuns) {
+  qv::test::World w(mainScene());
+  w.runtime().app().setSystemLanguage("Russian");
+  ASSERT_TRUE(w.loadScene("ios"));
+  w.frame();
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "ЗАПИСЬ");
+  w.tap("RecButton_Rec");
+  w.seconds(1.2);
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "00:01");
+  Localizator::Instance()->SetLanguage(std::string("DE"));
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "00:01");
+  w.tap("RecButton_Rec");
+  w.frame();
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "AUFNAHME");
+  Localizator::Instance()->SetLanguage(std::string("FR"));
+  EXPECT_EQ(textOf(w, "RecButton_Rec/Display"), "ENREG.");
+}
+
+// Every caption of the main screen, its panels and its dialogs, on the first frame in each
+// shipped language: none shows an interface word in English where the language has its own.
+TEST(MainScreenLanguage, NoCaptionShowsAnEnglishWordOnTheFirstFrameInAnyLanguage) {
+  const std::pair<const char*, const char*> languages[] = {
+      {"EN", "English"}, {"RU", "Russian"}, {"DE", "German"},   {"FR", "French"},  {"ES", "Spanish"},
+      {"IT", "Italian"}, {"PT", "Portuguese"}, {"ZH", "Chinese"}, {"JA", "Japanese"},
+  };
+  std::map<std::string, std::string> english;  // key -> English word
+  {
+    qv::test::World w(mainScene());
+    w.runtime().app().setSystemLanguage("English");
+    ASSERT_TRUE(w.loadScene("ios"));
+    for (const std::string& key : *Localizator::Instance()->Keys()) english[key] = Localizator::Instance()->GetWord(key);
+  }
+  ASSERT_GT(english.size(), 50u);
+  for (const auto& [code, name] : languages) {
+    qv::test::World w(mainScene());
+    w.runtime().app().setSystemLanguage(name);
+    ASSERT_TRUE(w.loadScene("ios"));
+    w.frame();
+    ASSERT_EQ(Localizator::Instance()->CurrentLanguage(), code);
+    // The English texts of the words this language says otherwise.
+    std::map<std::string, std::string> foreign;  // shown text -> key
+    for (const auto& [key, en] : english) {
+      const std::string own = Localizator::Instance()->GetWord(key);
+      using LocalizeSpace::TextCase;
+      if (en.empty() || own == en || TextCase::Upper(own) == TextCase::Upper(en)) continue;
+      foreign[en] = key;
+      foreign[LocalizeSpace::TextCase::Upper(en)] = key;
+    }
+    int labels = 0;
+    for (qv::ui::Label* label : w.runtime().findComponents<qv::ui::Label>()) {
+      ++labels;
+      auto it = foreign.find(label->text());
+      if (it != foreign.end())
+        ADD_FAILURE() << code << ": " << label->object().name() << " under "
+                      << (label->object().parent() ? label->object().parent()->name() : "-") << " reads \""
+                      << label->text() << "\" (the word of \"" << it->second << "\")";
+    }
+    EXPECT_GT(labels, 100) << code;
   }
 }
 

@@ -169,7 +169,7 @@ TEST(UILocalize, ALabelBeforeAnyKeyListLogsItAndInitializesTheServiceOnce) {
     u = o->addComponent<UILocalize>("rec");
   });
   EXPECT_EQ(Localizator::Instance(), &standalone);
-  EXPECT_TRUE(w.world().logged("info: Keys == null"));
+  EXPECT_TRUE(w.world().logged("debug: Keys == null"));
   EXPECT_EQ(Localizator::OnLanguageChanged.RaiseCount() - raises, 1);
   EXPECT_EQ(LabelWorld::text(u), "");
   EXPECT_EQ(u->Key, "rec");

@@ -125,7 +125,7 @@ TEST(WordFile, DuplicateKeysKeepTheFirstOfTwoAndTheThirdOfThree) {
               c.warnings * 2)  // the default and the current list each
         << c.file;
     if (c.warnings > 0) {
-      EXPECT_TRUE(w.world().logged("info: Key 'k' was removed!"));
+      EXPECT_TRUE(w.world().logged("debug: Key 'k' was removed!"));
     }
   }
 }

@@ -78,7 +78,7 @@ TEST(Startup, ToggleStartsOffEveryLaunchAndTwoClicksReturnToOff) {
   w.click("Theme");
   EXPECT_EQ(w.settings().getInt("ali"), 1);
   EXPECT_EQ(sprite->spriteName(), "theme off");
-  EXPECT_TRUE(w.logged("info: 1"));
+  EXPECT_TRUE(w.logged("debug: 1"));
   w.click("Theme");
   EXPECT_EQ(w.settings().getInt("ali"), 0);
 }

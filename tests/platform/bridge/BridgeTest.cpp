@@ -157,7 +157,7 @@ TEST_F(BridgeTest, ShareOpensTheFileOrItsFolderAndLogsWhatWasShared) {
 
   ASSERT_TRUE(bridge.shareFile(rec));
   EXPECT_EQ(bridge.lastShared(), rec);
-  EXPECT_TRUE(log.has("info: bridge: shared " + rec));
+  EXPECT_TRUE(log.has("debug: bridge: shared " + rec));
   bridge.setShareTarget(Bridge::ShareTarget::File);
   ASSERT_TRUE(bridge.shareFile("file://" + rec));
   auto recorded = calls(2);
@@ -179,7 +179,7 @@ TEST_F(BridgeTest, ShareOpensTheFileOrItsFolderAndLogsWhatWasShared) {
 
   bridge.vibrate();
   EXPECT_EQ(bridge.vibrations(), 1);
-  EXPECT_TRUE(log.has("info: bridge: vibrate"));
+  EXPECT_TRUE(log.has("debug: bridge: vibrate"));
 }
 
 struct FakeClock {
