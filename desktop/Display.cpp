@@ -15,10 +15,19 @@
 namespace qv::desktop {
 namespace {
 
+// Lays out the interface and takes its draw list; the renderer maps the virtual screen the
+// scene chose for the window's shape.
+void collect(Runtime& runtime, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
+  items.clear();
+  if (auto* root = runtime.service<ui::UiRoot>()) {
+    root->collectDrawList(items);
+    renderer.setVirtualSize(static_cast<float>(root->virtualWidth()), static_cast<float>(root->virtualHeight()));
+  }
+}
+
 // Lays out the interface and draws it.
 void drawInterface(Runtime& runtime, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
-  items.clear();
-  if (auto* root = runtime.service<ui::UiRoot>()) root->collectDrawList(items);
+  collect(runtime, renderer, items);
   renderer.render(items);
 }
 
@@ -77,8 +86,7 @@ class WindowDisplay final : public Display {
     }
     // Only what changed is drawn, and a frame in which nothing changed is neither drawn nor
     // shown: the window keeps the last picture.
-    items_.clear();
-    if (auto* root = runtime_.service<ui::UiRoot>()) root->collectDrawList(items_);
+    collect(runtime_, *renderer_, items_);
     switch (renderer_->renderChanges(items_)) {
       case render::Renderer::FrameUpdate::Unchanged:
         break;

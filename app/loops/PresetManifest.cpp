@@ -56,6 +56,7 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
     preset->source = source;
     if (entry.contains("bpm") && entry["bpm"].is_number() && entry["bpm"].get<double>() > 0)
       preset->bpm = entry["bpm"].get<double>();
+    if (entry.contains("key") && entry["key"].is_string()) preset->key = entry["key"].get<std::string>();
     if (entry.contains("bars") && entry["bars"].is_number_integer() && entry["bars"].get<int>() > 0)
       preset->bars = entry["bars"].get<int>();
     preset->ind = entry.contains("ind") && entry["ind"].is_number_integer() ? entry["ind"].get<int>() : 0;

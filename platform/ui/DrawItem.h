@@ -50,7 +50,7 @@ struct DrawItem {
   // Label.
   std::string text;
   std::string font = "Arial";  // family name, resolved through fontconfig
-  int fontSize = 32;           // virtual pixels, after shrink-to-fit
+  float fontSize = 32;         // virtual pixels, after shrink-to-fit and the widget's world scale
   FontStyle fontStyle = FontStyle::Normal;
   float spacingX = 0;  // extra pixels between letters
   TextAlign align = TextAlign::Center;

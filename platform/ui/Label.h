@@ -56,8 +56,13 @@ class Label : public Widget {
   void layoutContent() override;
 
  private:
-  // Lines and block size of the text at `size`, wrapped at `wrapWidth` (0 = no wrapping).
-  Vec2 measure(int size, float wrapWidth, std::vector<std::string>* lines) const;
+  // Lines and block size of the text at `size`, wrapped at `wrapWidth` (0 = no wrapping),
+  // measured with the font at the screen pixels it is drawn at (`pixels` per local pixel).
+  Vec2 measure(int size, float wrapWidth, float pixels, std::vector<std::string>* lines) const;
+  // Screen pixels per local pixel of this label: its world scale times the root's screen scale.
+  float pixelScale() const;
+  // The text's place in the label's size, shared by the draw item.
+  float worldFontScale() const;
   void fit() const;
 
   std::string text_;
@@ -71,6 +76,7 @@ class Label : public Widget {
 
   mutable bool dirty_ = true;
   mutable int measuredWith_ = -1;  // the root's measurer version of the cached fit
+  mutable float measuredAt_ = 0;   // the pixel scale of the cached fit
   mutable int effectiveSize_ = 32;
   mutable Vec2 printed_;
   mutable std::vector<std::string> lines_;  // as laid out at the effective size
