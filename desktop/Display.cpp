@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/shell/tutorialDJ.h"
 #include "platform/log/Log.h"
+#include "platform/render/DesktopScale.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/Renderer.h"
@@ -157,6 +159,17 @@ std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime,
     w.height = options.windowHeight;
     w.fitToDisplay = false;
   }
+  // Sizes are in desktop points; the window has that many times the scale in pixels, and the
+  // interface draws its text and icons at that scale.
+  render::DesktopScale scale = options.scale > 0 ? render::DesktopScale{options.scale, "--scale"} : render::desktopScale();
+  if (scale.scale != 1) {
+    w.width = static_cast<int>(std::lround(w.width * scale.scale));
+    w.height = static_cast<int>(std::lround(w.height * scale.scale));
+    w.minWidth = static_cast<int>(std::lround(w.minWidth * scale.scale));
+    w.minHeight = static_cast<int>(std::lround(w.minHeight * scale.scale));
+    log::info("display scale " + std::to_string(scale.scale).substr(0, 4) + " (" + scale.source + ")");
+  }
+  runtime.input().setPixelScale(scale.scale);
   if (!options.headless) {
     std::string error;
     if (auto window = render::Window::open(w, &error)) {

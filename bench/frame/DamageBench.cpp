@@ -32,6 +32,7 @@ void BM_MainScreenDrawnFrame(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     items.clear();
     root->collectDrawList(items);
+    renderer.setVirtualSize(root->virtualWidth(), root->virtualHeight());
     if (damageOnly) {
       updates += renderer.renderChanges(items) != render::Renderer::FrameUpdate::Unchanged;
     } else {

@@ -50,6 +50,13 @@ void Label::setOverflow(Overflow o) {
   dirty_ = true;
   markInterfaceChanged();
 }
+void Label::setSizeCap(int cap) {
+  cap = std::max(0, cap);
+  if (cap == sizeCap_) return;
+  sizeCap_ = cap;
+  dirty_ = true;
+  markInterfaceChanged();
+}
 void Label::setMultiLine(bool m) {
   multiLine_ = m;
   dirty_ = true;
@@ -119,6 +126,40 @@ Vec2 Label::measure(int size, float wrapWidth, float pixels, std::vector<std::st
   return block;
 }
 
+int Label::floorSize(float pixels) const {
+  // The smallest legible size on this screen: a label set smaller is drawn at it, and
+  // shrinking stops there (a text that still does not fit wraps or overhangs instead).
+  const float floorPixels = root() ? root()->minimumTextPixels() : 0.0f;
+  return floorPixels > 0 ? std::max(1, static_cast<int>(std::ceil(floorPixels / pixels - 0.01f))) : 1;
+}
+
+int Label::shrunkSize(int setSize, int floorSize, float pixels) const {
+  const float w = static_cast<float>(width()), h = static_cast<float>(height());
+  // The largest size not above the set one whose block fits; sizes fit monotonically, so a
+  // binary search finds it.
+  auto fits = [&](int s) {
+    Vec2 b = measure(s, w, pixels, nullptr);
+    return b.x <= w + 0.5f && b.y <= h + 0.5f;
+  };
+  if (fits(setSize)) return setSize;
+  int lo = std::max(1, std::min(floorSize, setSize)), hi = setSize - 1;
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return std::max(lo, 1);
+}
+
+int Label::uncappedSize() const {
+  const float pixels = pixelScale();
+  const int floor = floorSize(pixels);
+  const int setSize = std::max(fontSize_, floor);
+  return overflow_ == Overflow::ShrinkContent ? shrunkSize(setSize, floor, pixels) : setSize;
+}
+
 void Label::fit() const {
   int version = root() ? root()->measurerVersion() : -1;
   const float pixels = pixelScale();
@@ -126,35 +167,16 @@ void Label::fit() const {
   dirty_ = false;
   measuredWith_ = version;
   measuredAt_ = pixels;
-  float w = static_cast<float>(width()), h = static_cast<float>(height());
-  // The smallest legible size on this screen: a label set smaller is drawn at it, and
-  // shrinking stops there (a text that still does not fit wraps or overhangs instead).
-  const float floorPixels = root() ? root()->minimumTextPixels() : 0.0f;
-  const int floorSize = floorPixels > 0 ? static_cast<int>(std::ceil(floorPixels / pixels - 0.01f)) : 1;
-  const int setSize = std::max(fontSize_, floorSize);
+  const float w = static_cast<float>(width());
+  const int floor = floorSize(pixels);
+  int setSize = std::max(fontSize_, floor);
+  if (sizeCap_ > 0) setSize = std::max(std::min(setSize, sizeCap_), floor);
   effectiveSize_ = setSize;
   switch (overflow_) {
-    case Overflow::ShrinkContent: {
-      // The largest size not above the set one whose block fits; sizes fit monotonically, so a
-      // binary search finds it.
-      auto fits = [&](int s) {
-        Vec2 b = measure(s, w, pixels, nullptr);
-        return b.x <= w + 0.5f && b.y <= h + 0.5f;
-      };
-      if (!fits(setSize)) {
-        int lo = std::max(1, std::min(floorSize, setSize)), hi = setSize - 1;
-        while (lo < hi) {
-          int mid = (lo + hi + 1) / 2;
-          if (fits(mid))
-            lo = mid;
-          else
-            hi = mid - 1;
-        }
-        effectiveSize_ = std::max(lo, 1);
-      }
+    case Overflow::ShrinkContent:
+      effectiveSize_ = shrunkSize(setSize, floor, pixels);
       printed_ = measure(effectiveSize_, w, pixels, &lines_);
       break;
-    }
     case Overflow::ClampContent:
       printed_ = measure(setSize, w, pixels, &lines_);
       break;

@@ -43,6 +43,14 @@ class Label : public Widget {
   bool multiLine() const { return multiLine_; }
   void setMultiLine(bool m);
 
+  // An upper bound for the size the text is fitted at (0: none): labels of one role share the
+  // size the tightest of them fits at, so one long word does not leave it smaller than the
+  // rest (see scenes' text roles).
+  int sizeCap() const { return sizeCap_; }
+  void setSizeCap(int cap);
+  // The size this label's text would be fitted at without a cap.
+  int uncappedSize() const;
+
   // The size the text is drawn at after fitting, and the size of the printed block.
   int effectiveFontSize() const;
   Vec2 printedSize() const;
@@ -64,6 +72,9 @@ class Label : public Widget {
   // The text's place in the label's size, shared by the draw item.
   float worldFontScale() const;
   void fit() const;
+  // The largest size from `setSize` down to `floorSize` whose text fits the widget.
+  int shrunkSize(int setSize, int floorSize, float pixels) const;
+  int floorSize(float pixels) const;
 
   std::string text_;
   std::string font_ = "Arial";
@@ -73,6 +84,7 @@ class Label : public Widget {
   Overflow overflow_ = Overflow::ShrinkContent;
   TextAlign align_ = TextAlign::Center;
   bool multiLine_ = true;
+  int sizeCap_ = 0;
 
   mutable bool dirty_ = true;
   mutable int measuredWith_ = -1;  // the root's measurer version of the cached fit

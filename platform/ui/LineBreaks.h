@@ -1,6 +1,7 @@
 // Where a line of text may break, by the Unicode line breaking rules (libunibreak): after a
 // space between words, and between the characters of Chinese and Japanese text except before
-// closing punctuation, small kana and the like. Any thread.
+// closing punctuation and the like; small kana and the prolonged sound mark stay with the
+// character before them (Japanese's strict rule). Any thread.
 #pragma once
 
 #include <string>

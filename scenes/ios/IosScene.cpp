@@ -51,6 +51,8 @@
 #include "scenes/ios/ScreenBuilder.h"
 #include "scenes/ios/ScreenLayout.h"
 #include "scenes/ios/ShotLook.h"
+#include "scenes/ios/TextRoles.h"
+#include "scenes/ios/TourPlacer.h"
 #include "scenes/ios/TourView.h"
 #include "scenes/start/StartScene.h"
 
@@ -351,7 +353,11 @@ void buildIos(qv::Runtime& rt) {
   buildMidiRow(b, settings.midiRow);
   buildTour(b, uiRoot);
   // Last: the regions it places are every child of the root made above.
-  uiRoot->addComponent<ScreenLayout>()->adopt(b);
+  auto* screen = uiRoot->addComponent<ScreenLayout>();
+  screen->adopt(b);
+  if (qv::Object* tour = uiRoot->findChild("Tour"))
+    if (auto* placer = tour->getComponent<TourPlacer>()) placer->layout = screen;
+  uiRoot->addComponent<TextRoles>();
 }
 
 void registerAppScenes(qv::Runtime& rt) {

@@ -30,7 +30,7 @@ constexpr Named kRegions[] = {
     {"ToolsBar", Region::Tools},        {"Footer", Region::Footer},
     {"PackMessage", Region::Tools},     {"SettingsPanel", Region::Settings},
     {"ModalPanel", Region::Dialogs},    {"RecPanel", Region::Dialogs},
-    {"Tour", Region::Dialogs},          {"NoSound", Region::Footer},
+    {"NoSound", Region::Footer},
     {"PianoView", Region::Piano},       {"QuitDialog", Region::Dialogs},
 };
 
@@ -61,7 +61,7 @@ void ScreenLayout::adopt(const ScreenBuilder& builder) {
     Region region = bandOf(built);
     for (const Named& n : kRegions)
       if (child->name() == n.name) region = n.region;
-    entries_.push_back({child, built, region, child->name() == "Background"});
+    entries_.push_back({child, built, region, child->name() == "Background" || child->name() == "Tour"});
   }
 }
 
@@ -99,11 +99,12 @@ void ScreenLayout::apply(int windowWidth, int windowHeight) {
   if (!root) return;
   const int vw = static_cast<int>(plan_.width + 0.5f), vh = static_cast<int>(plan_.height + 0.5f);
   root->setVirtualSize(vw, vh);
-  root->setMinimumTextPixels(kMinimumTextPixels);
+  root->setMinimumTextPixels(kMinimumTextPixels * runtime().input().pixelScale());
   for (const Entry& e : entries_) {
     qv::Object* o = e.object;
     if (e.fill) {
       o->transform().localPosition = {0, 0, 0};
+      o->transform().localScale = {1, 1, 1};
       if (auto* w = o->getComponent<qv::ui::Widget>()) w->setSize(vw, vh);
       continue;
     }
@@ -114,6 +115,7 @@ void ScreenLayout::apply(int windowWidth, int windowHeight) {
                                     static_cast<float>(vh) / 2 - (to.y + to.h / 2), 0};
     o->transform().localScale = {at.sx, at.sy, 1};
   }
+  ++placements_;
   if (wasLandscape != plan_.landscape || !logged_) {
     logged_ = true;
     qv::log::info(std::string("screen layout: ") + (plan_.landscape ? "landscape" : "portrait") + ", " +

@@ -11,6 +11,7 @@
 // effects button do in landscape exactly what they do in portrait. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -36,6 +37,9 @@ class ScreenLayout : public qv::Component {
   // band holds its centre (or `region` when given).
   Box mapped(Box portrait) const;
   Box mapped(Box portrait, layout::Region region) const;
+  // How many times the regions were placed (followers place their own parts again when it
+  // changes).
+  uint64_t placements() const { return placements_; }
   // The region a root child was placed with.
   layout::Region regionOf(const qv::Object* child) const;
 
@@ -44,7 +48,7 @@ class ScreenLayout : public qv::Component {
     qv::Object* object;
     Box built;  // its box on the portrait screen
     layout::Region region;
-    bool fill;  // the background: stretched over the whole virtual screen
+    bool fill;  // the background and the tour: over the whole virtual screen (the tour places its parts)
   };
   void apply(int windowWidth, int windowHeight);
   void hold();
@@ -53,6 +57,7 @@ class ScreenLayout : public qv::Component {
   layout::Plan plan_;
   int seenWidth_ = -1, seenHeight_ = -1;
   bool logged_ = false;
+  uint64_t placements_ = 0;
 };
 
 }  // namespace qv::scenes

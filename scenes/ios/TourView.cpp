@@ -19,6 +19,7 @@
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/SettingsView.h"
+#include "scenes/ios/TourPlacer.h"
 
 namespace qv::scenes {
 namespace {
@@ -185,6 +186,18 @@ qv::Object* buildTour(ScreenBuilder& b, qv::Object* uiRoot) {
   tour->RecLoop = made[7];
   tour->Load = made[8];
   for (size_t i = 0; i < made.size(); ++i) tour->targets[i] = {made[i], stages()[i].target};
+  // The frames, cards and hint follow the screen's layout (ScreenLayout tells the placer).
+  auto* placer = group->addComponent<TourPlacer>();
+  placer->dim = overlay;
+  for (size_t i = 0; i < made.size(); ++i)
+    placer->stages.push_back({made[i], made[i]->findChild("frame"), made[i]->findChild("card"), stages()[i].area});
+  placer->hintBlock = kHintCard;
+  for (const char* name : {"TourHintCard", "TourHint", "TourHintAlt", "TourDots", "TourNext"}) {
+    if (qv::Object* o = overlay->findChild(name)) {
+      placer->hint.push_back(o);
+      placer->hintBoxes.push_back(b.boxOf(o));
+    }
+  }
   tour->DotLine = dots;
   tour->lblAndroid = hint;
   tour->lbl = second;

@@ -66,6 +66,7 @@ TEST(MainScreen, DrawsLitPadsInTheirGroupColourAndOffPadsDark) {
   w.frame();
   std::vector<qv::ui::DrawItem> items;
   root->collectDrawList(items);
+  shot.renderer->setVirtualSize(root->virtualWidth(), root->virtualHeight());
   shot.renderer->render(items);
   shot.target->flush();
   const char* build = std::getenv("QUORVEL_BUILD_DIR");
@@ -114,6 +115,7 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
       w.frame();
       std::vector<qv::ui::DrawItem> items;
       root->collectDrawList(items);
+      shot.renderer->setVirtualSize(root->virtualWidth(), root->virtualHeight());
       shot.renderer->render(items);
       shot.target->flush();
       const char* build = std::getenv("QUORVEL_BUILD_DIR");
@@ -153,6 +155,7 @@ TEST(MainScreen, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
       w.frame();
       std::vector<qv::ui::DrawItem> items;
       root->collectDrawList(items);
+      for (Shot* shot : {&partial, &whole}) shot->renderer->setVirtualSize(root->virtualWidth(), root->virtualHeight());
       ++updates[partial.renderer->renderChanges(items)];
       whole.renderer->render(items);
       partial.target->flush();
