@@ -133,8 +133,16 @@ int Label::floorSize(float pixels) const {
   return floorPixels > 0 ? std::max(1, static_cast<int>(std::ceil(floorPixels / pixels - 0.01f))) : 1;
 }
 
+float Label::wrapWidth() const {
+  // A label stretched more across than up (a region scaled to a wide strip) has that much more
+  // room for its text, which is sized by the height's scale.
+  const Vec3 s = object().worldScale();
+  const float ratio = s.y != 0 ? std::abs(s.x / s.y) : 1.0f;
+  return static_cast<float>(width()) * (ratio > 0 && std::isfinite(ratio) ? ratio : 1.0f);
+}
+
 int Label::shrunkSize(int setSize, int floorSize, float pixels) const {
-  const float w = static_cast<float>(width()), h = static_cast<float>(height());
+  const float w = wrapWidth(), h = static_cast<float>(height());
   // The largest size not above the set one whose block fits; sizes fit monotonically, so a
   // binary search finds it.
   auto fits = [&](int s) {
@@ -167,7 +175,7 @@ void Label::fit() const {
   dirty_ = false;
   measuredWith_ = version;
   measuredAt_ = pixels;
-  const float w = static_cast<float>(width());
+  const float w = wrapWidth();
   const int floor = floorSize(pixels);
   int setSize = std::max(fontSize_, floor);
   if (sizeCap_ > 0) setSize = std::max(std::min(setSize, sizeCap_), floor);

@@ -75,6 +75,8 @@ class Label : public Widget {
   // The largest size from `setSize` down to `floorSize` whose text fits the widget.
   int shrunkSize(int setSize, int floorSize, float pixels) const;
   int floorSize(float pixels) const;
+  // The width the text may take, in the pixels of its size.
+  float wrapWidth() const;
 
   std::string text_;
   std::string font_ = "Arial";

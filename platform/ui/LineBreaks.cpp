@@ -23,6 +23,11 @@ bool keptWithPrevious(char32_t c) {
   }
 }
 
+// Katakana: a run of it is one word (a loan word), kept whole on a line like a word in spaces.
+bool katakana(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
 // The code point starting at byte `i` (and its length), or a replacement for a broken byte.
 char32_t decode(std::string_view s, size_t i, size_t& length) {
   const auto b = static_cast<unsigned char>(s[i]);
@@ -45,9 +50,11 @@ std::vector<std::string_view> LineBreaks::pieces(std::string_view paragraph) {
   std::vector<char> breaks(paragraph.size());
   set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(paragraph.data()), paragraph.size(), nullptr,
                       breaks.data());
+  char32_t previous = 0;
   for (size_t i = 0, length = 1; i < paragraph.size(); i += length) {
-    if (i > 0 && keptWithPrevious(decode(paragraph, i, length))) breaks[i - 1] = LINEBREAK_NOBREAK;
-    decode(paragraph, i, length);
+    const char32_t c = decode(paragraph, i, length);
+    if (i > 0 && (keptWithPrevious(c) || (katakana(c) && katakana(previous)))) breaks[i - 1] = LINEBREAK_NOBREAK;
+    previous = c;
   }
   size_t start = 0;
   for (size_t i = 0; i + 1 < paragraph.size(); ++i) {

@@ -1,7 +1,8 @@
 // Where a line of text may break, by the Unicode line breaking rules (libunibreak): after a
 // space between words, and between the characters of Chinese and Japanese text except before
 // closing punctuation and the like; small kana and the prolonged sound mark stay with the
-// character before them (Japanese's strict rule). Any thread.
+// character before them (Japanese's strict rule), and a run of katakana (a loan word) is kept whole
+// like a word. Any thread.
 #pragma once
 
 #include <string>

@@ -76,7 +76,9 @@ qv::Object* buildLitButton(ScreenBuilder& b, qv::Object* parent, const std::stri
 
   // Icon and caption sit together as one centred line; the key label in the corner.
   const float iconSize = std::min(44.0f, box.h - 40);
-  const float textH = 30;
+  // The caption's box is the button's height: a word that does not fit on one line takes a
+  // second inside the button.
+  const float textH = box.h - 12;
   const float top = (box.h - textH) / 2;
   b.sprite("icon", o, box.sub(16, (box.h - iconSize) / 2, iconSize, iconSize), icon, look::kText, kDepthText);
   const float textX = 16 + iconSize + 6;

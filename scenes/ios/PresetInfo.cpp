@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/effects/Mixer.h"
+#include "app/localization/LanguageFonts.h"
 #include "app/localization/Localizator.h"
 #include "app/loops/Preset.h"
 #include "app/loops/PresetScr.h"
@@ -82,6 +83,14 @@ void PresetInfo::onFrame() {
   shown_ = preset;
   tempo_ = tempo;
   transpose_ = transpose;
+  if (language != language_) {
+    // The languages whose words need another font (Chinese, Japanese) get it; the rest the
+    // label's own.
+    if (defaultFont_.empty()) defaultFont_ = label->font();
+    const auto& fonts = LocalizeSpace::LanguageFonts::Shipped();
+    auto it = fonts.find(language);
+    label->setFont(it == fonts.end() ? defaultFont_ : it->second);
+  }
   language_ = language;
   label->setText(preset ? line(preset->bpm, preset->key, tempo / 100.0, semitones(tempo, transpose)) : "");
 }

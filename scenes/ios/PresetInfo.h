@@ -35,6 +35,7 @@ class PresetInfo : public qv::Component {
   const Preset* shown_ = nullptr;
   float tempo_ = -1, transpose_ = -1;
   std::string language_;
+  std::string defaultFont_;
 };
 
 }  // namespace qv::scenes

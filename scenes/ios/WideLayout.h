@@ -142,13 +142,14 @@ inline Plan planFor(int windowWidth, int windowHeight) {
   const float leftS = std::min((H - top - footerH) / (pads.h + own.h), (W * 0.5f) / kScreenW);
   p[Region::Pads] = place(Region::Pads, 0, top, leftS);
   p[Region::OwnSounds] = place(Region::OwnSounds, 0, top + pads.h * leftS, leftS);
-  p[Region::Footer] = place(Region::Footer, 0, H - footerH, st);
+  // The hint line runs under both columns, as wide as the window.
+  p[Region::Footer] = {{0, H - footerH, W, footerH}, W / kScreenW, st};
   const float leftW = kScreenW * leftS;
 
   // Right column: the views, the meter under them.
   const float rx = leftW + g, rw = W - rx - m;
   const Box meter = portraitBand(Region::Meter);
-  const float rh = H - top - m;
+  const float rh = H - top - footerH - g;
   const float twoS = std::min((rw - g) / 2 / kScreenW, rh / (pads.h + meter.h));
   p.twoViewColumns = twoS >= kWideMinViewScale;
   const float vs = p.twoViewColumns ? twoS : std::min(rw / kScreenW, rh / (pads.h + meter.h));

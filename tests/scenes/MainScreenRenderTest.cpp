@@ -125,8 +125,15 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
       for (const char* name : {"RandomButton", "ResetButton", "LoopReset", "ButtonLowPass", "ButtonHiPass",
                                "ButtonDelay", "ButtonReverb", "ReverseTab", "EffectsTab", "ShotsTab",
                                "FXbtnsprt"}) {
-        auto* label = w.find(name)->findChild("caption")->getComponent<qv::ui::Label>();
-        EXPECT_EQ(label->lines().size(), 1u) << name << " in " << file;
+        // A caption that does not fit on one line takes a second one inside its button, at no
+        // less than 11 window pixels.
+        qv::Object* button = w.find(name);
+        auto* label = button->findChild("caption")->getComponent<qv::ui::Label>();
+        EXPECT_LE(label->lines().size(), 2u) << name << " in " << file;
+        EXPECT_LE(label->printedSize().y, static_cast<float>(button->getComponent<qv::ui::Widget>()->height()) + 0.5f)
+            << name << " in " << file;
+        EXPECT_GE(static_cast<float>(label->effectiveFontSize()) * label->object().worldScale().y * root->scale(), 10.99f)
+            << name << " in " << file;
       }
     }
   }
