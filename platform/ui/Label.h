@@ -3,7 +3,11 @@
 // the widget's width when multi-line, between words only: a word never breaks across lines,
 // the size goes down until the longest word fits), and the label hands the renderer the lines
 // it laid out, so drawing at another scale cannot break a word either; ResizeFreely and
-// ResizeHeight size the widget to the text instead. Text is measured with the interface root's text measurer (the renderer's fonts,
+// ResizeHeight size the widget to the text instead. Lines break where the Unicode rules allow
+// (LineBreaks). The text is measured at the screen pixels it is drawn at (its size times the
+// object's world scale times the root's screen scale), is drawn scaled with its object, never
+// under the root's smallest text size, and not above a size cap when one is set.
+// Text is measured with the interface root's text measurer (the renderer's fonts,
 // or an estimate headless). Main thread.
 #pragma once
 

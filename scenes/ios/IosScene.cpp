@@ -319,11 +319,11 @@ void buildIos(qv::Runtime& rt) {
   strip->setAlpha(0);
 
   qv::Object* footer = b.group("Footer", uiRoot, kFooter);
-  // One line that shrinks to fit: the longer languages' hints stay inside the screen.
-  auto* hint = b.label("Hint", footer, kFooter.inset(12),
+  // The whole footer's height: a hint too long for one line takes a second (between words, or
+  // between the characters of Chinese and Japanese) rather than shrinking.
+  auto* hint = b.label("Hint", footer, kFooter.sub(12, 3, kFooter.w - 24, kFooter.h - 6),
                        "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard", 22,
                        kMuted, kDepthText);
-  hint->setMultiLine(false);
   b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
   buildKnobs(b, uiRoot);

@@ -1,8 +1,9 @@
 // The main screen's layout: every region and control of the app on the 1080 x 1920 virtual
 // screen (pixels, origin top left, y down), in one block. Boxes marked "room" are kept for
 // controls that come with later features; filling one is a one-line change where the scene
-// builds that feature. scenes/ios/README.md shows the same plan as a table. Main thread
-// (read while the scene is built).
+// builds that feature. scenes/ios/README.md shows the same plan as a table. These are the
+// portrait boxes the screen is built at; WideLayout.h says where each region goes in a window of
+// another shape (landscape among them). Main thread (read while the scene is built).
 #pragma once
 
 #include "scenes/ios/ScreenBuilder.h"

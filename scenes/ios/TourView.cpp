@@ -108,9 +108,9 @@ void buildTourButton(ScreenBuilder& b, qv::Object* uiRoot, tutorialDJ* tour) {
   tour->TutLock = button;
 }
 
-// The screen's shape is classified once, from the window's size as the scene is made. The
-// canvas letterboxes into any window, so tall and 4:3 screens need no moved anchors: the two
-// bars at the screen's edges carry the adaptation with neutral values, the place to tune it.
+// The screen's shape is classified once, from the window's size as the scene is made (logged).
+// ScreenLayout fits the regions to every window shape, and places the two bars at the screen's
+// edges itself, over the neutral adaptation they carry.
 // The static widget trees stop re-evaluating their anchors once the layout has settled.
 void adaptToScreen(qv::Runtime& rt, qv::Object* uiRoot) {
   if (rt.input().screenWidth() <= 0 || rt.input().screenHeight() <= 0) {

@@ -11,7 +11,10 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RoundCollider.h"
 #include "platform/ui/UiRoot.h"
@@ -167,6 +170,40 @@ TEST(ScreenLayout, PortraitKeepsOneViewOverThePadsFromNineBySixteenToThreeByFour
     std::vector<std::string> bars = padsAndBars();
     bars.erase(bars.begin(), bars.begin() + 42);  // the pads are under the effects view
     expectReachable(w, join(bars, kEffects), std::string(s.name) + " effects");
+  }
+}
+
+// Captions of one kind come out at one size: the pad captions of every row, in a language whose
+// group words differ most in length, and the tools buttons' captions; none under 11 pixels.
+TEST(ScreenLayout, CaptionsOfOneKindShareOneSizeInEveryLanguage) {
+  for (const char* language : {"Japanese", "Russian", "German"}) {
+    for (Shape s : {Shape{"16:9", 1280, 720, true}, Shape{"9:16", 360, 640, false}}) {
+      qv::test::World w(options());
+      w.runtime().app().setSystemLanguage(language);
+      // The fonts the window draws with, so the words have their real widths.
+      auto target = qv::render::OffscreenTarget::create(s.width, s.height);
+      ASSERT_NE(target, nullptr);
+      qv::render::Renderer renderer(target->renderer(), w.assets());
+      w.runtime().services().set<qv::ui::TextMeasurer>(&renderer.textMeasurer());
+      open(w, s.width, s.height);
+      w.frames(3);
+      for (const std::vector<std::string>& kind :
+           {std::vector<std::string>{"Beat1/name", "Bass1/name", "Lead1/name", "Pad1/name", "Fx1/name", "Perc1/name",
+                                     "Vox1/name"},
+            std::vector<std::string>{"VolumeButton/caption", "PitchButton/caption", "PanButton/caption",
+                                     "PianoButton/caption", "FXbtnsprt/caption"}}) {
+        std::vector<float> pixels;
+        for (const std::string& name : kind) {
+          qv::Object* o = w.find(name);
+          ASSERT_NE(o, nullptr) << name;
+          auto* label = o->getComponent<qv::ui::Label>();
+          pixels.push_back(static_cast<float>(label->effectiveFontSize()) * o->worldScale().y * root(w)->scale());
+          EXPECT_GE(pixels.back(), 10.99f) << language << " " << s.name << ": " << name << " " << label->text();
+        }
+        for (size_t i = 1; i < pixels.size(); ++i)
+          EXPECT_FLOAT_EQ(pixels[i], pixels[0]) << language << " " << s.name << ": " << kind[i] << " and " << kind[0];
+      }
+    }
   }
 }
 
