@@ -329,6 +329,12 @@ void buildIos(qv::Runtime& rt) {
   buildKnobs(b, uiRoot);
   buildMeter(b, uiRoot, kMeterBand);
   buildRecording(b, uiRoot, rt.find("Transport"), controller);
+  // Behind the recordings panel, over the rest of the screen: where the panel is narrower than
+  // the window (landscape) the screen around it is dimmed and takes no touches while it shows.
+  if (qv::Object* recordings = uiRoot->findChild("RecPanel")) {
+    auto* shade = b.sprite("Shade", recordings, kModalPanel, "white", Color{0, 0, 0, 0.6f}, kDepthBackground);
+    b.touchable(&shade->object());
+  }
   buildOwnSounds(b, uiRoot);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).

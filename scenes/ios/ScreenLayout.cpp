@@ -6,6 +6,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
+#include "platform/ui/BoxCollider.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
@@ -114,6 +115,15 @@ void ScreenLayout::apply(int windowWidth, int windowHeight) {
     o->transform().localPosition = {to.x + to.w / 2 - static_cast<float>(vw) / 2,
                                     static_cast<float>(vh) / 2 - (to.y + to.h / 2), 0};
     o->transform().localScale = {at.sx, at.sy, 1};
+    // A region's shade covers the whole screen around it, whatever the region's box.
+    if (qv::Object* shade = o->findChild("Shade")) {
+      const float w = static_cast<float>(vw) / at.sx, h = static_cast<float>(vh) / at.sy;
+      shade->transform().localPosition = {(static_cast<float>(vw) / 2 - (to.x + to.w / 2)) / at.sx,
+                                          ((to.y + to.h / 2) - static_cast<float>(vh) / 2) / at.sy, 0};
+      if (auto* widget = shade->getComponent<qv::ui::Widget>())
+        widget->setSize(static_cast<int>(w + 1), static_cast<int>(h + 1));
+      if (auto* touch = shade->getComponent<qv::ui::BoxCollider>()) touch->setSize({w + 1, h + 1});
+    }
   }
   ++placements_;
   if (wasLandscape != plan_.landscape || !logged_) {
