@@ -43,7 +43,8 @@ struct BenchFolder {
 };
 
 struct BenchMainScene {
-  BenchMainScene(const std::string& folder, int warmFrames, bool drawn = false)
+  // `drawn`: with an off-screen target of width x height (the window's size) to draw on.
+  BenchMainScene(const std::string& folder, int warmFrames, bool drawn = false, int width = 540, int height = 960)
       : data(std::filesystem::temp_directory_path() / folder),
         settings(Settings::fileIn(data.path)),
         resources(assetsFolder()),
@@ -55,9 +56,9 @@ struct BenchMainScene {
     scenes::registerAppScenes(rt);
     rt.loadSceneNow("ios");
     if (drawn) {
-      target = render::OffscreenTarget::create(540, 960);
+      target = render::OffscreenTarget::create(width, height);
       renderer.emplace(target->renderer(), assetsFolder());
-      rt.input().setScreenSize(540, 960);
+      rt.input().setScreenSize(width, height);
       if (ui::UiRoot* r = root()) r->setTextMeasurer(&renderer->textMeasurer());
     }
     for (int i = 0; i < warmFrames; ++i) frame(false);

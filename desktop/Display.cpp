@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/shell/tutorialDJ.h"
 #include "platform/log/Log.h"
+#include "platform/render/DesktopScale.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/Overlay.h"
 #include "platform/render/Renderer.h"
@@ -16,10 +18,19 @@
 namespace qv::desktop {
 namespace {
 
+// Lays out the interface and takes its draw list; the renderer maps the virtual screen the
+// scene chose for the window's shape.
+void collect(Runtime& runtime, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
+  items.clear();
+  if (auto* root = runtime.service<ui::UiRoot>()) {
+    root->collectDrawList(items);
+    renderer.setVirtualSize(static_cast<float>(root->virtualWidth()), static_cast<float>(root->virtualHeight()));
+  }
+}
+
 // Lays out the interface and draws it.
 void drawInterface(Runtime& runtime, render::Renderer& renderer, std::vector<ui::DrawItem>& items) {
-  items.clear();
-  if (auto* root = runtime.service<ui::UiRoot>()) root->collectDrawList(items);
+  collect(runtime, renderer, items);
   renderer.render(items);
 }
 
@@ -78,8 +89,7 @@ class WindowDisplay final : public Display {
     }
     // Only what changed is drawn, and a frame in which nothing changed is neither drawn nor
     // shown: the window keeps the last picture.
-    items_.clear();
-    if (auto* root = runtime_.service<ui::UiRoot>()) root->collectDrawList(items_);
+    collect(runtime_, *renderer_, items_);
     switch (renderer_->renderChanges(items_)) {
       case render::Renderer::FrameUpdate::Unchanged:
         break;
@@ -159,6 +169,17 @@ std::unique_ptr<Display> Display::open(const Options& options, Runtime& runtime,
     w.fullscreen = settings->getInt("fullscreen", 0) != 0;
   }
   w.icon = iconIn(resources.folder());
+  // Sizes are in desktop points; the window has that many times the scale in pixels, and the
+  // interface draws its text and icons at that scale.
+  render::DesktopScale scale = options.scale > 0 ? render::DesktopScale{options.scale, "--scale"} : render::desktopScale();
+  if (scale.scale != 1) {
+    w.width = static_cast<int>(std::lround(w.width * scale.scale));
+    w.height = static_cast<int>(std::lround(w.height * scale.scale));
+    w.minWidth = static_cast<int>(std::lround(w.minWidth * scale.scale));
+    w.minHeight = static_cast<int>(std::lround(w.minHeight * scale.scale));
+    log::info("display scale " + std::to_string(scale.scale).substr(0, 4) + " (" + scale.source + ")");
+  }
+  runtime.input().setPixelScale(scale.scale);
   if (!options.headless) {
     std::string error;
     if (auto window = render::Window::open(w, &error)) {

@@ -134,7 +134,10 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   // Reproducible runs and the window: small blocks of their own.
   auto* seedOption = cli.add_option("--seed", seed, "Seed of every random choice (default: a fresh one, logged)")
                          ->check(seedCheck());
-  cli.add_option("--window", window, "Starting window size, WIDTHxHEIGHT in pixels")->check(windowCheck());
+  cli.add_option("--window", window, "Starting window size, WIDTHxHEIGHT in pixels at scale 1")->check(windowCheck());
+  cli.add_option("--scale", o.scale, "Draw at this many pixels a point for this run, e.g. 2 on a doubled display "
+                 "(default: GDK_SCALE or Xft.dpi)")
+      ->check(CLI::Range(0.5, 4.0));
   cli.add_option("--dump-ui", o.dumpUi, "Write the interface tree as JSON to this file when the app quits");
 
   // Launch quantize for one run; the stored setting stays as it was.

@@ -40,6 +40,8 @@ struct Options {
   // The window's starting size in pixels (0: the largest portrait size that fits the display).
   int windowWidth = 0;
   int windowHeight = 0;
+  // Screen pixels per desktop point for this run (0: what the desktop says, see DesktopScale).
+  float scale = 0;
   // Writes the interface tree as JSON when the app quits.
   std::filesystem::path dumpUi;
   // A sound file fed as the microphone (empty: the real one).

@@ -103,12 +103,8 @@ void FXSquer_Scr::OffAll() {
 qv::Vec3 FXSquer_Scr::pointerToMarker() {
   auto* ui = qv::ui::UiRoot::find(runtime());
   if (!ui) return {0, 0, 0};
-  qv::Vec3 p = ui->screenToWorld(runtime().input().pointerPosition());
-  const float scale = roots ? roots->transform().localScale.x : 1.0f;
-  if (scale != 0) p = {p.x / scale, p.y / scale, p.z / scale};
-  const qv::Vec3 panel = FX_panel ? FX_panel->transform().localPosition : qv::Vec3{};
-  const qv::Vec3 own = object().transform().localPosition;
-  p = {p.x - panel.x, p.y - (panel.y + own.y), 0};
+  // The marker moves in the pad's own space, whatever moves and scales the panel around it.
+  const qv::Vec3 p = object().worldToLocal(ui->screenToWorld(runtime().input().pointerPosition()));
   return {std::clamp(p.x, -dz.x, dz.x), std::clamp(p.y, -dz.y, dz.y), 0};
 }
 

@@ -77,6 +77,7 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
     // Out of range is as good as missing: the tempo and the length then come from the clips.
     if (entry.contains("bpm") && entry["bpm"].is_number() && pack_limits::bpmInRange(entry["bpm"].get<double>()))
       preset->bpm = entry["bpm"].get<double>();
+    if (entry.contains("key") && entry["key"].is_string()) preset->key = entry["key"].get<std::string>();
     if (entry.contains("bars")) {
       if (const std::optional<int64_t> bars = whole(entry["bars"]); bars && pack_limits::barsInRange(*bars))
         preset->bars = static_cast<int>(*bars);

@@ -58,6 +58,12 @@ class AudioEngine final : public AudioRenderer {
 
   const AudioSettings& settings() const { return settings_; }
   AudioDeviceKind deviceKind() const;
+  // Whether a sound card was asked for and none could be opened: the engine runs on the null
+  // device and nothing is heard.
+  bool withoutSound() const {
+    return (requested_ == AudioDeviceKind::Auto || requested_ == AudioDeviceKind::Sdl) &&
+           deviceKind() == AudioDeviceKind::Null;
+  }
   AudioDevice* device() { return device_.get(); }
   OfflineDevice* offline();
 

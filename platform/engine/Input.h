@@ -63,6 +63,11 @@ class Input {
   // This frame's dropped files, in order.
   const std::vector<DropEvent>& drops() const { return frameDrops_; }
 
+  // Screen pixels per point of the desktop (2 on a doubled display): what the interface draws
+  // at to look the size the desktop's other windows do. Set by whoever opens the screen.
+  void setPixelScale(float s) { pixelScale_ = s > 0 ? s : 1.0f; }
+  float pixelScale() const { return pixelScale_; }
+
   int screenWidth() const { return width_; }
   int screenHeight() const { return height_; }
 
@@ -84,6 +89,7 @@ class Input {
   Vec2 pointer_;
   bool pointerHeld_ = false;
   int width_ = 1080, height_ = 1920;
+  float pixelScale_ = 1;
 };
 
 }  // namespace qv

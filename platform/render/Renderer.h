@@ -1,5 +1,6 @@
 // Draws the interface kit's draw list (platform/ui/DrawItem.h) onto an SDL_Renderer: the
-// 1080 x 1920 virtual screen scaled to the output and letterboxed, sprites from the atlases
+// virtual screen (1080 x 1920 unless the caller sets the interface root's size) scaled to the
+// output and letterboxed where their shapes differ, sprites from the atlases
 // (simple, sliced, filled), labels through SDL_ttf, image textures, plain rectangles, tint and
 // alpha, clip rectangles. Missing resources never stop drawing: a missing sprite is a magenta
 // box (logged once per name), a missing atlas draws its sprites as plain rectangles (logged

@@ -91,6 +91,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail(why);
   }
+  // A window asked for below the minimum (a test's small window) keeps that size as its floor.
+  if (options.minWidth > 0 && options.minHeight > 0)
+    SDL_SetWindowMinimumSize(window, std::min(options.minWidth, width), std::min(options.minHeight, height));
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
   if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);

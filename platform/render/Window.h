@@ -34,6 +34,9 @@ struct WindowOptions {
   int width = 540;
   int height = 960;
   bool resizable = true;
+  // The smallest size the window can be dragged to (the interface stays usable down to it).
+  int minWidth = 480;
+  int minHeight = 480;
   // Shrink width x height, keeping their ratio, to fit the display's usable area (less room
   // for the window manager's frame); false opens at exactly the size given.
   bool fitToDisplay = true;

@@ -1,6 +1,6 @@
 // The contract between the headless interface kit (platform/ui) and the renderer
 // (platform/render): each frame the kit lays out the widget tree and emits a flat list of these,
-// back to front. Coordinates are virtual-screen pixels (1080 x 1920 for the main scene), origin
+// back to front. Coordinates are virtual-screen pixels (the main scene's follows the window's shape), origin
 // at the top left, y down. Main thread.
 #pragma once
 
@@ -50,7 +50,7 @@ struct DrawItem {
   // Label.
   std::string text;
   std::string font = "Arial";  // family name, resolved through fontconfig
-  int fontSize = 32;           // virtual pixels, after shrink-to-fit
+  float fontSize = 32;         // virtual pixels, after shrink-to-fit and the widget's world scale
   FontStyle fontStyle = FontStyle::Normal;
   float spacingX = 0;  // extra pixels between letters
   TextAlign align = TextAlign::Center;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/ui/LineBreaks.h"
 #include "platform/ui/UiRoot.h"
 
 namespace qv::ui {
@@ -48,42 +50,62 @@ void Label::setOverflow(Overflow o) {
   dirty_ = true;
   markInterfaceChanged();
 }
+void Label::setSizeCap(int cap) {
+  cap = std::max(0, cap);
+  if (cap == sizeCap_) return;
+  sizeCap_ = cap;
+  dirty_ = true;
+  markInterfaceChanged();
+}
 void Label::setMultiLine(bool m) {
   multiLine_ = m;
   dirty_ = true;
   markInterfaceChanged();
 }
 
-Vec2 Label::measure(int size, float wrapWidth, std::vector<std::string>* out) const {
+float Label::worldFontScale() const {
+  const float s = std::abs(object().worldScale().y);
+  return s > 0 ? s : 1.0f;
+}
+
+float Label::pixelScale() const {
+  const float screen = root() ? root()->scale() : 1.0f;
+  const float k = worldFontScale() * screen;
+  return k > 0 && std::isfinite(k) ? k : 1.0f;
+}
+
+Vec2 Label::measure(int size, float wrapWidth, float pixels, std::vector<std::string>* out) const {
   // Before the first layout pass (a label made while a scene is built) the root may not be
   // known yet; a registered measurer still serves.
   const TextMeasurer* service = root() ? nullptr : runtime().service<TextMeasurer>();
   const TextMeasurer& m = root() ? root()->textMeasurer() : (service ? *service : gFallback);
+  // The font is opened at the size the renderer draws (screen pixels), and the result taken
+  // back to the label's own pixels: the hinted widths of the drawn glyphs are the ones fitted.
+  const int drawn = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * pixels)));
+  auto width = [&](std::string_view t) {
+    return m.measure(std::string(t), font_, drawn, style_, spacingX_ * pixels).x / pixels;
+  };
   std::vector<std::string> lines;
   size_t start = 0;
-  // Paragraphs are split at line breaks; each is wrapped greedily at spaces.
+  // Paragraphs are split at line breaks; each is wrapped greedily where the Unicode rules
+  // allow a break (between words, between CJK characters), never inside a word.
   while (start <= text_.size()) {
     size_t nl = text_.find('\n', start);
-    std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string_view para = std::string_view(text_).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     if (wrapWidth <= 0 || !multiLine_) {
-      lines.push_back(para);
+      lines.emplace_back(para);
     } else {
       std::string line;
-      size_t i = 0;
-      while (i <= para.size()) {
-        size_t sp = para.find(' ', i);
-        std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && m.measure(candidate, font_, size, style_, spacingX_).x > wrapWidth) {
-          lines.push_back(line);
-          line = word;
+      for (std::string_view piece : LineBreaks::pieces(para)) {
+        std::string candidate = line + std::string(piece);
+        if (!line.empty() && width(LineBreaks::trimEnd(candidate)) > wrapWidth) {
+          lines.emplace_back(LineBreaks::trimEnd(line));
+          line = std::string(piece);
         } else {
-          line = candidate;
+          line = std::move(candidate);
         }
-        if (sp == std::string::npos) break;
-        i = sp + 1;
       }
-      lines.push_back(line);
+      lines.emplace_back(LineBreaks::trimEnd(line));
     }
     if (nl == std::string::npos) break;
     start = nl + 1;
@@ -95,52 +117,82 @@ Vec2 Label::measure(int size, float wrapWidth, std::vector<std::string>* out) co
   }
   Vec2 block{0, 0};
   for (const auto& l : lines) {
-    Vec2 s = m.measure(l, font_, size, style_, spacingX_);
-    block.x = std::max(block.x, s.x);
-    block.y += s.y;
+    Vec2 s = m.measure(l, font_, drawn, style_, spacingX_ * pixels);
+    block.x = std::max(block.x, s.x / pixels);
+    block.y += s.y / pixels;
   }
   if (lines.size() > 1) block.y += spacingY_ * static_cast<float>(lines.size() - 1);
   if (out) *out = std::move(lines);
   return block;
 }
 
+int Label::floorSize(float pixels) const {
+  // The smallest legible size on this screen: a label set smaller is drawn at it, and
+  // shrinking stops there (a text that still does not fit wraps or overhangs instead).
+  const float floorPixels = root() ? root()->minimumTextPixels() : 0.0f;
+  return floorPixels > 0 ? std::max(1, static_cast<int>(std::ceil(floorPixels / pixels - 0.01f))) : 1;
+}
+
+float Label::wrapWidth() const {
+  // A label stretched more across than up (a region scaled to a wide strip) has that much more
+  // room for its text, which is sized by the height's scale.
+  const Vec3 s = object().worldScale();
+  const float ratio = s.y != 0 ? std::abs(s.x / s.y) : 1.0f;
+  return static_cast<float>(width()) * (ratio > 0 && std::isfinite(ratio) ? ratio : 1.0f);
+}
+
+int Label::shrunkSize(int setSize, int floorSize, float pixels) const {
+  const float w = wrapWidth(), h = static_cast<float>(height());
+  // The largest size not above the set one whose block fits; sizes fit monotonically, so a
+  // binary search finds it.
+  auto fits = [&](int s) {
+    Vec2 b = measure(s, w, pixels, nullptr);
+    return b.x <= w + 0.5f && b.y <= h + 0.5f;
+  };
+  if (fits(setSize)) return setSize;
+  int lo = std::max(1, std::min(floorSize, setSize)), hi = setSize - 1;
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    if (fits(mid))
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return std::max(lo, 1);
+}
+
+int Label::uncappedSize() const {
+  const float pixels = pixelScale();
+  const int floor = floorSize(pixels);
+  const int setSize = std::max(fontSize_, floor);
+  return overflow_ == Overflow::ShrinkContent ? shrunkSize(setSize, floor, pixels) : setSize;
+}
+
 void Label::fit() const {
   int version = root() ? root()->measurerVersion() : -1;
-  if (!dirty_ && version == measuredWith_) return;
+  const float pixels = pixelScale();
+  if (!dirty_ && version == measuredWith_ && pixels == measuredAt_) return;
   dirty_ = false;
   measuredWith_ = version;
-  float w = static_cast<float>(width()), h = static_cast<float>(height());
-  effectiveSize_ = fontSize_;
+  measuredAt_ = pixels;
+  const float w = wrapWidth();
+  const int floor = floorSize(pixels);
+  int setSize = std::max(fontSize_, floor);
+  if (sizeCap_ > 0) setSize = std::max(std::min(setSize, sizeCap_), floor);
+  effectiveSize_ = setSize;
   switch (overflow_) {
-    case Overflow::ShrinkContent: {
-      // The largest size not above the set one whose block fits; sizes fit monotonically, so a
-      // binary search finds it.
-      auto fits = [&](int s) {
-        Vec2 b = measure(s, w, nullptr);
-        return b.x <= w + 0.5f && b.y <= h + 0.5f;
-      };
-      if (!fits(fontSize_)) {
-        int lo = 1, hi = fontSize_ - 1;
-        while (lo < hi) {
-          int mid = (lo + hi + 1) / 2;
-          if (fits(mid))
-            lo = mid;
-          else
-            hi = mid - 1;
-        }
-        effectiveSize_ = lo;
-      }
-      printed_ = measure(effectiveSize_, w, &lines_);
+    case Overflow::ShrinkContent:
+      effectiveSize_ = shrunkSize(setSize, floor, pixels);
+      printed_ = measure(effectiveSize_, w, pixels, &lines_);
       break;
-    }
     case Overflow::ClampContent:
-      printed_ = measure(fontSize_, w, &lines_);
+      printed_ = measure(setSize, w, pixels, &lines_);
       break;
     case Overflow::ResizeFreely:
-      printed_ = measure(fontSize_, 0, &lines_);
+      printed_ = measure(setSize, 0, pixels, &lines_);
       break;
     case Overflow::ResizeHeight:
-      printed_ = measure(fontSize_, w, &lines_);
+      printed_ = measure(setSize, w, pixels, &lines_);
       break;
   }
 }
@@ -176,27 +228,25 @@ std::vector<std::string> Label::lines() const {
 void Label::emit(std::vector<DrawItem>& out) const {
   if (text_.empty()) return;
   DrawItem item = baseItem(DrawKind::Label);
-  item.text = text_;
   item.font = font_;
-  item.fontSize = effectiveFontSize();
+  // The size on the virtual screen: the label's own times the scale of the objects it sits in,
+  // so text scales with its region like everything else there.
+  const float scale = worldFontScale();
+  item.fontSize = static_cast<float>(effectiveFontSize()) * scale;
   item.fontStyle = style_;
-  item.spacingX = spacingX_;
+  item.spacingX = spacingX_ * scale;
   item.align = align_;
   item.multiline = multiLine_;
-  item.lineWidth = (overflow_ == Overflow::ResizeFreely || !multiLine_) ? 0 : static_cast<float>(width());
-  if (overflow_ == Overflow::ShrinkContent && multiLine_) {
-    // The fit chose the lines with the layout's metrics; the renderer draws at the window's
-    // scale, where a word can come out a pixel or two wider than its line and would be broken
-    // inside ("RANDO / M"). Handing over the lines themselves, unwrapped, keeps every word whole.
-    fit();
-    std::string text;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      if (i > 0) text += '\n';
-      text += lines_[i];
-    }
-    item.text = std::move(text);
-    item.lineWidth = 0;
+  // The fit chose the lines with the metrics the renderer draws with; handing over the lines
+  // themselves, unwrapped, keeps every word whole and every break where the layout put it.
+  fit();
+  std::string text;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines_[i];
   }
+  item.text = std::move(text);
+  item.lineWidth = 0;
   out.push_back(std::move(item));
 }
 

@@ -3,7 +3,11 @@
 // the widget's width when multi-line, between words only: a word never breaks across lines,
 // the size goes down until the longest word fits), and the label hands the renderer the lines
 // it laid out, so drawing at another scale cannot break a word either; ResizeFreely and
-// ResizeHeight size the widget to the text instead. Text is measured with the interface root's text measurer (the renderer's fonts,
+// ResizeHeight size the widget to the text instead. Lines break where the Unicode rules allow
+// (LineBreaks). The text is measured at the screen pixels it is drawn at (its size times the
+// object's world scale times the root's screen scale), is drawn scaled with its object, never
+// under the root's smallest text size, and not above a size cap when one is set.
+// Text is measured with the interface root's text measurer (the renderer's fonts,
 // or an estimate headless). Main thread.
 #pragma once
 
@@ -43,6 +47,14 @@ class Label : public Widget {
   bool multiLine() const { return multiLine_; }
   void setMultiLine(bool m);
 
+  // An upper bound for the size the text is fitted at (0: none): labels of one role share the
+  // size the tightest of them fits at, so one long word does not leave it smaller than the
+  // rest (see scenes' text roles).
+  int sizeCap() const { return sizeCap_; }
+  void setSizeCap(int cap);
+  // The size this label's text would be fitted at without a cap.
+  int uncappedSize() const;
+
   // The size the text is drawn at after fitting, and the size of the printed block.
   int effectiveFontSize() const;
   Vec2 printedSize() const;
@@ -56,9 +68,19 @@ class Label : public Widget {
   void layoutContent() override;
 
  private:
-  // Lines and block size of the text at `size`, wrapped at `wrapWidth` (0 = no wrapping).
-  Vec2 measure(int size, float wrapWidth, std::vector<std::string>* lines) const;
+  // Lines and block size of the text at `size`, wrapped at `wrapWidth` (0 = no wrapping),
+  // measured with the font at the screen pixels it is drawn at (`pixels` per local pixel).
+  Vec2 measure(int size, float wrapWidth, float pixels, std::vector<std::string>* lines) const;
+  // Screen pixels per local pixel of this label: its world scale times the root's screen scale.
+  float pixelScale() const;
+  // The text's place in the label's size, shared by the draw item.
+  float worldFontScale() const;
   void fit() const;
+  // The largest size from `setSize` down to `floorSize` whose text fits the widget.
+  int shrunkSize(int setSize, int floorSize, float pixels) const;
+  int floorSize(float pixels) const;
+  // The width the text may take, in the pixels of its size.
+  float wrapWidth() const;
 
   std::string text_;
   std::string font_ = "Arial";
@@ -68,9 +90,11 @@ class Label : public Widget {
   Overflow overflow_ = Overflow::ShrinkContent;
   TextAlign align_ = TextAlign::Center;
   bool multiLine_ = true;
+  int sizeCap_ = 0;
 
   mutable bool dirty_ = true;
   mutable int measuredWith_ = -1;  // the root's measurer version of the cached fit
+  mutable float measuredAt_ = 0;   // the pixel scale of the cached fit
   mutable int effectiveSize_ = 32;
   mutable Vec2 printed_;
   mutable std::vector<std::string> lines_;  // as laid out at the effective size

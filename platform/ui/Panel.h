@@ -20,6 +20,21 @@ class Panel : public Component {
     alpha_ = a;
     markInterfaceChanged();
   }
+  // Whether the panel shows: by its alpha (the default), or held in view or out of view
+  // whatever its alpha. A layout that shows at once what another opens and closes in turn holds
+  // the panels it arranges; the alpha keeps saying whether the panel is open, for whoever
+  // reads it.
+  enum class Presence { ByAlpha, Shown, Hidden };
+  Presence presence() const { return presence_; }
+  void setPresence(Presence p) {
+    if (p == presence_) return;
+    presence_ = p;
+    markInterfaceChanged();
+  }
+  // The alpha the panel is drawn with: its alpha, or 1 or 0 when held.
+  float shownAlpha() const {
+    return presence_ == Presence::ByAlpha ? alpha_ : (presence_ == Presence::Shown ? 1.0f : 0.0f);
+  }
   int depth() const { return depth_; }
   void setDepth(int d) {
     if (d == depth_) return;
@@ -57,6 +72,7 @@ class Panel : public Component {
  private:
   friend class UiRoot;
   float alpha_ = 1;
+  Presence presence_ = Presence::ByAlpha;
   int depth_ = 0;
   Clipping clipping_ = Clipping::None;
   Vec2 clipCenter_;

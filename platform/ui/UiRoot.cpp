@@ -336,7 +336,7 @@ void UiRoot::walk(Object& o, float alpha, int panelDepth, bool clipped, const Re
   if (entry) *entry = {passes_, alpha, panelDepth, clipped, clip, refreshing_ ? hitCursor_ : hits_.size()};
   Rect childClip = clip;
   if (panel) {
-    alpha *= panel->alpha();
+    alpha *= panel->shownAlpha();
     panel->finalAlpha_ = alpha;
     panelDepth = panel->depth();
     if (panel->clipping() != Panel::Clipping::None) {

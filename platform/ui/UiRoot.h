@@ -104,6 +104,14 @@ class UiRoot : public Component {
     measurer_ = m;
     ++measurerVersion_;
   }
+  // The smallest text a label is drawn at, in screen pixels: a label whose size would come out
+  // smaller is drawn at this size, and shrinking to fit stops there (0 = no floor).
+  void setMinimumTextPixels(float px) {
+    if (px == minTextPixels_) return;
+    minTextPixels_ = px;
+    ++measurerVersion_;
+  }
+  float minimumTextPixels() const { return minTextPixels_; }
   // The measurer set here, else a TextMeasurer service of the runtime, else an estimate.
   const TextMeasurer& textMeasurer() const;
   int measurerVersion() const { return measurerVersion_; }
@@ -178,6 +186,7 @@ class UiRoot : public Component {
   int vw_, vh_;
   const TextMeasurer* measurer_ = nullptr;
   int measurerVersion_ = 0;
+  float minTextPixels_ = 0;
   const SpriteCatalog* catalog_ = nullptr;
   EventDispatcher events_;
   Localization localization_;

@@ -74,15 +74,27 @@ qv::Object* buildLitButton(ScreenBuilder& b, qv::Object* parent, const std::stri
   if (key && kind == LitKind::Texturer) o->addComponent<KeyboardKeySet>(key->key);
   if (key && kind == LitKind::StateAndPanels) o->addComponent<KeyClick>(key->key);
 
-  // Icon and caption sit together as one centred line; the key label in the corner.
-  const float iconSize = std::min(44.0f, box.h - 40);
-  const float textH = 30;
-  const float top = (box.h - textH) / 2;
-  b.sprite("icon", o, box.sub(16, (box.h - iconSize) / 2, iconSize, iconSize), icon, look::kText, kDepthText);
-  const float textX = 16 + iconSize + 6;
   const bool texturer = kind == LitKind::Texturer;
-  auto* text = b.caption("caption", o, box.sub(textX, top, box.w - textX - 12, textH), caption, 26,
-                         texturer ? look::kUnlitText : look::kText, kDepthText);
+  const Color textColour = texturer ? look::kUnlitText : look::kText;
+  qv::ui::Label* text = nullptr;
+  if (box.h >= 100) {
+    // Tall enough for the icon over the caption (the tools, the effect switches): the caption
+    // gets the button's whole width, which the longer languages' words need.
+    const float top = (box.h - 40 - 4 - 30) / 2;
+    b.sprite("icon", o, box.sub((box.w - 40) / 2, top, 40, 40), icon, look::kText, kDepthText);
+    text = b.caption("caption", o, box.sub(8, top + 44, box.w - 16, box.h - top - 44 - 4), caption, 26, textColour,
+                     kDepthText);
+  } else {
+    // Icon and caption sit together as one centred line; the key label in the corner. The
+    // caption's box is the button's height: a word that does not fit on one line takes a
+    // second inside the button.
+    const float iconSize = std::min(44.0f, box.h - 40);
+    const float textH = box.h - 12;
+    const float top = (box.h - textH) / 2;
+    b.sprite("icon", o, box.sub(16, (box.h - iconSize) / 2, iconSize, iconSize), icon, look::kText, kDepthText);
+    const float textX = 16 + iconSize + 6;
+    text = b.caption("caption", o, box.sub(textX, top, box.w - textX - 12, textH), caption, 26, textColour, kDepthText);
+  }
   if (key) keyCorner(b, o, box, key->caption);
 
   if (texturer) {

@@ -43,13 +43,17 @@
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
+#include "scenes/ios/PresetInfo.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/QuantizeView.h"
 #include "scenes/ios/QuitDialog.h"
 #include "scenes/ios/SettingsView.h"
 #include "scenes/ios/RecordingPanel.h"
 #include "scenes/ios/ScreenBuilder.h"
+#include "scenes/ios/ScreenLayout.h"
 #include "scenes/ios/ShotLook.h"
+#include "scenes/ios/TextRoles.h"
+#include "scenes/ios/TourPlacer.h"
 #include "scenes/ios/TourView.h"
 #include "scenes/start/StartScene.h"
 
@@ -144,12 +148,18 @@ void buildTab(ScreenBuilder& b, qv::Object* parent, const char* name, Box box, c
   });
 }
 
-void buildTopBar(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controller, PresetScr* manager) {
+void buildTopBar(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* controller, PresetScr* manager,
+                 ::Mixer* mixer) {
   using namespace layout;
   auto* top = b.sprite("TopPanel", uiRoot, kTopBar, "white", kPanel, kDepthPanel);
   controller->TopPanel = top;
   b.caption("PresetCaption", &top->object(), kPresetCaption, "PRESET", 22, kMuted, kDepthText);
-  manager->presetName = b.caption("PresetName", &top->object(), kPresetName, "", 56, kText, kDepthText);
+  manager->presetName = b.caption("PresetName", &top->object(), kPresetName, "", 50, kText, kDepthText);
+  auto* info = b.label("PresetInfo", &top->object(), kPresetInfo, "", 24, kMuted, kDepthText, true);
+  info->setMultiLine(false);
+  auto* line = info->object().addComponent<PresetInfo>();
+  line->presets = manager;
+  line->mixer = mixer;
   auto arrow = [&](const char* name, Box box, const char* sprite, const KeyBinding& key,
                    std::function<void()> act) {
     auto* s = b.sprite(name, &top->object(), box, "rounded", kButton, kDepthPanel + 1);
@@ -282,7 +292,7 @@ void buildIos(qv::Runtime& rt) {
   manager->Presets = presets;
   const SoundPack::Outcome sounds = SoundPack::buildPresets(rt, *presets);
 
-  buildTopBar(b, uiRoot, controller, manager);
+  buildTopBar(b, uiRoot, controller, manager, mixer);
   buildQuantizeControl(b, uiRoot->findChild("TopPanel"));
   LoopScreen* fullReset = nullptr;
   buildTransport(b, uiRoot, controller, fullReset);
@@ -313,16 +323,22 @@ void buildIos(qv::Runtime& rt) {
   strip->setAlpha(0);
 
   qv::Object* footer = b.group("Footer", uiRoot, kFooter);
-  // One line that shrinks to fit: the longer languages' hints stay inside the screen.
-  auto* hint = b.label("Hint", footer, kFooter.inset(12),
+  // The whole footer's height: a hint too long for one line takes a second (between words, or
+  // between the characters of Chinese and Japanese) rather than shrinking.
+  auto* hint = b.label("Hint", footer, kFooter.sub(12, 3, kFooter.w - 24, kFooter.h - 6),
                        "Tap a pad to start its loop in time  \xC2\xB7  hold FX pads  \xC2\xB7  KEYS shows the keyboard", 22,
                        kMuted, kDepthText);
-  hint->setMultiLine(false);
   b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
   buildKnobs(b, uiRoot);
   buildMeter(b, uiRoot, kMeterBand);
   buildRecording(b, uiRoot, rt.find("Transport"), controller);
+  // Behind the recordings panel, over the rest of the screen: where the panel is narrower than
+  // the window (landscape) the screen around it is dimmed and takes no touches while it shows.
+  if (qv::Object* recordings = uiRoot->findChild("RecPanel")) {
+    auto* shade = b.sprite("Shade", recordings, kModalPanel, "white", Color{0, 0, 0, 0.6f}, kDepthBackground);
+    b.touchable(&shade->object());
+  }
   buildOwnSounds(b, uiRoot);
 
   // Why the sounds are not the ones asked for (a sound pack that did not load).
@@ -334,11 +350,25 @@ void buildIos(qv::Runtime& rt) {
     b.label("detail", &banner->object(), kPackBanner.sub(20, 50, kPackBanner.w - 40, 62), sounds.detail, 22,
             kText, kDepthText + 6);
   }
+  // Said in the log already; the window says it too, over the footer's hint.
+  if (auto* engine = rt.service<qv::AudioEngine>(); engine && engine->withoutSound()) {
+    constexpr Color kWarning = Color::hex(0x5A1E1E);
+    auto* banner = b.sprite("NoSound", uiRoot, kNoSoundBanner, "white", kWarning, kDepthText + 5);
+    auto* text = b.label("text", &banner->object(), kNoSoundBanner.inset(10), "No sound: no audio device could be opened",
+                         24, kText, kDepthText + 6, true);
+    b.localized(text, "nosound", false);
+  }
   const SettingsView settings = buildSettings(b, uiRoot);
   buildLinkRow(b, uiRoot);
   buildMidiRow(b, settings.midiRow);
   buildTour(b, uiRoot);
   buildBackKey(b, uiRoot, controller);
+  // Last: the regions it places are every child of the root made above.
+  auto* screen = uiRoot->addComponent<ScreenLayout>();
+  screen->adopt(b);
+  if (qv::Object* tour = uiRoot->findChild("Tour"))
+    if (auto* placer = tour->getComponent<TourPlacer>()) placer->layout = screen;
+  uiRoot->addComponent<TextRoles>();
 }
 
 void registerAppScenes(qv::Runtime& rt) {

@@ -1,8 +1,9 @@
 // The main screen's layout: every region and control of the app on the 1080 x 1920 virtual
 // screen (pixels, origin top left, y down), in one block. Boxes marked "room" are kept for
 // controls that come with later features; filling one is a one-line change where the scene
-// builds that feature. scenes/ios/README.md shows the same plan as a table. Main thread
-// (read while the scene is built).
+// builds that feature. scenes/ios/README.md shows the same plan as a table. These are the
+// portrait boxes the screen is built at; WideLayout.h says where each region goes in a window of
+// another shape (landscape among them). Main thread (read while the scene is built).
 #pragma once
 
 #include "scenes/ios/ScreenBuilder.h"
@@ -23,7 +24,8 @@ constexpr Box kTopBar{0, 0, kScreenW, 140};
 constexpr Box kFollowUs{24, 20, 100, 100};  // the follow-us button
 constexpr Box kPrevArrow{140, 20, 100, 100};
 constexpr Box kPresetCaption{252, 18, 576, 30};
-constexpr Box kPresetName{252, 46, 576, 80};
+constexpr Box kPresetName{252, 44, 576, 64};
+constexpr Box kPresetInfo{252, 108, 576, 28};  // "PresetInfo": the tempo played and the key
 constexpr Box kNextArrow{840, 20, 100, 100};
 constexpr Box kSettingsButton{956, 20, 100, 100};  // "SettingsButton": shows and hides the settings area
 // The settings area "SettingsPanel" unfolds under the preset bar, over the transport and the
@@ -71,12 +73,18 @@ constexpr Box kViewCover{0, kPadArea.y - 14, kScreenW, kPadArea.h + 14};
 constexpr Box kXYPad{180, 396, 720, 720};
 constexpr float kMarkerSize = 128;
 constexpr float kSwitchesY = 1140, kSwitchesH = 104;
-constexpr Box kTempo{24, 1268, 510, 250};
-constexpr Box kTranspose{546, 1268, 510, 250};
+constexpr Box kTempo{24, 1268, 400, 250};
+constexpr Box kTranspose{656, 1268, 400, 250};
+// Room: the KEY LOCK switch ("KeyLock") between the tempo and the transpose steppers, level
+// with their buttons.
+constexpr Box kKeyLock{436, 1324, 208, 132};
 constexpr float kStepperTitleH = 40, kStepperButton = 132;
 
 // Group sliders view ("SlidersPanel"): the whole pad area.
 constexpr Box kSlidersArea = kPadArea;
+// Room: the piano view ("PianoView"), a fifth view over the pad area; in landscape it takes
+// the sliders' place in the right column.
+constexpr Box kPianoView = kPadArea;
 
 // --- Below the pad area ----------------------------------------------------------------------
 constexpr Box kOwnSoundsRow{0, 1546, kScreenW, 124};  // microphone, sample and import pads (OwnSoundsRow)
@@ -97,6 +105,11 @@ constexpr Box kTourOverlay{0, 0, kScreenW, kScreenH};  // the guided tour "Tour"
 constexpr Box kModalPanel{0, 0, kScreenW, kScreenH};   // "RecPanel" (recordings), the file browser and message box
 constexpr Box kFileBrowser{40, 200, kScreenW - 80, 1420};  // the import's file browser, over kModalPanel
 constexpr Box kMessageBox{140, 760, kScreenW - 280, 300};  // the import's message box, over kModalPanel
+// Room: the Quit dialog ("QuitDialog": its question, QUIT and CANCEL), in the middle of the
+// screen over everything.
+constexpr Box kQuitDialog{190, 760, kScreenW - 380, 340};
+// The no-sound banner ("NoSound"): over the footer's hint when no audio device could be opened.
+constexpr Box kNoSoundBanner{0, 1856, kScreenW, 64};
 
 constexpr int kDepthBackground = 0, kDepthPanel = 2, kDepthPad = 10, kDepthText = 20;
 // Panel depths: the views over the pads draw (and take touches) above them.

@@ -125,8 +125,9 @@ qv::ui::Label* ScreenBuilder::translated(qv::ui::Label* label) {
 qv::ui::Label* ScreenBuilder::caption(const std::string& name, qv::Object* parent, Box box,
                                       const std::string& text, int size, qv::Color color, int depth) {
   qv::ui::Label* l = label(name, parent, box, text, size, color, depth, true);
-  // One line that shrinks to fit: a caption never breaks inside a word.
-  l->setMultiLine(false);
+  // Wrapped between words where the box has room for a second line, never inside a word (the
+  // line breaking rules keep words whole); the text roles keep captions of a kind at one size.
+  l->setMultiLine(true);
   return translated(l);
 }
 

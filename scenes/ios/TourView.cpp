@@ -19,6 +19,7 @@
 #include "scenes/ios/Layout.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/SettingsView.h"
+#include "scenes/ios/TourPlacer.h"
 
 namespace qv::scenes {
 namespace {
@@ -107,9 +108,9 @@ void buildTourButton(ScreenBuilder& b, qv::Object* uiRoot, tutorialDJ* tour) {
   tour->TutLock = button;
 }
 
-// The screen's shape is classified once, from the window's size as the scene is made. The
-// canvas letterboxes into any window, so tall and 4:3 screens need no moved anchors: the two
-// bars at the screen's edges carry the adaptation with neutral values, the place to tune it.
+// The screen's shape is classified once, from the window's size as the scene is made (logged).
+// ScreenLayout fits the regions to every window shape, and places the two bars at the screen's
+// edges itself, over the neutral adaptation they carry.
 // The static widget trees stop re-evaluating their anchors once the layout has settled.
 void adaptToScreen(qv::Runtime& rt, qv::Object* uiRoot) {
   if (rt.input().screenWidth() <= 0 || rt.input().screenHeight() <= 0) {
@@ -185,6 +186,18 @@ qv::Object* buildTour(ScreenBuilder& b, qv::Object* uiRoot) {
   tour->RecLoop = made[7];
   tour->Load = made[8];
   for (size_t i = 0; i < made.size(); ++i) tour->targets[i] = {made[i], stages()[i].target};
+  // The frames, cards and hint follow the screen's layout (ScreenLayout tells the placer).
+  auto* placer = group->addComponent<TourPlacer>();
+  placer->dim = overlay;
+  for (size_t i = 0; i < made.size(); ++i)
+    placer->stages.push_back({made[i], made[i]->findChild("frame"), made[i]->findChild("card"), stages()[i].area});
+  placer->hintBlock = kHintCard;
+  for (const char* name : {"TourHintCard", "TourHint", "TourHintAlt", "TourDots", "TourNext"}) {
+    if (qv::Object* o = overlay->findChild(name)) {
+      placer->hint.push_back(o);
+      placer->hintBoxes.push_back(b.boxOf(o));
+    }
+  }
   tour->DotLine = dots;
   tour->lblAndroid = hint;
   tour->lbl = second;

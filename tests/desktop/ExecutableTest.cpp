@@ -327,6 +327,57 @@ TEST(Executable, ABadWordFileIsOneLineNamingItAndTheAppPlaysOn) {
   ASSERT_NE(at, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Incorrect file format", at + 1), std::string::npos) << "repeated: " << r.output;
   EXPECT_EQ(r.output.find("Wrong Key!"), std::string::npos) << "the other keys are read: " << r.output;
+// When no sound card opens, the window says so over the hint line; a run on the offline device
+// (--out) has its sound and no banner.
+TEST(Executable, ABannerSaysSoWhenNoAudioDeviceCouldBeOpened) {
+  TempDir data;
+  auto dump = data.path() / "ui.json";
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "1.2", "--dump-ui", dump.string(), "--data-dir",
+                       data.path().string(), "--no-probe"},
+                      {"SDL_AUDIODRIVER=no-such-driver", "LC_ALL=en_US.UTF-8"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  std::string banner;
+  for (const auto& o : doc["objects"])
+    if (o["path"] == "UI Root/NoSound/text") banner = o.value("text", "");
+  EXPECT_EQ(banner, "No sound: no audio device could be opened");
+
+  auto offline = data.path() / "offline.json";
+  auto wav = data.path() / "mix.wav";
+  auto quiet = runProgram({quorvelPath(), "--seconds", "1.2", "--out", wav.string(), "--dump-ui", offline.string(),
+                           "--data-dir", data.path().string(), "--quiet"},
+                          {"SDL_AUDIODRIVER=no-such-driver"});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  std::ifstream in2(offline);
+  const auto doc2 = nlohmann::json::parse(in2);
+  for (const auto& o : doc2["objects"]) EXPECT_NE(o["path"], "UI Root/NoSound") << "a banner on the offline device";
+}
+
+// --scale 2: the picture has twice the pixels of the window asked for, and the interface
+// takes the window's shape (a landscape window gets the landscape canvas).
+TEST(Executable, ScaleTwoDrawsTheWindowAtTwiceThePixels) {
+  TempDir data;
+  auto shot = data.path() / "shot.png";
+  auto dump = data.path() / "ui.json";
+  auto r = runProgram({quorvelPath(), "--headless", "--seconds", "1.2", "--window", "640x360", "--scale", "2",
+                       "--screenshot", shot.string(), "--dump-ui", dump.string(), "--data-dir", data.path().string(),
+                       "--no-probe"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("display scale 2.00 (--scale)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("screen layout: landscape, 1920 x 1080"), std::string::npos) << r.output;
+  std::ifstream png(shot, std::ios::binary);
+  unsigned char header[24] = {};
+  png.read(reinterpret_cast<char*>(header), sizeof header);
+  const int width = (header[16] << 24) | (header[17] << 16) | (header[18] << 8) | header[19];
+  const int height = (header[20] << 24) | (header[21] << 16) | (header[22] << 8) | header[23];
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 720);
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  EXPECT_EQ(doc["canvas"]["width"], 1920);
+  EXPECT_EQ(doc["canvas"]["height"], 1080);
+  EXPECT_NE(runProgram({quorvelPath(), "--headless", "--scale", "9"}).exitCode, 0);
 }
 
 TEST(Executable, TheInterfaceTreeOfTheMainSceneShowsItsPadsAndCaptionsOnTheCanvas) {

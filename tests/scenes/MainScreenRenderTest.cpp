@@ -67,6 +67,7 @@ TEST(MainScreen, DrawsLitPadsInTheirGroupColourAndOffPadsDark) {
   w.frame();
   std::vector<qv::ui::DrawItem> items;
   root->collectDrawList(items);
+  shot.renderer->setVirtualSize(root->virtualWidth(), root->virtualHeight());
   shot.renderer->render(items);
   shot.target->flush();
   std::filesystem::path file = qv::test::buildDir() / "main-screen.png";
@@ -114,6 +115,7 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
       w.frame();
       std::vector<qv::ui::DrawItem> items;
       root->collectDrawList(items);
+      shot.renderer->setVirtualSize(root->virtualWidth(), root->virtualHeight());
       shot.renderer->render(items);
       shot.target->flush();
       const std::string file = std::string("main-") + view.name + "-" + size.name + ".png";
@@ -122,8 +124,15 @@ TEST(MainScreen, EveryViewDrawsWholeAtTheDefaultASmallAndALandscapeSize) {
       for (const char* name : {"RandomButton", "ResetButton", "LoopReset", "ButtonLowPass", "ButtonHiPass",
                                "ButtonDelay", "ButtonReverb", "ReverseTab", "EffectsTab", "ShotsTab",
                                "FXbtnsprt"}) {
-        auto* label = w.find(name)->findChild("caption")->getComponent<qv::ui::Label>();
-        EXPECT_EQ(label->lines().size(), 1u) << name << " in " << file;
+        // A caption that does not fit on one line takes a second one inside its button, at no
+        // less than 11 window pixels.
+        qv::Object* button = w.find(name);
+        auto* label = button->findChild("caption")->getComponent<qv::ui::Label>();
+        EXPECT_LE(label->lines().size(), 2u) << name << " in " << file;
+        EXPECT_LE(label->printedSize().y, static_cast<float>(button->getComponent<qv::ui::Widget>()->height()) + 0.5f)
+            << name << " in " << file;
+        EXPECT_GE(static_cast<float>(label->effectiveFontSize()) * label->object().worldScale().y * root->scale(), 10.99f)
+            << name << " in " << file;
       }
     }
   }
@@ -152,6 +161,7 @@ TEST(MainScreen, RedrawingOnlyWhatChangedGivesTheWholeFramesPixels) {
       w.frame();
       std::vector<qv::ui::DrawItem> items;
       root->collectDrawList(items);
+      for (Shot* shot : {&partial, &whole}) shot->renderer->setVirtualSize(root->virtualWidth(), root->virtualHeight());
       ++updates[partial.renderer->renderChanges(items)];
       whole.renderer->render(items);
       partial.target->flush();

@@ -289,5 +289,74 @@ TEST_F(Layout, ShrinkingLabelsNeverBreakAWordAndHandTheirLinesToTheRenderer) {
   }
 }
 
+// Chinese and Japanese have no spaces: lines break between characters, but never before a
+// small kana, closing punctuation or a prolonged sound mark (the Unicode line breaking rules).
+TEST_F(Layout, CjkTextWrapsBetweenCharactersAndKeepsWhatMayNotStartALine) {
+  Object* o = rt.createObject("Caption", rootObject);
+  auto* label = o->addComponent<Label>();
+  label->setFontSize(40);
+  label->setOverflow(Label::Overflow::ClampContent);
+  const char* forbiddenStarts[] = {"\xE3\x81\xA3", "\xE3\x82\x87", "\xE3\x80\x82", "\xE3\x83\xBC",
+                                   "\xEF\xBC\x9A"};  // っ ょ 。 ー ：
+  for (const char* text : {"\xE9\x9F\xB3\xE3\x81\x8C\xE5\x87\xBA\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\xEF\xBC\x9A"
+                           "\xE3\x82\xAA\xE3\x83\xBC\xE3\x83\x87\xE3\x82\xA3\xE3\x82\xAA\xE6\xA9\x9F\xE5\x99\xA8"
+                           "\xE3\x81\xA1\xE3\x82\x87\xE3\x81\xA3\xE3\x81\xA8\xE3\x80\x82",  // 音が出ません：オーディオ機器ちょっと。
+                           "\xE6\x97\xA0\xE5\xA3\xB0\xE9\x9F\xB3\xEF\xBC\x9A\xE6\x97\xA0\xE6\xB3\x95\xE6\x89\x93"
+                           "\xE5\xBC\x80\xE4\xBB\xBB\xE4\xBD\x95\xE9\x9F\xB3\xE9\xA2\x91\xE8\xAE\xBE\xE5\xA4\x87"}) {  // 无声音：无法打开任何音频设备
+    for (int width : {90, 130, 170, 250}) {
+      label->setText(text);
+      label->setSize(width, 1000);
+      frame();
+      const std::vector<std::string> lines = label->lines();
+      ASSERT_GT(lines.size(), 1u) << width;
+      std::string joined;
+      for (const std::string& line : lines) {
+        joined += line;
+        for (const char* bad : forbiddenStarts) EXPECT_NE(line.rfind(bad, 0), 0u) << width << ": " << line << " | " << bad;
+      }
+      EXPECT_EQ(joined, text);
+    }
+  }
+}
+
+// Text follows the scale of the objects it sits in, and no label comes out under the root's
+// smallest size in screen pixels: a label set smaller is drawn at that size, and shrinking to
+// fit stops there.
+TEST_F(Layout, LabelsScaleWithTheirObjectAndStayAtOrAboveTheSmallestPixelSize) {
+  Object* group = rt.createObject("Region", rootObject);
+  Object* o = rt.createObject("Caption", group);
+  auto* label = o->addComponent<Label>("ABCDEFGHIJ");
+  label->setSize(275, 100);
+  label->setFontSize(30);
+  label->setMultiLine(false);
+  rt.input().setScreenSize(540, 960);  // half a screen pixel a virtual pixel
+  struct Case {
+    float regionScale, minimumPixels;
+    int wantSize;      // in the label's own pixels
+    float wantDrawn;   // the draw item's size, virtual pixels
+  };
+  const Case cases[] = {
+      {1, 0, 30, 30},       // fits as set
+      {0.5f, 0, 30, 15},    // drawn at half size with its region
+      {0.5f, 11, 44, 22},   // 30 * 0.5 * 0.5 = 7.5 px < 11: raised to 44 (11 px)
+      {1, 11, 30, 30},      // 15 px already
+  };
+  for (const Case& c : cases) {
+    group->transform().localScale = {c.regionScale, c.regionScale, 1};
+    root->setMinimumTextPixels(c.minimumPixels);
+    frame();
+    EXPECT_EQ(label->effectiveFontSize(), c.wantSize) << c.regionScale << " " << c.minimumPixels;
+    std::vector<DrawItem> items;
+    root->collectDrawList(items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].fontSize, c.wantDrawn);
+    EXPECT_GE(items[0].fontSize * root->scale() + 0.01f, c.minimumPixels);
+  }
+  // Too long for its box at the smallest size: it stays at that size rather than shrink on.
+  label->setText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  frame();
+  EXPECT_EQ(label->effectiveFontSize(), 22);  // 11 px at scale 1 and half a pixel a pixel
+}
+
 }  // namespace
 }  // namespace qv::ui::test
