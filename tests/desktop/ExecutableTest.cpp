@@ -327,6 +327,8 @@ TEST(Executable, ABadWordFileIsOneLineNamingItAndTheAppPlaysOn) {
   ASSERT_NE(at, std::string::npos) << r.output;
   EXPECT_EQ(r.output.find("Incorrect file format", at + 1), std::string::npos) << "repeated: " << r.output;
   EXPECT_EQ(r.output.find("Wrong Key!"), std::string::npos) << "the other keys are read: " << r.output;
+}
+
 // When no sound card opens, the window says so over the hint line; a run on the offline device
 // (--out) has its sound and no banner.
 TEST(Executable, ABannerSaysSoWhenNoAudioDeviceCouldBeOpened) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -127,12 +128,20 @@ TEST(MainScreenLanguage, NoCaptionShowsAnEnglishWordOnTheFirstFrameInAnyLanguage
     ASSERT_EQ(Localizator::Instance()->CurrentLanguage(), code);
     // The English texts of the words this language says otherwise.
     std::map<std::string, std::string> foreign;  // shown text -> key
+    std::set<std::string> own;                    // every word of this language, as written and in capitals
     for (const auto& [key, en] : english) {
-      const std::string own = Localizator::Instance()->GetWord(key);
+      const std::string word = Localizator::Instance()->GetWord(key);
+      own.insert(word);
+      own.insert(LocalizeSpace::TextCase::Upper(word));
+    }
+    for (const auto& [key, en] : english) {
+      const std::string word = Localizator::Instance()->GetWord(key);
       using LocalizeSpace::TextCase;
-      if (en.empty() || own == en || TextCase::Upper(own) == TextCase::Upper(en)) continue;
-      foreign[en] = key;
-      foreign[LocalizeSpace::TextCase::Upper(en)] = key;
+      if (en.empty() || word == en || TextCase::Upper(word) == TextCase::Upper(en)) continue;
+      // Two keys may share an English text ("Home", the place and the key): a text that is this
+      // language's own word for some key is no English left over.
+      if (!own.count(en)) foreign[en] = key;
+      if (!own.count(TextCase::Upper(en))) foreign[TextCase::Upper(en)] = key;
     }
     int labels = 0;
     for (qv::ui::Label* label : w.runtime().findComponents<qv::ui::Label>()) {
