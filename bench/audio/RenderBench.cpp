@@ -5,7 +5,7 @@
 // percentile.
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
-#include "platform/audio/PitchShiftUnit.h"
+#include "platform/dsp/PitchShiftUnit.h"
 #include "bench/audio/BenchClips.h"
 
 #include <benchmark/benchmark.h>

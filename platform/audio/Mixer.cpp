@@ -68,7 +68,7 @@ EffectUnit* Mixer::addEffect(GroupId group, EffectKind kind) {
     log::error("Mixer: group \"" + g.name + "\" already has 8 effect units");
     return nullptr;
   }
-  std::shared_ptr<EffectUnit> unit = makeEffectUnit(kind, settings_);
+  std::shared_ptr<EffectUnit> unit = makeEffectUnit(kind, settings_.sampleRate, settings_.blockFrames);
   std::vector<float> values;
   for (const EffectParamInfo& p : unit->parameters()) values.push_back(p.defaultValue);
   g.units.push_back(unit);

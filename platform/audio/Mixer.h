@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/audio/AudioSettings.h"
-#include "platform/audio/EffectKind.h"
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectKind.h"
+#include "platform/dsp/EffectUnit.h"
 #include "platform/audio/MixGraph.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "scenes/ios/MixerLayout.h"
 
 #include "app/effects/Mixer.h"
-#include "platform/audio/EffectKind.h"
+#include "platform/dsp/EffectKind.h"
 #include "platform/audio/Mixer.h"
 
 namespace qv::scenes {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
 

@@ -6,7 +6,7 @@
 // in and out of bypass, the mixer's structure replaced, output listeners added and removed.
 #include "platform/audio/AudioThread.h"
 #include "platform/audio/NullDevice.h"
-#include "platform/audio/PitchShiftUnit.h"
+#include "platform/dsp/PitchShiftUnit.h"
 #include "tests/platform/audio/AllocationCounter.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 

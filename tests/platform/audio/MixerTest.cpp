@@ -1,8 +1,8 @@
 // Mixer groups and effect units through the offline engine: exposed parameters, filter
 // responses at the cut-off, the echo's impulse response, the pitch shifter's frequency ratio
 // and bypass, reverb and chorus basics, and the group tree with its faders.
-#include "platform/audio/BiquadFilterUnit.h"
-#include "platform/audio/PitchShiftUnit.h"
+#include "platform/dsp/BiquadFilterUnit.h"
+#include "platform/dsp/PitchShiftUnit.h"
 #include "platform/audio/FrequencyAnalyzer.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 

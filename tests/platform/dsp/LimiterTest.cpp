@@ -1,7 +1,7 @@
 // The master's safety limiter: on its own (look-ahead, smooth gain, release, stereo link, a
 // return to bit-exact passing) and in the engine, where a pile of loud loops and one-shots
 // must come out at or below -1 dBFS while a quiet mix comes out unchanged.
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 #include "tests/platform/audio/AudioTestUtil.h"
 
 #include <gtest/gtest.h>

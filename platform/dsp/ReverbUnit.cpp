@@ -1,4 +1,4 @@
-#include "platform/audio/ReverbUnit.h"
+#include "platform/dsp/ReverbUnit.h"
 
 #include <algorithm>
 #include <cmath>

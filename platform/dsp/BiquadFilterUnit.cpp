@@ -1,4 +1,4 @@
-#include "platform/audio/BiquadFilterUnit.h"
+#include "platform/dsp/BiquadFilterUnit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/audio/PitchShiftUnit.h"
+#include "platform/dsp/PitchShiftUnit.h"
 
 #include <soundtouch/SoundTouch.h>
 

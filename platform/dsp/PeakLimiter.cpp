@@ -1,4 +1,4 @@
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "bench/audio/BenchClips.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
-#include "platform/audio/EffectKind.h"
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/EffectKind.h"
+#include "platform/dsp/PeakLimiter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -123,7 +123,7 @@ const char* const kUnitNames[] = {"low-pass", "echo", "reverb", "chorus", "pitch
 
 void BM_UnitBlock(benchmark::State& state) {
   const size_t k = size_t(state.range(0));
-  std::unique_ptr<EffectUnit> unit = makeEffectUnit(kUnitKinds[k], AudioSettings{44100, kBlock, 2});
+  std::unique_ptr<EffectUnit> unit = makeEffectUnit(kUnitKinds[k], 44100, kBlock);
   if (kUnitKinds[k] == EffectKind::PitchShift) unit->setParameter_rt(0, 1.12246f);
   std::vector<float> noise(size_t(kBlock) * 2 * 16), block(size_t(kBlock) * 2);
   uint32_t x = 5;

@@ -1,4 +1,4 @@
-#include "platform/audio/EchoUnit.h"
+#include "platform/dsp/EchoUnit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,7 +17,7 @@
 // Threads: as EffectUnit. All buffers, SoundTouch's included, are grown in the constructor.
 #pragma once
 
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
 
 #include <memory>
 #include <vector>

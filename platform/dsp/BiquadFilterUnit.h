@@ -10,7 +10,7 @@
 // Threads: as EffectUnit.
 #pragma once
 
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
 
 namespace qv {
 

@@ -1,5 +1,5 @@
 // The pitch shifter's delay and its steadiness, on the unit itself in 256-frame blocks.
-#include "platform/audio/PitchShiftUnit.h"
+#include "platform/dsp/PitchShiftUnit.h"
 
 #include <gtest/gtest.h>
 
