@@ -173,6 +173,18 @@ std::optional<float> Mixer::unitParameter(GroupId group, int unitIndex, std::str
   return read(group, unitIndex, param);
 }
 
+double Mixer::latencyFrames() const {
+  // A group's path runs through its own chain and every parent's up to the master.
+  double most = 0.0;
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    double path = 0.0;
+    for (GroupId g = GroupId(i); g != kNoGroup; g = groups_[size_t(g)].parent)
+      for (const auto& unit : groups_[size_t(g)].units) path += unit->latencyFrames();
+    most = std::max(most, path);
+  }
+  return most;
+}
+
 std::unique_ptr<MixGraph> Mixer::buildGraph() const {
   auto graph = std::make_unique<MixGraph>();
   for (size_t i = 0; i < groups_.size(); ++i) {

@@ -65,6 +65,11 @@ class Mixer {
   bool setUnitParameter(GroupId group, int unitIndex, std::string_view parameter, float value);
   std::optional<float> unitParameter(GroupId group, int unitIndex, std::string_view parameter) const;
 
+  // The most any path from a group to the output is delayed by its units now, in frames (the
+  // pitch shifter's delay while it shifts); add it to AudioEngine::outputLatencyFrames() to
+  // know when a clock value is heard.
+  double latencyFrames() const;
+
   // AudioEngine: the graph the audio thread starts with, and (each endFrame) a new graph when
   // the structure changed since the last one. Returns nullptr when unchanged.
   MixGraph* initialGraph() { return current_.get(); }

@@ -1,10 +1,10 @@
 #include "platform/dsp/PitchShiftUnit.h"
 
-#include <soundtouch/SoundTouch.h>
+#include <rubberband/RubberBandStretcher.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <numbers>
 
 namespace qv {
 namespace {
@@ -13,14 +13,26 @@ constexpr EffectParamInfo kParams[] = {
     {"pitch", 0.5f, 2.0f, 1.0f},
 };
 
-constexpr int kSequenceMs = 10, kSeekWindowMs = 5, kOverlapMs = 2;
+using Stretcher = RubberBand::RubberBandStretcher;
+constexpr Stretcher::Options kOptions =
+    Stretcher::OptionProcessRealTime | Stretcher::OptionThreadingNever | Stretcher::OptionEngineFiner |
+    Stretcher::OptionWindowShort | Stretcher::OptionChannelsTogether;
 
-// How fast the reader moves its delay to a new ratio's: at most 3 % off the ratio (half a
-// semitone), closing the gap with a time constant of about 46 ms.
-constexpr double kLagSteer = 1.0 / 2048.0, kLagSteerMax = 0.03;
+constexpr int kRingFrames = 16384;  // a power of two, far more than the reader ever trails
+constexpr int kChunk = 1024;        // frames taken from the stretcher per retrieve
+// The stretcher hands out its output in bursts of up to a thousand frames. The reader steers
+// so that the least the ring holds beyond the frames a block reads, over the last 186 ms,
+// stays between kSlackFrames and that plus twice the dead band: as little delay as
+// never leaves a block short. (The stretcher's output does not keep exact pace with its input
+// at every ratio: at 1.25 it gives 511.5 frames for 512, so the reader must follow.)
+constexpr int kSlackFrames = 64;
+constexpr int kStartSlack = 768;  // while the bursts are being measured
+// Steering: none while that low-water mark is within the dead band of its target (so a steady
+// ratio reads at exactly the rate it is fed); outside it, at most 4.3 cents off, reached 64
+// frames beyond the band.
+constexpr double kDeadBand = 64.0, kSteerMax = 0.0025, kSteer = kSteerMax / 64.0;
 
-inline float catmullRom(const float* p, float t) {  // p[-2], p[0], p[2], p[4]: one channel
-  const float xm1 = p[-2], x0 = p[0], x1 = p[2], x2 = p[4];
+inline float catmullRom(float xm1, float x0, float x1, float x2, float t) {
   const float c1 = 0.5f * (x1 - xm1);
   const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
   const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
@@ -30,219 +42,228 @@ inline float catmullRom(const float* p, float t) {  // p[-2], p[0], p[2], p[4]: 
 }  // namespace
 
 PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
-    : st_(std::make_unique<soundtouch::SoundTouch>()),
-      wet_(size_t(maxBlockFrames) * 2, 0.0f),
-      pre_(size_t(maxBlockFrames + 8) * 2, 0.0f),
-      slowed_(size_t(2 * maxBlockFrames + 8) * 2, 0.0f),
-      maxBlock_(maxBlockFrames) {
+    : stretcher_(std::make_unique<Stretcher>(size_t(sampleRate), 2, kOptions, 1.0, 1.0)),
+      maxBlock_(maxBlockFrames),
+      fadeFrames_(std::max(1, int(std::lround(kFadeSeconds * sampleRate)))),
+      inL_(size_t(2 * maxBlockFrames + 8)),
+      inR_(size_t(2 * maxBlockFrames + 8)),
+      outL_(size_t(kChunk)),
+      outR_(size_t(kChunk)),
+      ring_(size_t(kRingFrames) * 2, 0.0f),
+      wet_(size_t(maxBlockFrames) * 2, 0.0f) {
   initTargets();
-  st_->setSampleRate(uint(sampleRate));
-  st_->setChannels(2);
-  st_->setSetting(SETTING_SEQUENCE_MS, kSequenceMs);
-  st_->setSetting(SETTING_SEEKWINDOW_MS, kSeekWindowMs);
-  st_->setSetting(SETTING_OVERLAP_MS, kOverlapMs);
-  st_->setSetting(SETTING_USE_QUICKSEEK, 1);
-  st_->setSetting(SETTING_USE_AA_FILTER, 0);
-  st_->setRate(1.0);
-  st_->setPitch(1.0);
-  // The lengths SoundTouch works with, as it rounds them: the overlap is what a sequence loses
-  // to the next one's cross-fade.
-  seq_ = sampleRate * kSequenceMs / 1000;
-  seek_ = sampleRate * kSeekWindowMs / 1000;
-  st_->setTempo(1.0);
-  overlap_ = seq_ - st_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE);
-  // SoundTouch grows its FIFOs on first use. Running audio through at both ends of the tempo
-  // range in chunks of the most the engine ever puts in at once (a block, or two when slowed
-  // down at ratio 0.5), and letting output pile up far beyond what the audio thread ever
-  // leaves in it, grows them past their working size here.
-  const int primeChunk = std::max(4096, 2 * maxBlockFrames + 8);
-  std::vector<float> in(size_t(primeChunk) * 2, 0.0f);
-  std::vector<float> sink(in.size());
-  for (double tempo : {2.0, 0.5, 1.0}) {
-    st_->setTempo(tempo);
-    for (int round = 0; round < 8; ++round) {
-      st_->putSamples(in.data(), uint(primeChunk));
-      if (round % 4 == 3)
-        while (st_->receiveSamples(sink.data(), uint(primeChunk)) > 0) {
-        }
-    }
-    while (st_->receiveSamples(sink.data(), uint(primeChunk)) > 0) {
+  pre_.assign(size_t(maxBlockFrames + 8) * 2, 0.0f);
+  window_ = std::max(2, (8192 + maxBlockFrames - 1) / maxBlockFrames);
+  fills_.assign(size_t(window_), 0.0);
+  // Shifting up, the input is first read faster: a block makes fewer frames for the
+  // stretcher, or up to twice as many once the ratio has gone down to 0.5 since.
+  stretcher_->setMaxProcessSize(inL_.size());
+  // Run audio through at both ends of the range so that everything the stretcher sizes on
+  // first use is sized here, on the main thread. Only its time ratio is ever changed after
+  // this: its pitch control makes a new resampler filter (allocating) for every new ratio.
+  std::fill(inL_.begin(), inL_.end(), 0.0f);
+  std::fill(inR_.begin(), inR_.end(), 0.0f);
+  const float* in[2] = {inL_.data(), inR_.data()};
+  float* out[2] = {outL_.data(), outR_.data()};
+  for (double ratio : {0.5, 2.0, 1.0}) {
+    stretcher_->setTimeRatio(ratio);
+    for (int done = 0; done < 8192; done += maxBlockFrames) {
+      stretcher_->process(in, size_t(maxBlockFrames), false);
+      for (int avail = stretcher_->available(); avail > 0; avail = stretcher_->available())
+        stretcher_->retrieve(out, size_t(std::min(avail, kChunk)));
     }
   }
-  st_->clear();
-  // Room for the delay, two blocks read at the fastest ratio, and SoundTouch's largest burst,
-  // with plenty to spare (sized as for at least a 256-frame block, so small blocks keep the
-  // same slack).
-  const int sizing = std::max(maxBlockFrames, 256);
-  stretchedCapacity_ = 8 * (seq_ + 4 * sizing) + 16;
-  stretched_.assign(size_t(stretchedCapacity_) * 2, 0.0f);
+  stretcher_->reset();
 }
 
 PitchShiftUnit::~PitchShiftUnit() = default;
 
 std::span<const EffectParamInfo> PitchShiftUnit::parameters() const { return kParams; }
 
-// SoundTouch runs a sequence once it holds `need` frames of input: the sequence and the seek
-// window, or at a tempo above 1 the skip to the next sequence, its overlap and the seek window.
-// Its first sequence starts half a seek window early, which it takes back by skipping less
-// input before the second. Between two sequences the reader has one sequence of output to
-// live on; the least delay that always leaves it the three frames it interpolates from is
-// therefore need - seek / 2 (+ 3 frames at the stretched stream's rate, and 2 for SoundTouch's
-// rounding of fractional skips), on SoundTouch's input clock. Shifting down, that clock runs
-// 1 / ratio times faster than the output's, and the slowing resampler looks 3 frames ahead.
-double PitchShiftUnit::latencyFrames(float ratio) const {
-  if (ratio == 1.0f) return 0.0;
-  const double tempo = 1.0 / double(ratio);
-  const int skip = int(tempo * double(seq_ - overlap_) + 0.5);
-  const int need = std::max(skip + overlap_, seq_) + seek_;
-  const double onInput = double(need) - 0.5 * double(seek_) + 3.0 * tempo + 2.0;
-  return ratio < 1.0f ? double(ratio) * onInput + 3.0 : onInput;
-}
-
 void PitchShiftUnit::clear_rt() {
-  st_->clear();
   state_ = State::Bypass;
-  stretchedFrames_ = preFrames_ = 0;
+  gain_ = 0.0f;
+  latency_.store(0.0, std::memory_order_relaxed);
 }
 
 void PitchShiftUnit::restart_rt(float ratio) {
-  st_->clear();
+  stretcher_->reset();
+  stretcher_->setTimeRatio(double(ratio));
+  stretch_ = double(ratio);
+  up_ = ratio > 1.0f;
+  readRate_ = up_ ? 1.0 : stretch_;
+  preFrames_ = 1;  // one frame of (silent) history for the input reader
+  pre_[0] = pre_[1] = 0.0f;
+  prePos_ = 1.0;
+  // Output frame k stands for stretcher input frame (k - delay) / ratio + pad, which shifting
+  // up is ratio input frames each: the ring's end starts there.
+  ringInput_ = (double(stretcher_->getPreferredStartPad()) - double(stretcher_->getStartDelay()) / stretch_) *
+               (up_ ? stretch_ : 1.0);
+  startDelay_ = int(stretcher_->getStartDelay());
   ratio_ = ratio;
-  down_ = ratio < 1.0f;
-  st_->setTempo(1.0 / double(ratio));
-  stretchedFrames_ = preFrames_ = 0;
-  readPos_ = prePos_ = 1.0;
-  inFrames_ = 0;
-  lag_ = latencyFrames(ratio);
-  state_ = State::Entering;
+  fed_ = ringEnd_ = 0;
+  readPos_ = 0.0;
+  windowCount_ = windowPos_ = 0;
+  gain_ = 0.0f;
+  state_ = State::Priming;
 }
 
-int PitchShiftUnit::slowInput_rt(const float* stereo, int frames) {
-  std::memcpy(pre_.data() + size_t(preFrames_) * 2, stereo, size_t(frames) * 2 * sizeof(float));
+int PitchShiftUnit::readInput_rt(const float* stereo, int frames) {
+  std::copy_n(stereo, frames * 2, pre_.data() + size_t(preFrames_) * 2);
   preFrames_ += frames;
   int made = 0;
   while (int(prePos_) + 2 < preFrames_) {
     const int idx = int(prePos_);
     const float t = float(prePos_ - idx);
     const float* p = pre_.data() + size_t(idx) * 2;
-    slowed_[size_t(made) * 2] = catmullRom(p, t);
-    slowed_[size_t(made) * 2 + 1] = catmullRom(p + 1, t);
+    inL_[size_t(made)] = catmullRom(p[-2], p[0], p[2], p[4], t);
+    inR_[size_t(made)] = catmullRom(p[-1], p[1], p[3], p[5], t);
     ++made;
-    prePos_ += ratio_;
+    prePos_ += stretch_;
   }
   const int keepFrom = std::clamp(int(prePos_) - 1, 0, preFrames_);
-  std::memmove(pre_.data(), pre_.data() + size_t(keepFrom) * 2,
-               size_t(preFrames_ - keepFrom) * 2 * sizeof(float));
+  std::copy(pre_.begin() + keepFrom * 2, pre_.begin() + preFrames_ * 2, pre_.begin());
   preFrames_ -= keepFrom;
   prePos_ -= keepFrom;
   return made;
 }
 
-void PitchShiftUnit::pull_rt() {
-  while (stretchedFrames_ < stretchedCapacity_) {
-    const uint got = st_->receiveSamples(stretched_.data() + size_t(stretchedFrames_) * 2,
-                                         uint(stretchedCapacity_ - stretchedFrames_));
-    if (got == 0) break;
-    stretchedFrames_ += int(got);
+void PitchShiftUnit::feed_rt(const float* stereo, int frames) {
+  int made = frames;
+  if (up_) {
+    made = readInput_rt(stereo, frames);
+  } else {
+    for (int i = 0; i < frames; ++i) {
+      inL_[size_t(i)] = stereo[i * 2];
+      inR_[size_t(i)] = stereo[i * 2 + 1];
+    }
+  }
+  const float* in[2] = {inL_.data(), inR_.data()};
+  stretcher_->process(in, size_t(made), false);
+  fed_ += frames;
+  float* out[2] = {outL_.data(), outR_.data()};
+  for (;;) {
+    const int avail = stretcher_->available();
+    // Never overwrite what the reader still needs (its frame and the one before it).
+    const long long kept = state_ == State::Priming ? ringEnd_ : ringEnd_ - (long long)(readPos_) + 2;
+    const int space = int(std::min<long long>(kRingFrames - kept, kChunk));
+    const int n = std::min(avail, space);
+    if (n <= 0) break;
+    stretcher_->retrieve(out, size_t(n));
+    for (int i = 0; i < n; ++i) {
+      const size_t at = size_t((ringEnd_ + i) & (kRingFrames - 1)) * 2;
+      ring_[at] = outL_[size_t(i)];
+      ring_[at + 1] = outR_[size_t(i)];
+    }
+    ringEnd_ += n;
+    ringInput_ += double(n) / readRate_;
   }
 }
 
-bool PitchShiftUnit::resample_rt(int frames, double step) {
-  // Short of output (which the delay is chosen to avoid), read slower rather than stop: a
-  // moment of lower pitch instead of a gap.
-  const double last = double(stretchedFrames_ - 3);
-  const bool complete = readPos_ + step * double(frames - 1) <= last;
-  if (!complete) step = std::max(0.0, (last - readPos_) / double(std::max(frames - 1, 1)));
+double PitchShiftUnit::noteFill_rt(int frames) {
+  fills_[size_t(windowPos_)] = double(ringEnd_) - readPos_ - (double(frames) * readRate_ + 3.0);
+  windowPos_ = (windowPos_ + 1) % window_;
+  windowCount_ = std::min(windowCount_ + 1, window_);
+  double low = fills_[0];
+  for (int i = 1; i < windowCount_; ++i) low = std::min(low, fills_[size_t(i)]);
+  return low;
+}
+
+void PitchShiftUnit::read_rt(int frames) {
+  const double error = noteFill_rt(frames) - (double(kSlackFrames) + kDeadBand);
+  // Shifting down, the stretched signal is read ratio times faster (slower): the pitch moves
+  // by the ratio and the tempo is the input's again. Shifting up that was done on the input.
+  double step = readRate_;
+  if (std::fabs(error) > kDeadBand)
+    step *= 1.0 + std::clamp((error - std::copysign(kDeadBand, error)) * kSteer, -kSteerMax, kSteerMax);
+  // Short of output (which the slack is there to avoid), read slower rather than stop.
+  const double last = double(ringEnd_ - 3);
+  if (readPos_ + step * double(frames - 1) > last) {
+    step = std::max(0.0, (last - readPos_) / double(std::max(frames - 1, 1)));
+    ++underruns_;
+  }
+  constexpr long long mask = kRingFrames - 1;
   for (int i = 0; i < frames; ++i) {
-    const int idx = int(readPos_);
-    if (idx + 2 >= stretchedFrames_) {  // nothing at all to read: only after clear_rt
-      wet_[size_t(i) * 2] = wet_[size_t(i) * 2 + 1] = 0.0f;
-      continue;
-    }
-    const float t = float(readPos_ - idx);
-    const float* p = stretched_.data() + size_t(idx) * 2;
-    wet_[size_t(i) * 2] = catmullRom(p, t);
-    wet_[size_t(i) * 2 + 1] = catmullRom(p + 1, t);
+    const long long idx = (long long)(readPos_);
+    const float t = float(readPos_ - double(idx));
+    const size_t a = size_t((idx - 1) & mask) * 2, b = size_t(idx & mask) * 2;
+    const size_t c = size_t((idx + 1) & mask) * 2, d = size_t((idx + 2) & mask) * 2;
+    for (int ch = 0; ch < 2; ++ch)
+      wet_[size_t(i) * 2 + size_t(ch)] = catmullRom(ring_[a + size_t(ch)], ring_[b + size_t(ch)],
+                                                    ring_[c + size_t(ch)], ring_[d + size_t(ch)], t);
     readPos_ += step;
   }
-  const double nominal = down_ ? 1.0 : double(ratio_);
-  lag_ += double(frames) * (1.0 - step / nominal);
-  // Drop what has been read, keeping one frame before the read position for interpolation.
-  const int keepFrom = std::clamp(int(readPos_) - 1, 0, stretchedFrames_);
-  if (keepFrom > 0) {
-    std::memmove(stretched_.data(), stretched_.data() + size_t(keepFrom) * 2,
-                 size_t(stretchedFrames_ - keepFrom) * 2 * sizeof(float));
-    stretchedFrames_ -= keepFrom;
-    readPos_ -= keepFrom;
-  }
-  return complete;
 }
 
-void PitchShiftUnit::crossfade_rt(float* stereo, int frames, bool toWet) const {
+void PitchShiftUnit::mix_rt(float* stereo, int frames) {
+  const bool toWet = ratio_ != 1.0f;
+  const float delta = 1.0f / float(fadeFrames_);
+  if (toWet && gain_ >= 1.0f) {
+    std::copy_n(wet_.data(), frames * 2, stereo);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
-    const float g = float(i + 1) / float(frames);
-    const float w = toWet ? g : 1.0f - g;
+    gain_ = std::clamp(gain_ + (toWet ? delta : -delta), 0.0f, 1.0f);
+    // Equal power: the dry and the shifted signal are unrelated, so their powers add.
+    const float w = std::sin(gain_ * float(std::numbers::pi / 2.0));
+    const float d = std::cos(gain_ * float(std::numbers::pi / 2.0));
     for (int ch = 0; ch < 2; ++ch)
-      stereo[i * 2 + ch] = stereo[i * 2 + ch] * (1.0f - w) + wet_[size_t(i * 2 + ch)] * w;
+      stereo[i * 2 + ch] = d * stereo[i * 2 + ch] + w * wet_[size_t(i) * 2 + size_t(ch)];
   }
 }
 
 void PitchShiftUnit::process_rt(float* stereo, int frames) {
   const float ratio = std::clamp(target_[kPitch], 0.5f, 2.0f);
-  const bool wantBypass = ratio == 1.0f;
-  if (state_ == State::Bypass && wantBypass) return;
+  if (state_ == State::Bypass && ratio == 1.0f) return;
   if (frames > maxBlock_) return;  // cannot happen: the engine renders whole blocks
 
   if (state_ == State::Bypass) restart_rt(ratio);
-  if (state_ == State::Entering && wantBypass) {  // left again before any output was heard
+  if (state_ == State::Priming && ratio == 1.0f) {  // left again before anything was heard
     state_ = State::Bypass;
     return;
   }
-  // The other direction needs SoundTouch primed afresh: fade to dry now, enter next block.
-  const bool turning = !wantBypass && (ratio < 1.0f) != down_;
-  if (!wantBypass && !turning && ratio != ratio_) {
+  if (ratio != ratio_) {
+    // Back to 1 the stretcher keeps its last ratio while the wet signal fades out.
+    if (ratio != 1.0f) {
+      stretcher_->setTimeRatio(double(ratio));
+      stretch_ = double(ratio);
+      readRate_ = up_ ? 1.0 : stretch_;
+      windowCount_ = state_ == State::Measuring ? 0 : windowCount_;  // measure the new pace afresh
+    }
     ratio_ = ratio;
-    st_->setTempo(1.0 / double(ratio));
   }
+  feed_rt(stereo, frames);
 
-  if (down_) {
-    const int made = slowInput_rt(stereo, frames);
-    st_->putSamples(slowed_.data(), uint(made));
-  } else {
-    st_->putSamples(stereo, uint(frames));
+  if (state_ == State::Priming) {
+    // The stretcher's first output frames (up to its start delay) stand for the silence
+    // before its first input and fade in; the reader starts after them, with room to spare.
+    const long long start = ringEnd_ - (long long)(double(frames) * readRate_ + kStartSlack);
+    if (start < (long long)(startDelay_) + 1) return;  // dry until ready
+    readPos_ = double(start);
+    state_ = State::Measuring;
   }
-  inFrames_ += frames;
-  pull_rt();
-  const double step = down_ ? 1.0 : double(ratio_);
-
-  if (state_ == State::Entering) {
-    if (turning) {
-      state_ = State::Bypass;
+  if (state_ == State::Measuring) {
+    // A silent reader walks the ring for 186 ms to see how its bursts come; then the
+    // real one starts as far behind as the lowest fill needs, and the wet signal fades in.
+    const double low = noteFill_rt(frames);
+    if (windowCount_ < window_) {  // dry until measured
+      readPos_ += double(frames) * readRate_;
       return;
     }
-    // Start reading once the block can be read at the full delay behind the input and
-    // SoundTouch's first sequence is out (it comes later than the delay would need: the first
-    // sequence waits for as much input as any other but gives out less).
-    const double start = step * (inFrames_ - double(frames) - lag_);
-    if (start < 1.0 || start + step * double(frames - 1) + 3.0 > double(stretchedFrames_))
-      return;  // dry until ready
-    readPos_ = start;
-    resample_rt(frames, step);
-    crossfade_rt(stereo, frames, true);
-    state_ = State::Active;
-    return;
+    readPos_ = std::max(readPos_ + low - (double(kSlackFrames) + kDeadBand), double(startDelay_ + 1));
+    windowCount_ = windowPos_ = 0;
+    state_ = State::Running;
   }
-
-  // Steer the delay towards this ratio's, slowly enough not to be heard as a pitch change.
-  const double steer = std::clamp((lag_ - latencyFrames(ratio_)) * kLagSteer, -kLagSteerMax, kLagSteerMax);
-  if (!resample_rt(frames, step * (1.0 + steer))) ++underruns_;
-  if (wantBypass || turning) {
-    // Fade from the shifted signal to the dry one; the shifter's latency goes with it.
-    crossfade_rt(stereo, frames, false);
+  // The wet signal's delay behind the dry one at this block's first frame: the input frame the
+  // reader is at is the ring end's, less what the ring holds beyond the reader.
+  const double inputFrame = ringInput_ - (double(ringEnd_) - readPos_) / readRate_;
+  latency_.store(double(fed_ - frames) - inputFrame, std::memory_order_relaxed);
+  read_rt(frames);
+  mix_rt(stereo, frames);
+  if (gain_ <= 0.0f && ratio_ == 1.0f) {
     state_ = State::Bypass;
-    return;
+    latency_.store(0.0, std::memory_order_relaxed);
   }
-  std::copy_n(wet_.data(), frames * 2, stereo);
 }
 
 }  // namespace qv

@@ -111,33 +111,43 @@ inline double loudnessLufs(const std::vector<float>& stereo, unsigned rate = 441
   return lufs;
 }
 
+// THD+N as a tracking analyser reads it: the tones' common pitch is first found from the
+// first one's strongest line (a shifter may land a cent or two off), then residualDb at it.
+inline double trackedResidualDb(const std::vector<float>& x, size_t from, size_t to, std::vector<double> hz,
+                                double rate) {
+  const double scale = strongestLineHz(x, from, std::min(to, from + 16384), hz[0], rate) / hz[0];
+  for (double& f : hz) f *= scale;
+  return residualDb(x, from, to, hz, rate);
+}
+
 inline double centsBetween(double hz, double reference) { return 1200.0 * std::log2(hz / reference); }
 
-// A click: one full-level sample and its negative next to it (a 2-sample doublet, broad in
-// frequency, no DC), at `at`.
-inline void addClick(std::vector<float>& x, size_t at, float level = 0.8f) {
-  if (at + 1 < x.size()) {
-    x[at] += level;
-    x[at + 1] -= level;
+// A click: a 3 ms ping (2 kHz under a Hann window, peak `level`) starting at `at`: the shape
+// of a drum's attack, short and broad in frequency.
+inline void addClick(std::vector<float>& x, size_t at, float level = 0.8f, double rate = 44100.0) {
+  const size_t n = size_t(0.003 * rate);
+  for (size_t i = 0; i < n && at + i < x.size(); ++i) {
+    const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(n));
+    x[at + i] += level * float(w * std::sin(2.0 * std::numbers::pi * 2000.0 * double(i) / rate));
   }
 }
 
 struct ClickCount {
   int lost = 0;     // no peak where the click should be
-  int doubled = 0;  // two separate peaks, or one spread over more than 8 ms
+  int doubled = 0;  // two peaks 3 ms or more apart, or one spread over more than 10 ms
 };
 
 // Looks for each click (input positions `at`, heard `delay` frames later) in y. The envelope
-// is the peak of |y| in 0.5 ms cells; a click is found when its window (-5 ms .. +30 ms around
+// is the peak of |y| in 1 ms cells; a click is found when its window (-5 ms .. +30 ms around
 // where it should be) holds a cell above a quarter of the median click peak. It counts as
-// doubled when two cells above half its peak are separated by cells below a fifth of it, or
-// when cells above half its peak span more than 8 ms.
+// doubled when two cells above half its peak, 3 ms or more apart, have a cell below a quarter
+// of it between them, or when the cells above half its peak span more than 10 ms.
 inline ClickCount countClicks(const std::vector<float>& y, const std::vector<size_t>& at, double delay,
                               double rate) {
-  const size_t cell = size_t(rate * 0.0005);
+  const size_t cell = size_t(rate * 0.001);
   std::vector<float> env(y.size() / cell + 1, 0.0f);
   for (size_t n = 0; n < y.size(); ++n) env[n / cell] = std::max(env[n / cell], std::fabs(y[n]));
-  const long before = long(0.005 * rate / double(cell)), after = long(0.030 * rate / double(cell));
+  const long before = 5, after = 30;
   std::vector<float> peaks;
   std::vector<std::pair<long, long>> windows;
   for (size_t a : at) {
@@ -158,21 +168,21 @@ inline ClickCount countClicks(const std::vector<float>& y, const std::vector<siz
       continue;
     }
     const auto [lo, hi] = windows[i];
-    int humps = 0;
-    bool low = true;
-    long first = -1, last = -1;
+    long first = -1, last = -1, hump = -1;
+    bool dipped = false, twice = false;
     for (long c = lo; c <= hi; ++c) {
       const float e = env[size_t(c)];
       if (e >= 0.5f * peaks[i]) {
-        if (low) ++humps;
-        low = false;
+        if (hump >= 0 && dipped && c - hump >= 3) twice = true;
+        hump = c;
+        dipped = false;
         if (first < 0) first = c;
         last = c;
-      } else if (e < 0.2f * peaks[i]) {
-        low = true;
+      } else if (e < 0.25f * peaks[i] && hump >= 0) {
+        dipped = true;
       }
     }
-    if (humps > 1 || double(last - first + 1) * double(cell) > 0.008 * rate) ++count.doubled;
+    if (twice || last - first + 1 > 10) ++count.doubled;
   }
   return count;
 }
