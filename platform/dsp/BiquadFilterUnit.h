@@ -1,12 +1,15 @@
-// Low-pass and high-pass filter units: one second-order section (the usual cookbook biquad) per
-// channel. Parameters: "cutoff" in Hz and "resonance" 0..3, the range the XY pad drives.
+// Low-pass and high-pass filter units: one second-order section per channel, with the usual
+// cookbook biquad's response, built as a state-variable filter in trapezoidal form (its state
+// is the integrators' charge, so coefficients may change every sample without a tick).
+// Parameters: "cutoff" in Hz and "resonance" 0..3, the range the XY pad drives.
 //
 // Resonance maps to the filter's quality factor as Q = 0.7071 * 2^resonance:
 //   0 -> 0.707 (Butterworth: flat pass band, -3 dB at the cut-off),
 //   1 -> 1.414 (+3 dB at the cut-off), 3 -> 5.66 (+15 dB).
 // Every Q > 0 gives a stable filter, so the whole range is safe.
-// Cut-off is limited to 10 Hz .. 0.45 x the sample rate. Both ramp across the block (the
-// coefficients are recomputed every 32 frames along a log-frequency line).
+// Cut-off is limited to 10 Hz .. 0.45 x the sample rate. Both glide to a new value, per sample,
+// with a 5 ms time constant (cut-off in log frequency), so a sweep or a jump on the XY pad
+// adds nothing above the signal; at rest the coefficients are held.
 // Threads: as EffectUnit.
 #pragma once
 
@@ -30,15 +33,16 @@ class BiquadFilterUnit final : public EffectUnit {
   static double qForResonance(double resonance);
 
  private:
-  void computeCoefficients(double cutoff, double resonance);
+  void computeCoefficients(double logCutoff, double resonance);
 
   Mode mode_;
   double sampleRate_;
-  double cutoff_;
+  double smoothing_;      // the per-sample glide coefficient
+  double logCutoff_;      // where the glide is now
   double resonance_;
-  double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-  double z1_[2]{};
-  double z2_[2]{};
+  double k_ = 0, a1_ = 0, a2_ = 0, a3_ = 0;  // 1/Q and the filter's gains at logCutoff_
+  double ic1_[2]{};       // the two integrators' state, per channel
+  double ic2_[2]{};
 };
 
 }  // namespace qv

@@ -2,7 +2,10 @@
 // allocated up front), "decay" 0..1 (the level of each repeat relative to the one before),
 // "wet" and "dry" 0..1. Output = dry * in + wet * delayed; the line takes in + decay * delayed,
 // so an impulse comes back wet, wet*decay, wet*decay^2, ... at multiples of the delay.
-// Delay changes glide across the block (read position interpolated linearly).
+// A new delay never moves the read head: a second head starts at the new delay and the output
+// cross-fades to it over kFadeMs (equal gain, the two heads read the same line); a delay asked
+// for during a fade waits for its end. So a sweep on the XY pad bends no pitch and clicks
+// nowhere, and the echoes already in the line keep their spacing and decay.
 // Threads: as EffectUnit.
 #pragma once
 
@@ -25,11 +28,19 @@ class EchoUnit final : public EffectUnit {
   void clear_rt() override;
 
  private:
+  static constexpr double kFadeMs = 30.0;
+
+  // Reads the line `delay` frames behind the write position (linear interpolation).
+  float read(int ch, double delay) const;
+
   double sampleRate_;
   std::vector<float> line_;  // interleaved stereo
   int lineFrames_;
   int write_ = 0;
-  double delayFrames_;
+  double delayFrames_;      // the head heard now
+  double nextDelay_ = 0.0;  // the head faded to, while fadeLeft_ > 0
+  int fadeFrames_;
+  int fadeLeft_ = 0;
   float decay_, wet_, dry_;
 };
 
