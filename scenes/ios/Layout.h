@@ -72,6 +72,7 @@ constexpr Box kXYPad{180, 396, 720, 720};
 constexpr float kMarkerSize = 128;
 constexpr float kSwitchesY = 1140, kSwitchesH = 104;
 constexpr Box kTempo{24, 1268, 510, 250};
+constexpr Box kKeyLock{164, 1462, 230, 52};  // "KeyLock", under the tempo's value
 constexpr Box kTranspose{546, 1268, 510, 250};
 constexpr float kStepperTitleH = 40, kStepperButton = 132;
 
