@@ -10,17 +10,22 @@ namespace {
 constexpr EffectParamInfo kLowPassParams[] = {
     {"cutoff", 10.0f, 22000.0f, 5000.0f},
     {"resonance", 0.0f, 3.0f, 0.0f},
+    {"match", 0.0f, 1.0f, 0.0f},
 };
 constexpr EffectParamInfo kHighPassParams[] = {
     {"cutoff", 10.0f, 22000.0f, 5000.0f},
     {"resonance", 0.0f, 3.0f, 0.0f},
+    {"match", 0.0f, 1.0f, 0.0f},
 };
+// The quality factor at resonance 3: a peak of exactly +6 dB over the pass band
+// (Q / sqrt(1 - 1 / 4Q^2) = 2, Q^2 = 2 + sqrt 3).
+const double kTopQ = std::sqrt(2.0 + std::sqrt(3.0));
 constexpr double kGlideSeconds = 0.005;
 
 }  // namespace
 
 BiquadFilterUnit::BiquadFilterUnit(Mode mode, int sampleRate)
-    : mode_(mode), sampleRate_(sampleRate), smoothing_(1.0 - std::exp(-1.0 / (kGlideSeconds * sampleRate))) {
+    : mode_(mode), sampleRate_(sampleRate), match_(sampleRate), smoothing_(1.0 - std::exp(-1.0 / (kGlideSeconds * sampleRate))) {
   initTargets();
   logCutoff_ = std::log(double(target_[kCutoff]));
   resonance_ = target_[kResonance];
@@ -35,7 +40,8 @@ std::span<const EffectParamInfo> BiquadFilterUnit::parameters() const {
 }
 
 double BiquadFilterUnit::qForResonance(double resonance) {
-  return std::numbers::sqrt2 / 2.0 * std::exp2(std::clamp(resonance, 0.0, 3.0));
+  const double q0 = std::numbers::sqrt2 / 2.0;
+  return q0 * std::pow(kTopQ / q0, std::clamp(resonance, 0.0, 3.0) / 3.0);
 }
 
 void BiquadFilterUnit::computeCoefficients(double logCutoff, double resonance) {
@@ -51,6 +57,8 @@ void BiquadFilterUnit::process_rt(float* stereo, int frames) {
   const double toLog = std::log(std::clamp(double(target_[kCutoff]), 10.0, 22000.0));
   const double toRes = std::clamp(double(target_[kResonance]), 0.0, 3.0);
   const bool low = mode_ == Mode::LowPass;
+  const bool match = target_[kMatch] >= 0.5f;
+  if (match) match_.measureInput_rt(stereo, frames);
   double c1l = ic1_[0], c2l = ic2_[0], c1r = ic1_[1], c2r = ic2_[1];
   for (int i = 0; i < frames; ++i) {
     // Glide per sample while away from the target; once within a hair, land and hold.
@@ -78,10 +86,12 @@ void BiquadFilterUnit::process_rt(float* stereo, int frames) {
   ic2_[0] = c2l;
   ic1_[1] = c1r;
   ic2_[1] = c2r;
+  if (match) match_.apply_rt(stereo, frames);
 }
 
 void BiquadFilterUnit::clear_rt() {
   for (int ch = 0; ch < 2; ++ch) ic1_[ch] = ic2_[ch] = 0.0;
+  match_.clear_rt();
 }
 
 }  // namespace qv

@@ -11,12 +11,13 @@ constexpr EffectParamInfo kParams[] = {
     {"decay", 0.0f, 1.0f, 0.5f},
     {"wet", 0.0f, 1.0f, 1.0f},
     {"dry", 0.0f, 1.0f, 1.0f},
+    {"match", 0.0f, 1.0f, 0.0f},
 };
 
 }  // namespace
 
 EchoUnit::EchoUnit(int sampleRate)
-    : sampleRate_(sampleRate), fadeFrames_(std::max(1, int(std::lround(kFadeMs / 1000.0 * sampleRate)))) {
+    : sampleRate_(sampleRate), match_(sampleRate), fadeFrames_(std::max(1, int(std::lround(kFadeMs / 1000.0 * sampleRate)))) {
   initTargets();
   // Two spare frames so that the longest delay still has both interpolation neighbours.
   lineFrames_ = int(std::ceil(kMaxDelayMs / 1000.0 * sampleRate_)) + 2;
@@ -52,6 +53,8 @@ void EchoUnit::process_rt(float* stereo, int frames) {
   const float dWet = (toWet - wet_) * inv;
   const float dDry = (toDry - dry_) * inv;
   float decay = decay_, wet = wet_, dry = dry_;
+  const bool match = target_[kMatch] >= 0.5f;
+  if (match) match_.measureInput_rt(stereo, frames);
   for (int i = 0; i < frames; ++i) {
     if (fadeLeft_ == 0 && std::fabs(toDelay - delayFrames_) >= 0.5) {
       nextDelay_ = toDelay;
@@ -75,8 +78,12 @@ void EchoUnit::process_rt(float* stereo, int frames) {
   decay_ = toDecay;
   wet_ = toWet;
   dry_ = toDry;
+  if (match) match_.apply_rt(stereo, frames);
 }
 
-void EchoUnit::clear_rt() { std::fill(line_.begin(), line_.end(), 0.0f); }
+void EchoUnit::clear_rt() {
+  std::fill(line_.begin(), line_.end(), 0.0f);
+  match_.clear_rt();
+}
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Echo: a feedback delay line per channel. Parameters: "delay" in ms (0..5000; the 5 s line is
 // allocated up front), "decay" 0..1 (the level of each repeat relative to the one before),
-// "wet" and "dry" 0..1. Output = dry * in + wet * delayed; the line takes in + decay * delayed,
+// "wet" and "dry" 0..1, "match" 0 or 1: 1 keeps the output as loud as the input (LoudnessMatch),
+// so the repeats add space rather than level. Output = dry * in + wet * delayed; the line takes in + decay * delayed,
 // so an impulse comes back wet, wet*decay, wet*decay^2, ... at multiples of the delay.
 // A new delay never moves the read head: a second head starts at the new delay and the output
 // cross-fades to it over kFadeMs (equal gain, the two heads read the same line); a delay asked
@@ -10,6 +11,7 @@
 #pragma once
 
 #include "platform/dsp/EffectUnit.h"
+#include "platform/dsp/LoudnessMatch.h"
 
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace qv {
 
 class EchoUnit final : public EffectUnit {
  public:
-  enum Param { kDelay = 0, kDecay = 1, kWet = 2, kDry = 3 };
+  enum Param { kDelay = 0, kDecay = 1, kWet = 2, kDry = 3, kMatch = 4 };
   static constexpr float kMaxDelayMs = 5000.0f;
 
   explicit EchoUnit(int sampleRate);
@@ -34,6 +36,7 @@ class EchoUnit final : public EffectUnit {
   float read(int ch, double delay) const;
 
   double sampleRate_;
+  LoudnessMatch match_;
   std::vector<float> line_;  // interleaved stereo
   int lineFrames_;
   int write_ = 0;

@@ -10,6 +10,7 @@ constexpr EffectParamInfo kParams[] = {
     {"room", -10000.0f, 2000.0f, 0.0f},   {"reflections", -10000.0f, 2000.0f, 0.0f},
     {"reverb", -10000.0f, 2000.0f, 0.0f}, {"dry", -10000.0f, 2000.0f, 0.0f},
     {"decayTime", 0.1f, 20.0f, 1.5f},     {"damping", 0.0f, 1.0f, 0.5f},
+    {"match", 0.0f, 1.0f, 0.0f},
 };
 
 // Freeverb's tunings at 44.1 kHz; the right channel is spread by 23 samples so the two tails
@@ -27,7 +28,7 @@ int scaled(int samplesAt44k, int rate) { return std::max(1, samplesAt44k * rate 
 }  // namespace
 
 ReverbUnit::ReverbUnit(int sampleRate)
-    : sampleRate_(sampleRate), gainGlide_(float(1.0 - std::exp(-1.0 / (0.005 * sampleRate)))) {
+    : sampleRate_(sampleRate), match_(sampleRate), gainGlide_(float(1.0 - std::exp(-1.0 / (0.005 * sampleRate)))) {
   initTargets();
   for (int ch = 0; ch < 2; ++ch) {
     for (int i = 0; i < kCombs; ++i)
@@ -129,6 +130,8 @@ void allPass_rt(ReverbLine& ap, float* x, int frames) {
 }  // namespace
 
 void ReverbUnit::process_rt(float* stereo, int frames) {
+  const bool match = target_[kMatch] >= 0.5f;
+  if (match) match_.measureInput_rt(stereo, frames);
   updateDecay(target_[kDecayTime]);
   float to[4];
   for (int g = 0; g < 4; ++g) to[g] = gainForMillibels(target_[g]);
@@ -136,6 +139,7 @@ void ReverbUnit::process_rt(float* stereo, int frames) {
   const float dampStep = (damp - damping_) / float(frames);
   for (int start = 0; start < frames; start += kChunk)
     processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), to, dampStep);
+  if (match) match_.apply_rt(stereo, frames);
   damping_ = damp;
 }
 
@@ -196,6 +200,7 @@ void ReverbUnit::clear_rt() {
     for (ReverbLine& l : side) std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
   }
   std::fill(early_.begin(), early_.end(), 0.0f);
+  match_.clear_rt();
 }
 
 }  // namespace qv

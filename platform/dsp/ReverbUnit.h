@@ -8,6 +8,8 @@
 //   "dry"         -10000..2000  the direct signal
 //   "decayTime"   0.1..20 s     time for the tail to fall by 60 dB
 //   "damping"     0..1          high-frequency loss in the tail
+//   "match"       0 or 1        1: the output kept as loud as the input (LoudnessMatch), so
+//                               the reverb adds space, not level, and takes none away
 // Out = dry * in + room * (reflections * early + reverb * late). Gains glide to a new value
 // per sample through two 5 ms stages (a curve with no corner at either end), so a sweep on
 // the XY pad adds nothing above the signal.
@@ -15,6 +17,7 @@
 #pragma once
 
 #include "platform/dsp/EffectUnit.h"
+#include "platform/dsp/LoudnessMatch.h"
 
 #include <vector>
 
@@ -30,7 +33,7 @@ struct ReverbLine {
 
 class ReverbUnit final : public EffectUnit {
  public:
-  enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping };
+  enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping, kMatch };
   static constexpr int kCombs = 8;
   static constexpr int kAllPasses = 4;
   static constexpr int kTaps = 6;
@@ -53,6 +56,7 @@ class ReverbUnit final : public EffectUnit {
   void processChunk_rt(float* stereo, int frames, const float* to, float dampStep);
 
   int sampleRate_;
+  LoudnessMatch match_;
   float gainGlide_;  // per-sample share of the way each glide stage moves (5 ms)
   ReverbLine combs_[2][kCombs];
   ReverbLine allPasses_[2][kAllPasses];

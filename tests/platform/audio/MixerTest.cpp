@@ -74,7 +74,7 @@ TEST_P(FilterAtCutoff, GainIsWithinOneDecibel) {
   m.addEffect(g, c.kind);
   m.setUnitParameter(g, 0, "cutoff", c.cutoff);
   m.setUnitParameter(g, 0, "resonance", c.resonance);
-  // Whole cycles: the loop is seamless; quiet enough that +15 dB stays below the limiter.
+  // Whole cycles: the loop is seamless; quiet enough that a resonant peak stays below the limiter.
   ClipPtr sine = sineClip(c.cutoff, 1.0, 0.1f);
   playInto(rig, sine, g);
   std::vector<float> out = channelOf(rig.step(44100), 0);
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{EffectKind::LowPass, 300, 0, -3.01}, FilterCase{EffectKind::LowPass, 5150, 0, -3.01},
         FilterCase{EffectKind::LowPass, 10000, 0, -3.01}, FilterCase{EffectKind::HighPass, 300, 0, -3.01},
         FilterCase{EffectKind::HighPass, 5000, 0, -3.01},
-        // resonance 1 -> Q 1.414: +3 dB at the cut-off; 3 -> Q 5.66: +15 dB
-        FilterCase{EffectKind::LowPass, 1000, 1, 3.01}, FilterCase{EffectKind::HighPass, 1000, 3, 15.05}));
+        // resonance 1 -> Q 0.988: -0.1 dB at the cut-off; 3 -> Q 1.932: +5.72 dB
+        FilterCase{EffectKind::LowPass, 1000, 1, -0.10}, FilterCase{EffectKind::HighPass, 1000, 3, 5.72}));
 
 TEST(Mixer, LowPassCutsAnOctaveAboveByAboutTwelveDecibels) {
   AudioRig rig;

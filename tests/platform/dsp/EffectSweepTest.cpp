@@ -127,5 +127,31 @@ TEST(EffectSweep, NoEffectAddsAnythingAboveTheSineWhileSweptOrLetGo) {
   }
 }
 
+// The most resonant low-pass and high-pass stand at most 6 dB over their pass band: steady
+// sines from an octave below to an octave above the cut-off, the gain of the loudest.
+TEST(EffectSweep, FullResonancePeaksAtSixDecibels) {
+  for (auto mode : {BiquadFilterUnit::Mode::LowPass, BiquadFilterUnit::Mode::HighPass}) {
+    double loudest = 0.0;
+    for (double hz = 500.0; hz <= 2000.0; hz *= 1.01) {
+      BiquadFilterUnit unit(mode, kRate);
+      set(unit, "cutoff", 1000.0f);
+      set(unit, "resonance", 3.0f);
+      std::vector<float> block(size_t(kBlock) * 2);
+      double in = 0.0, out = 0.0;
+      for (int at = 0, n = 0; at < kRate / 5; at += kBlock) {
+        for (int i = 0; i < kBlock; ++i, ++n)
+          block[size_t(i) * 2] = block[size_t(i) * 2 + 1] = float(std::sin(2.0 * std::numbers::pi * hz * n / kRate));
+        const std::vector<float> dry = block;
+        unit.process_rt(block.data(), kBlock);
+        if (at < kRate / 10) continue;  // settled
+        for (int i = 0; i < kBlock; ++i) in += double(dry[size_t(i) * 2]) * dry[size_t(i) * 2], out += double(block[size_t(i) * 2]) * block[size_t(i) * 2];
+      }
+      loudest = std::max(loudest, 10.0 * std::log10(out / in));
+    }
+    EXPECT_LE(loudest, 6.05) << (mode == BiquadFilterUnit::Mode::LowPass ? "low-pass" : "high-pass");
+    EXPECT_GT(loudest, 5.5) << "still resonant";
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
