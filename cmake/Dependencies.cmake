@@ -16,6 +16,7 @@ pkg_check_modules(JACK REQUIRED IMPORTED_TARGET jack)
 
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SOUNDTOUCH REQUIRED IMPORTED_TARGET soundtouch)
+pkg_check_modules(RUBBERBAND REQUIRED IMPORTED_TARGET rubberband)
 pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 find_package(kissfft CONFIG REQUIRED COMPONENTS float SHARED)
 

@@ -144,6 +144,9 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   std::string quantize;
   cli.add_option("--quantize", quantize, "Launch quantize for this run: off, beat or bar (default: the stored setting)")
       ->check(CLI::IsMember({"off", "beat", "bar"}));
+  std::string keylock;
+  cli.add_option("--keylock", keylock, "Key lock for this run: on or off (default: the stored setting, off at first)")
+      ->check(CLI::IsMember({"on", "off"}));
   std::string link;
   cli.add_option("--link", link, "Ableton Link for this run: on or off (default: the stored setting, off at first)")
       ->check(CLI::IsMember({"on", "off"}));
@@ -168,6 +171,7 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
   if (seedOption->count() > 0) o.seed = seed;
   if (!quantize.empty()) o.quantize = quantize == "off" ? 0 : quantize == "beat" ? 1 : 2;
   if (!link.empty()) o.link = link == "on" ? 1 : 0;
+  if (!keylock.empty()) o.keylock = keylock == "on" ? 1 : 0;
   if (!window.empty()) parseWindowSize(window, o.windowWidth, o.windowHeight);
   if (!o.out.empty()) o.headless = true;
   if (o.dataDir.empty() && o.out.empty()) o.dataDir = defaultDataDir();

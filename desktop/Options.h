@@ -50,6 +50,8 @@ struct Options {
   int quantize = -1;
   // Ableton Link for this run: 0 off, 1 on (-1: the stored setting "link").
   int link = -1;
+  // Key lock for this run: 0 off, 1 on (-1: the stored setting "keylock").
+  int keylock = -1;
   // MIDI: a window run opens the virtual ports; headless, scripted and offline runs only with
   // --midi or a port to connect (--midi-in, --midi-out).
   bool midi = false;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/link/LinkSync.h"
+#include "app/effects/Mixer.h"
 #include "app/loops/LaunchQuantize.h"
 #include "app/loops/PackCheck.h"
 #include "desktop/AppHost.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   if (options->quiet) qv::desktop::silenceLibraryChatter();
   LaunchQuantize::runMode = options->quantize;
   LinkSync::runMode = options->link;
+  Mixer::keyLockRunMode = options->keylock;
   qv::desktop::AppHost host(*options);
   return host.run();
 }

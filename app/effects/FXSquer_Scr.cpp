@@ -135,7 +135,9 @@ void FXSquer_Scr::onPress(bool pressed) {
   if (Mixer* m = mixer()) m->OnOff(0);
   playTweens(false);
   Set = {0, 0, 0};
-  applyByType({0, 0});
+  // The echoes already in the line ring out as they would with the pad held: the delay keeps
+  // its time and feedback until the next touch sets new ones.
+  if (V_type != 2) applyByType({0, 0});
   moveMarker({0, 0, 0});
 }
 

@@ -9,6 +9,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
+#include "platform/storage/Settings.h"
 #include "platform/ui/Label.h"
 
 namespace {
@@ -21,6 +22,7 @@ float signOf(float rate) { return rate < 0 ? -1.0f : 1.0f; }
 }  // namespace
 
 qv::AudioSource* (*Mixer::masterLoop)() = nullptr;
+int Mixer::keyLockRunMode = -1;
 
 qv::Mixer* Mixer::audioMixer() const {
   auto* engine = runtime().service<qv::AudioEngine>();
@@ -55,6 +57,7 @@ void Mixer::onStart() {
   set("RoomLevel", -5000);
   c = main;
   GoMix(main);
+  applyPitch();
 }
 
 void Mixer::lowPass(float cut, float res) {
@@ -93,6 +96,7 @@ void Mixer::applyTempo() {
       if (qv::AudioSource* v = voiceOf(o)) v->setPitch(signOf(v->pitch()) * rate);
     }
   }
+  if (keyLock()) applyPitch();
 }
 
 void Mixer::plusBPM() {
@@ -123,9 +127,26 @@ void Mixer::setBPM(float value) {
 
 void Mixer::applyTranspose() {
   showNumber(transpLabel, trnspL);
+  applyPitch();
+}
+
+void Mixer::applyPitch() {
   // Every voice's output group sits below `main`, whose shifter carries "Pitch": one write
-  // reaches them all.
-  set("Pitch", trnsp / 100.0f);
+  // reaches them all, loops and master alike, so they stay in phase.
+  const float transpose = trnsp / 100.0f;
+  set("Pitch", keyLock() ? transpose / (bpm / 100.0f) : transpose);
+}
+
+bool Mixer::keyLock() const {
+  if (keyLockRunMode >= 0) return keyLockRunMode != 0;
+  auto* settings = runtime().service<qv::Settings>();
+  return settings && settings->getInt("keylock", 0) != 0;
+}
+
+void Mixer::setKeyLock(bool on) {
+  keyLockRunMode = -1;
+  if (auto* settings = runtime().service<qv::Settings>()) settings->setInt("keylock", on ? 1 : 0);
+  applyPitch();
 }
 
 void Mixer::plusTransp() {

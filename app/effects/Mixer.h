@@ -8,6 +8,10 @@
 // it, so routing between them keeps transpose and room. `him` holds the alternative group of
 // each slot; the scene fills it with the same groups as `m`.
 //
+// Key lock (the stored setting "keylock", off by default): with it on, a tempo change keeps the
+// key. The voices still change speed (and so pitch) with the tempo, and the shifter takes the
+// inverse of the rate on top of the transpose: "Pitch" = transpose / rate.
+//
 // Voices are the audio sources of the objects tagged "ABC" (`gos`) and "fx" (`fxs`), gathered
 // once before the first frame. The mixer parameters are exposed under one mixer-wide name
 // each, so "the mixer of a voice's output group" is always the engine's one mixer.
@@ -55,6 +59,8 @@ class Mixer : public qv::Component {
   // The master loop, which tempo steps with the voices. The loop engine owns it; app/wiring
   // installs the lookup (without it tempo acts on the voices only).
   static qv::AudioSource* (*masterLoop)();
+  // Set by the command line (--keylock on|off) for one run; -1 reads the stored "keylock".
+  static int keyLockRunMode;
 
   void onStart() override;
 
@@ -72,6 +78,10 @@ class Mixer : public qv::Component {
   void plusTransp();
   void minusTransp();
   void resetTransp();
+  // Whether key lock is on (the run's override, else the stored setting).
+  bool keyLock() const;
+  // Stores key lock, ends the run's override and sets the shifter to match.
+  void setKeyLock(bool on);
   float getSpeed() const;
   void Room(float dist);
   void OnOff(int i);
@@ -88,5 +98,7 @@ class Mixer : public qv::Component {
   void set(const char* name, float value);
   void applyTempo();
   void applyTranspose();
+  // "Pitch" from the transpose and, with key lock, the tempo.
+  void applyPitch();
   void showNumber(qv::ui::Label* label, float value);
 };

@@ -112,9 +112,10 @@ double LinkSync::outputLatencyMicros() const {
   auto* engine = runtime().service<qv::AudioEngine>();
   if (!engine) return 0;
   const auto& s = engine->settings();
-  // The limiter's look-ahead, and with a sound card the device's buffer: SDL asks for one
-  // block, and the block handed over now is heard once the one before it has played.
-  double frames = engine->outputLatencyFrames();
+  // The limiter's look-ahead, the pitch shifter's delay while it shifts (the whole mix passes
+  // it), and with a sound card the device's buffer: SDL asks for one block, and the block
+  // handed over now is heard once the one before it has played.
+  double frames = engine->outputLatencyFrames() + engine->mixer().latencyFrames();
   if (engine->deviceKind() == qv::AudioDeviceKind::Sdl) frames += s.blockFrames;
   return frames * 1e6 / s.sampleRate;
 }

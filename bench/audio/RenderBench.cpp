@@ -5,7 +5,7 @@
 // percentile.
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
-#include "platform/audio/PitchShiftUnit.h"
+#include "platform/dsp/PitchShiftUnit.h"
 #include "bench/audio/BenchClips.h"
 
 #include <benchmark/benchmark.h>
@@ -74,43 +74,6 @@ BENCHMARK(BM_Render64Voices)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 void BM_Render1024Voices(benchmark::State& state) { renderVoices(state, 1024); }
 BENCHMARK(BM_Render1024Voices)->Unit(benchmark::kMicrosecond);
 
-// One pitch shifter at a ratio (the argument, in thousandths: 1.1 up, 0.9 down) on a block of
-// a 440 Hz tone: its share of a core (core_pct), and its latency: the frames from an impulse
-// going in to the shifted impulse's peak coming out.
-void BM_PitchShifterBlock(benchmark::State& state) {
-  PitchShiftUnit unit(44100, 256);
-  unit.setParameter_rt(PitchShiftUnit::kPitch, float(state.range(0)) / 1000.0f);
-  std::vector<float> block(512);
-  double latencyFrames = 0.0;
-  {
-    std::vector<float> out;
-    for (int b = 0; b < 40; ++b) {
-      std::fill(block.begin(), block.end(), 0.0f);
-      if (b == 10) block[0] = block[1] = 1.0f;
-      unit.process_rt(block.data(), 256);
-      out.insert(out.end(), block.begin(), block.end());
-    }
-    size_t peak = 2560 * 2;
-    for (size_t i = peak; i < out.size(); i += 2)
-      if (std::fabs(out[i]) > std::fabs(out[peak])) peak = i;
-    latencyFrames = double(peak / 2) - 2560.0;
-  }
-  int64_t n = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < 256; ++i) {
-      const float s = 0.5f * float(std::sin(2 * std::numbers::pi * 440.0 * double(n * 256 + i) / 44100.0));
-      block[size_t(i) * 2] = block[size_t(i) * 2 + 1] = s;
-    }
-    unit.process_rt(block.data(), 256);
-    benchmark::DoNotOptimize(block.data());
-    ++n;
-  }
-  state.counters["core_pct"] = benchmark::Counter(double(n) * 256.0 / 44100.0 / 100.0,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["latency_ms"] = latencyFrames / 44.1;
-  state.counters["underruns"] = unit.underruns();
-}
-BENCHMARK(BM_PitchShifterBlock)->Unit(benchmark::kMicrosecond)->Arg(1100)->Arg(900);
 
 }  // namespace
 }  // namespace qv

@@ -1,7 +1,7 @@
 #include "platform/audio/MixRenderer.h"
 
 #include "platform/audio/Clip.h"
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
 
 #include <algorithm>
 #include <cmath>

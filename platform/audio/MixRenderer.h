@@ -11,7 +11,7 @@
 #include "platform/audio/MixGraph.h"
 #include "platform/audio/OutputHistory.h"
 #include "platform/audio/OutputListener.h"
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 #include "platform/audio/TripleBuffer.h"
 #include "platform/audio/VoicePlayhead.h"
 

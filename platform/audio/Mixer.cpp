@@ -68,7 +68,7 @@ EffectUnit* Mixer::addEffect(GroupId group, EffectKind kind) {
     log::error("Mixer: group \"" + g.name + "\" already has 8 effect units");
     return nullptr;
   }
-  std::shared_ptr<EffectUnit> unit = makeEffectUnit(kind, settings_);
+  std::shared_ptr<EffectUnit> unit = makeEffectUnit(kind, settings_.sampleRate, settings_.blockFrames);
   std::vector<float> values;
   for (const EffectParamInfo& p : unit->parameters()) values.push_back(p.defaultValue);
   g.units.push_back(unit);
@@ -171,6 +171,18 @@ std::optional<float> Mixer::unitParameter(GroupId group, int unitIndex, std::str
   const int param = resolveParam(group, unitIndex, parameter);
   if (param < 0) return std::nullopt;
   return read(group, unitIndex, param);
+}
+
+double Mixer::latencyFrames() const {
+  // A group's path runs through its own chain and every parent's up to the master.
+  double most = 0.0;
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    double path = 0.0;
+    for (GroupId g = GroupId(i); g != kNoGroup; g = groups_[size_t(g)].parent)
+      for (const auto& unit : groups_[size_t(g)].units) path += unit->latencyFrames();
+    most = std::max(most, path);
+  }
+  return most;
 }
 
 std::unique_ptr<MixGraph> Mixer::buildGraph() const {

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "platform/audio/AudioSettings.h"
-#include "platform/audio/EffectKind.h"
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectKind.h"
+#include "platform/dsp/EffectUnit.h"
 #include "platform/audio/MixGraph.h"
 
 #include <memory>
@@ -64,6 +64,11 @@ class Mixer {
   // Direct access without exposing: group, unit index (or kGroupFader), parameter name.
   bool setUnitParameter(GroupId group, int unitIndex, std::string_view parameter, float value);
   std::optional<float> unitParameter(GroupId group, int unitIndex, std::string_view parameter) const;
+
+  // The most any path from a group to the output is delayed by its units now, in frames (the
+  // pitch shifter's delay while it shifts); add it to AudioEngine::outputLatencyFrames() to
+  // know when a clock value is heard.
+  double latencyFrames() const;
 
   // AudioEngine: the graph the audio thread starts with, and (each endFrame) a new graph when
   // the structure changed since the last one. Returns nullptr when unchanged.

@@ -18,6 +18,7 @@
 #include "platform/ui/TweenScale.h"
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/PressAction.h"
 
 namespace qv::scenes {
 namespace {
@@ -92,6 +93,37 @@ qv::ui::Label* buildStepper(ScreenBuilder& b, qv::Object* panel, const char* nam
                    look::kText, kDepthText);
 }
 
+// Lit while key lock is on, read every frame so that a script and the command line show.
+class KeyLockLook : public qv::Component {
+ public:
+  ::Mixer* mixer = nullptr;
+  qv::ui::Sprite* back = nullptr;
+
+  void onFrame() override {
+    const int on = mixer && mixer->keyLock() ? 1 : 0;
+    if (on == shown_) return;
+    shown_ = on;
+    if (back) back->setColor(on ? qv::Color{look::kAccent.r * 0.45f, look::kAccent.g * 0.45f, look::kAccent.b * 0.45f, 1}
+                                : look::kButton);
+  }
+
+ private:
+  int shown_ = -1;
+};
+
+void buildKeyLock(ScreenBuilder& b, qv::Object* panel, ::Mixer& mixer) {
+  auto* back = b.sprite("KeyLock", panel, kKeyLock, "rounded", look::kButton, kDepthPanel + 1);
+  qv::Object* button = &back->object();
+  b.touchable(button);
+  ::Mixer* m = &mixer;
+  button->addComponent<PressAction>([m] { m->setKeyLock(!m->keyLock()); });
+  auto* look = button->addComponent<KeyLockLook>();
+  look->mixer = m;
+  look->back = back;
+  b.caption("caption", button, kKeyLock.sub(6, 4, kKeyLock.w - 12, kKeyLock.h - 8), "KEY LOCK", 28, look::kText,
+            kDepthText);
+}
+
 }  // namespace
 
 EffectsView buildEffectsView(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* camera, ::Mixer& mixer) {
@@ -141,6 +173,7 @@ EffectsView buildEffectsView(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* c
   view.resetOrder = {buttons[2], buttons[1], buttons[0], buttons[3]};
 
   mixer.bpmLabel = buildStepper(b, panel, "bpm", "TEMPO", kTempo, kTempoDownKey, kTempoUpKey);
+  buildKeyLock(b, panel, mixer);
   mixer.transpLabel =
       buildStepper(b, panel, "transpose", "TRANSPOSE", kTranspose, kTransposeDownKey, kTransposeUpKey);
   return view;

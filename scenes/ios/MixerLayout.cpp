@@ -1,7 +1,7 @@
 #include "scenes/ios/MixerLayout.h"
 
 #include "app/effects/Mixer.h"
-#include "platform/audio/EffectKind.h"
+#include "platform/dsp/EffectKind.h"
 #include "platform/audio/Mixer.h"
 
 namespace qv::scenes {
@@ -55,6 +55,10 @@ MixerGroups buildMixerLayout(qv::Mixer& mixer) {
     mixer.setUnitParameter(g.slots[4], rev, "room", kReverbGroupRoomMb);
     mixer.setUnitParameter(g.slots[4], rev, "dry", kReverbGroupDryMb);
   }
+  // The XY pad's effects keep the mix as loud as it was, wherever the pad stands.
+  const int padUnits[4] = {lp, hp, echo, rev};
+  for (int i = 0; i < 4; ++i)
+    if (padUnits[i] >= 0) mixer.setUnitParameter(g.slots[i + 1], padUnits[i], "match", 1.0f);
   return g;
 }
 

@@ -94,6 +94,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"XY PAD", "xypad"},          {"ONE-SHOTS", "oneshots"},   {"EFFECTS", "effects"},
     {"LOW-PASS", "fx.lowpass"},   {"HIGH-PASS", "fx.highpass"}, {"DELAY", "fx.delay"},
     {"REVERB", "fx.reverb"},      {"TEMPO", "tempo"},          {"TRANSPOSE", "transpose"},
+    {"KEY LOCK", "keylock"},
     {"TOUCH AND DRAG", "hint.drag"}, {"SPACE", "key.space"},   {"BKSP", "key.bksp"},
     {"MIC", "own.mic"},           {"SAMPLE", "own.sample"},    {"IMPORT", "own.import"},
     {"CANCEL", "cancel"},         {"CHOOSE AUDIO", "own.choose"},

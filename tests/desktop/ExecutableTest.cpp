@@ -144,6 +144,7 @@ TEST(Executable, BadCommandLinesStopWithAMessage) {
            Case{{"--seed", "-1"}, 105, "--seed: takes a whole number"},
            Case{{"--window", "720"}, 105, "--window: takes WIDTHxHEIGHT"},
            Case{{"--quantize", "sometimes"}, 105, "--quantize: sometimes not in {off,beat,bar}"},
+           Case{{"--keylock", "maybe"}, 105, "--keylock: maybe not in {on,off}"},
            Case{{"--link", "maybe"}, 105, "--link: maybe not in {on,off}"},
            Case{{"--headless", "--seconds", "1", "--script", badScript.string()}, 1, "line 2: unknown action"},
        }) {

@@ -1,14 +1,16 @@
 // The loudest thing a user can do on the main screen, six loops with a pile of one-shots on
-// top, comes out of the engine at or below -1 dBFS, as floats and as 16-bit samples.
+// top, comes out of the engine at or below -1 dBFS, as floats and as 16-bit samples, and at or
+// below -1 dBTP between the samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
+#include "tests/platform/dsp/SignalMeasures.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ TEST(MainSceneLimiter, SixLoopsAndEveryOneShotStayBelowMinusOneDecibel) {
   EXPECT_LE(peak, qv::audio::PeakLimiter::kCeiling);
   EXPECT_LE(20.0 * std::log10(peak), -1.0);
   EXPECT_LE(20.0 * std::log10(double(std::lround(peak * 32767.0f)) / 32767.0), -1.0) << "as 16-bit samples";
+  EXPECT_LE(qv::test::truePeakDb(out), -1.0) << "true peak";
   EXPECT_GT(peak, 0.5f) << "the pile is loud";
 }
 

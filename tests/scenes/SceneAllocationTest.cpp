@@ -13,7 +13,7 @@
 #include "app/loops/AllAudioRecorder.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/EffectKind.h"
+#include "platform/dsp/EffectKind.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/OutputListener.h"
 #include "platform/engine/Object.h"

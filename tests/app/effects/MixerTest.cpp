@@ -135,11 +135,31 @@ TEST(Transpose, AToneMovesByTheSetRatioAndNoRateChanges) {
       f.release(button);
     }
     EXPECT_FLOAT_EQ(f.mixer().parameter("Pitch"), static_cast<float>(c.ratio));
-    f.w().seconds(0.3);  // past the shifter's latency
+    f.w().seconds(0.6);  // past the shifter's start and its cross-fade
     EXPECT_NEAR(frequency(f.render(1.0)), 440 * c.ratio, 2.0) << c.button;
     EXPECT_FLOAT_EQ(f.voice("Lead")->pitch(), 1.0f);
     EXPECT_FLOAT_EQ(PresetScr::loop->pitch(), 1.0f);
     EXPECT_FLOAT_EQ(f.mixer().bpm, 100);
+  }
+}
+
+// With key lock on (its switch, stored), the tempo still changes the speed but a sustained
+// 440 Hz tone stays at 440 Hz from 75 % to 125 %: the shifter takes the inverse of the rate.
+TEST(KeyLock, ASustainedToneKeepsItsPitchAcrossTheTempoRange) {
+  for (float bpm : {75.0f, 125.0f}) {
+    EffectsFixture f;
+    f.mixer().Room(-10000);
+    ASSERT_FALSE(f.mixer().keyLock()) << "off by default";
+    f.press(f.w().find("KeyLock"));
+    f.release(f.w().find("KeyLock"));
+    ASSERT_TRUE(f.mixer().keyLock());
+    EXPECT_EQ(f.w().settings().getInt("keylock"), 1);
+    f.playOn("Lead", sineClip(440, 0.5f));
+    f.mixer().setBPM(bpm);
+    EXPECT_FLOAT_EQ(f.voice("Lead")->pitch(), bpm / 100.0f) << "the speed follows the tempo";
+    EXPECT_FLOAT_EQ(f.mixer().parameter("Pitch"), 100.0f / bpm);
+    f.w().seconds(0.6);
+    EXPECT_NEAR(frequency(f.render(1.0)), 440.0, 2.0) << bpm;
   }
 }
 

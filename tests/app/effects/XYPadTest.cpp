@@ -41,6 +41,21 @@ TEST(XYPad, TheFirstTouchSelectsLowPassAppliesItsCentreAndRoutesTheMixThroughIt)
   EXPECT_EQ(f.w().find("circle")->transform().localPosition.x, 0);
 }
 
+// Letting go of the delay routes the mix back to plain but leaves the line's time and feedback
+// as they were, so the echoes already in it ring out instead of jumping to the centre's.
+TEST(XYPad, LettingGoOfTheDelayKeepsItsTimeAndFeedback) {
+  EffectsFixture f;
+  f.openEffectsView();
+  selectEffect(f, "ButtonDelay");
+  f.pointer(Kind::Down, 0.5f, -0.5f);
+  f.dragTo(1, 1);
+  ASSERT_FLOAT_EQ(f.mixer().parameter("Delay"), 400);
+  f.pointer(Kind::Up, 1, 1);
+  EXPECT_EQ(f.voice("Beat")->outputGroup(), f.mixer().m[0]);
+  EXPECT_FLOAT_EQ(f.mixer().parameter("Delay"), 400);
+  EXPECT_FLOAT_EQ(f.mixer().parameter("Decay"), 0.4f);
+}
+
 TEST(XYPad, EdgesAndCornersGiveTheirValuesOnTheFollowingEvent) {
   struct Case {
     const char* button;  // nullptr: low-pass through the first touch

@@ -69,10 +69,13 @@ void applyEffects(StereoBuffer& buf, const LoopFx& fx, const RenderContext& ctx)
   }
   const std::vector<double> wobble = wobblePeriods(fx.wobbleBeats, ctx.bars + 8);
 
-  Svf hpL, hpR, lpL, lpR, wobL, wobR, dcL, dcR;
-  // Every clip loses its DC and subsonic rumble: they waste headroom and no speaker plays them.
-  dcL.set(20.0, 0.7);
-  dcR.set(20.0, 0.7);
+  Svf hpL, hpR, lpL, lpR, wobL, wobR, dcL, dcR, dc2L, dc2R;
+  // Every clip loses its DC and everything below about 30 Hz (a 4th-order Butterworth
+  // high-pass, two sections): it wastes headroom and small speakers do not play it.
+  dcL.set(30.0, 0.5412);
+  dcR.set(30.0, 0.5412);
+  dc2L.set(30.0, 1.3066);
+  dc2R.set(30.0, 1.3066);
   hpL.set(fx.highPass, 0.7);
   hpR.set(fx.highPass, 0.7);
   lpL.set(fx.lowPass > 0 ? fx.lowPass : 20000.0, 0.7);
@@ -101,8 +104,8 @@ void applyEffects(StereoBuffer& buf, const LoopFx& fx, const RenderContext& ctx)
   float crushHoldL = 0.0f, crushHoldR = 0.0f;
 
   auto chain = [&](float& l, float& r, int64_t i) {
-    l = dcL.high(l);
-    r = dcR.high(r);
+    l = dc2L.high(dcL.high(l));
+    r = dc2R.high(dcR.high(r));
     if (fx.highPass > 0.0f) {
       l = hpL.high(l);
       r = hpR.high(r);

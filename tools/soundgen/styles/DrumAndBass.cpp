@@ -55,7 +55,8 @@ Style makeDrumAndBass() {
                            {k.openHat, "..x...x...x...x.", 0.45f, -0.2f}}));
 
   auto& b = s.loops[Bass];
-  b.push_back(toneClip(toneLine(bass::reese(), "x-------x-------|x-------x---x---", "0 0|0 0 -1", 26), 0.0f));
+  // The reese an octave above the sub's floor: from 26 its roots fell near 35 Hz.
+  b.push_back(toneClip(toneLine(bass::reese(), "x-------x-------|x-------x---x---", "0 0|0 0 -1", 38), 0.0f));
   b.push_back(toneClip(toneLine(bass::sub(), "x.........x.....|x.........x..x..", "0 0|0 0 -1", 26), 0.0f));
   {
     ClipDef c = toneClip(toneLine(bass::wobble(), "x---------------", "0", 26), 0.0f);

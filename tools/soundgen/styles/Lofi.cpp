@@ -77,9 +77,11 @@ Style makeLofi() {
   }
 
   auto& b = s.loops[Bass];
+  // The two warm basses sit an octave above the others' floor: from 27 their roots fell near
+  // 30 Hz, below what small speakers play.
   b.push_back(
-      toneClip(toneLine(bass::warm(), "x.....x...x.....|x.......x..x....", "0 2 0|0 -1 0", 27), 0.0f));
-  b.push_back(toneClip(toneLine(bass::warm(), "x---x---x---x---", "0 1 2 s-1", 27), 0.05f));
+      toneClip(toneLine(bass::warm(), "x.....x...x.....|x.......x..x....", "0 2 0|0 -1 0", 39), 0.0f));
+  b.push_back(toneClip(toneLine(bass::warm(), "x---x---x---x---", "0 1 2 s-1", 39), 0.05f));
   b.push_back(toneClip(toneLine(bass::sub(), "x-------x-------", "0 -1", 27), 0.0f));
   b.push_back(toneClip(toneLine(bass::fm(), "x..x..x...x.....", "0 0 2 1", 27), 0.05f));
   b.push_back(toneClip(toneLine(bass::pluck(), "x.x...x.x.x.....", "0 3 0 2 1", 27), 0.05f));

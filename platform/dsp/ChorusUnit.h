@@ -5,7 +5,7 @@
 // Threads: as EffectUnit.
 #pragma once
 
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
 
 #include <vector>
 

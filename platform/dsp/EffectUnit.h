@@ -37,6 +37,9 @@ class EffectUnit {
   // Audio thread: forgets all signal history (filter state, delay lines); the renderer calls it
   // when the unit produced a value that is not a number, which would otherwise stay for good.
   virtual void clear_rt() {}
+  // Any thread: how many frames the unit delays its output now (0 for most units; the pitch
+  // shifter's while it shifts). Read by whoever lines the output up with a clock.
+  virtual double latencyFrames() const { return 0.0; }
 
   // The target of a parameter as the audio thread last received it (tests read it after a
   // render; the main thread keeps its own copy in the Mixer).

@@ -1,20 +1,60 @@
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/PeakLimiter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qv::audio {
 
-PeakLimiter::PeakLimiter(int sampleRate)
+PeakLimiter::PeakLimiter(int sampleRate, Detection detection)
     : delay_(std::max(1, int(std::lround(kLookAheadSeconds * sampleRate)))),
+      truePeak_(detection == Detection::TruePeak),
+      lateFrames_(truePeak_ ? kInterpolationHalf : 0),
       window_(delay_ + 1),
       releaseCoef_(1.0 - std::exp(-1.0 / (kReleaseSeconds * sampleRate))),
       minRise_(1.0 / double(sampleRate)),
-      delayLine_(size_t(delay_) * 2, 0.0f),
+      delayLine_(size_t(delay_ + lateFrames_) * 2, 0.0f),
+      history_(size_t(2 * 2 * kHistory), 0.0f),
       minValue_(size_t(window_), 1.0f),
       minFrame_(size_t(window_), 0),
       average_(size_t(window_), 1.0),
-      averageSum_(double(window_)) {}
+      averageSum_(double(window_)) {
+  // A Hann-windowed sinc over +-kInterpolationHalf frames, each phase scaled to unit gain at
+  // DC so that a steady signal interpolates to itself.
+  for (int p = 0; p < 3; ++p) {
+    const double frac = double(p + 1) / 4.0;
+    double sum = 0.0;
+    for (int m = 0; m < kHistory; ++m) {
+      // History frame m sits at m - (kInterpolationHalf - 1) relative to the frame; the point
+      // at +frac.
+      const double t = double(m - (kInterpolationHalf - 1)) - frac;
+      const double sinc = std::sin(std::numbers::pi * t) / (std::numbers::pi * t);
+      const double window = 0.5 * (1.0 + std::cos(std::numbers::pi * t / double(kInterpolationHalf)));
+      phases_[p][m] = float(sinc * window);
+      sum += sinc * window;
+    }
+    for (float& w : phases_[p]) w = float(w / sum);
+  }
+}
+
+// The points between samples are read 0.05 dB high: a 4x reading can fall up to an eighth of a
+// sample beside the real crest, and this keeps a meter's 4x reading of the output at or below
+// the ceiling as well.
+constexpr float kInterpolatedMargin = 1.006f;
+
+float PeakLimiter::truePeak_rt() const {
+  float peak = 0.0f;
+  for (int ch = 0; ch < 2; ++ch) {
+    const float* h = history_.data() + size_t(ch) * 2 * kHistory + size_t(historyPos_);
+    peak = std::max(peak, std::fabs(h[kInterpolationHalf - 1]));
+    for (const auto& phase : phases_) {
+      float y = 0.0f;
+      for (int m = 0; m < kHistory; ++m) y += phase[m] * h[m];
+      peak = std::max(peak, std::fabs(y) * kInterpolatedMargin);
+    }
+  }
+  return peak;
+}
 
 float PeakLimiter::pushGain_rt(float required) {
   // Sliding minimum: drop the queued gain that has left the window, then those the new one
@@ -60,7 +100,15 @@ void PeakLimiter::process_rt(const float* in, float* out, int frames) {
   for (int i = 0; i < frames; ++i) {
     const float l = in[i * 2];
     const float r = in[i * 2 + 1];
-    const float peak = std::max(std::fabs(l), std::fabs(r));
+    float peak = std::max(std::fabs(l), std::fabs(r));
+    if (truePeak_) {
+      // The newest frame joins the history; the frame kInterpolationHalf back now has all the
+      // neighbours its in-between points need.
+      history_[size_t(historyPos_)] = history_[size_t(historyPos_ + kHistory)] = l;
+      history_[size_t(2 * kHistory + historyPos_)] = history_[size_t(3 * kHistory + historyPos_)] = r;
+      historyPos_ = historyPos_ + 1 == kHistory ? 0 : historyPos_ + 1;
+      peak = truePeak_rt();
+    }
     const float required = peak > kCeiling ? kCeiling / peak : 1.0f;
     const float gain = pushGain_rt(required);
     float* slot = delayLine_.data() + size_t(delayPos_) * 2;
@@ -68,7 +116,7 @@ void PeakLimiter::process_rt(const float* in, float* out, int frames) {
     const float dr = slot[1];
     slot[0] = l;
     slot[1] = r;
-    delayPos_ = (delayPos_ + 1) % delay_;
+    delayPos_ = (delayPos_ + 1) % (delay_ + lateFrames_);
     if (gain == 1.0f) {
       out[i * 2] = dl;
       out[i * 2 + 1] = dr;

@@ -1,4 +1,4 @@
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
-// Pitch shifter: changes pitch without changing tempo. SoundTouch (sequence 10 ms, seek window
+// The pitch shifter the mix had before the Rubber Band one, kept for the benchmark's comparison
+// (bench/dsp/ShifterBench.cpp). Changes pitch without changing tempo. SoundTouch (sequence 10 ms, seek window
 // 5 ms, overlap 2 ms, quick seek, no anti-alias filter) changes the tempo by 1 / ratio, and our
 // own 4-point resampler restores the tempo and moves the pitch. Shifting up, the resampler
 // reads SoundTouch's stretched output ratio times faster; shifting down, it first slows the
@@ -17,7 +18,7 @@
 // Threads: as EffectUnit. All buffers, SoundTouch's included, are grown in the constructor.
 #pragma once
 
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
 
 #include <memory>
 #include <vector>
@@ -28,12 +29,12 @@ class SoundTouch;
 
 namespace qv {
 
-class PitchShiftUnit final : public EffectUnit {
+class SoundTouchShifter final : public EffectUnit {
  public:
   enum Param { kPitch = 0 };
 
-  PitchShiftUnit(int sampleRate, int maxBlockFrames);
-  ~PitchShiftUnit() override;
+  SoundTouchShifter(int sampleRate, int maxBlockFrames);
+  ~SoundTouchShifter() override;
 
   const char* kind() const override { return "pitchshift"; }
   std::span<const EffectParamInfo> parameters() const override;

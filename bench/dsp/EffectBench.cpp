@@ -3,21 +3,23 @@
 // wall time per block, budget_pct = that time in percent of the block's duration (the share of
 // one core's real-time budget).
 //
-// BM_Limiter: the PeakLimiter alone on a block of noise, at rest (0.5 peak: passes unchanged)
-// and limiting (3.0 peak: every block is turned down).
+// BM_Limiter: the PeakLimiter alone on a block of noise, at rest (0.3 peak: passes unchanged)
+// and limiting (3.0 peak: every block is turned down), detecting true peaks (the product's)
+// or sample peaks only (the detector it had before).
 // BM_MixThrough: the 64 voices of BM_Render64Voices (same clips and rates), all into one group
 // that holds one unit, or none ("plain"); the difference from "plain" is the unit's cost on a
 // busy mix. The engine's own limiter runs in every case.
 #include "bench/audio/BenchClips.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
-#include "platform/audio/EffectKind.h"
-#include "platform/audio/PeakLimiter.h"
+#include "platform/dsp/EffectKind.h"
+#include "platform/dsp/PeakLimiter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -44,8 +46,10 @@ class BlockTimer {
 };
 
 void BM_Limiter(benchmark::State& state) {
-  const float level = state.range(0) ? 3.0f : 0.5f;
-  audio::PeakLimiter limiter(44100);
+  const float level = state.range(0) ? 3.0f : 0.3f;
+  const bool truePeak = state.range(1) != 0;
+  audio::PeakLimiter limiter(44100, truePeak ? audio::PeakLimiter::Detection::TruePeak
+                                             : audio::PeakLimiter::Detection::SamplePeak);
   std::vector<float> in(size_t(kBlock) * 2 * 64);
   uint32_t x = 7;
   for (float& s : in) {
@@ -61,9 +65,9 @@ void BM_Limiter(benchmark::State& state) {
     ++blocks;
   }
   timer.report(state, blocks);
-  state.SetLabel(state.range(0) ? "limiting" : "at rest");
+  state.SetLabel(std::string(state.range(0) ? "limiting" : "at rest") + (truePeak ? ", true peak" : ", sample peak"));
 }
-BENCHMARK(BM_Limiter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Limiter)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 struct EffectCase {
   const char* label;
@@ -123,7 +127,7 @@ const char* const kUnitNames[] = {"low-pass", "echo", "reverb", "chorus", "pitch
 
 void BM_UnitBlock(benchmark::State& state) {
   const size_t k = size_t(state.range(0));
-  std::unique_ptr<EffectUnit> unit = makeEffectUnit(kUnitKinds[k], AudioSettings{44100, kBlock, 2});
+  std::unique_ptr<EffectUnit> unit = makeEffectUnit(kUnitKinds[k], 44100, kBlock);
   if (kUnitKinds[k] == EffectKind::PitchShift) unit->setParameter_rt(0, 1.12246f);
   std::vector<float> noise(size_t(kBlock) * 2 * 16), block(size_t(kBlock) * 2);
   uint32_t x = 5;

@@ -2,8 +2,6 @@
 // Main thread (units allocate all their memory when made).
 #pragma once
 
-#include "platform/audio/AudioSettings.h"
-
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,7 +12,8 @@ class EffectUnit;
 
 enum class EffectKind { LowPass, HighPass, Echo, Reverb, PitchShift, Chorus };
 
-std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, const AudioSettings& settings);
+// maxBlockFrames: the most frames a process_rt call will ever be given.
+std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, int sampleRate, int maxBlockFrames);
 // "lowpass", "highpass", "echo", "reverb", "pitchshift", "chorus".
 std::optional<EffectKind> effectKindFromName(std::string_view name);
 

@@ -1,4 +1,4 @@
-#include "platform/audio/EchoUnit.h"
+#include "platform/dsp/EchoUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,13 @@ constexpr EffectParamInfo kParams[] = {
     {"decay", 0.0f, 1.0f, 0.5f},
     {"wet", 0.0f, 1.0f, 1.0f},
     {"dry", 0.0f, 1.0f, 1.0f},
+    {"match", 0.0f, 1.0f, 0.0f},
 };
 
 }  // namespace
 
-EchoUnit::EchoUnit(int sampleRate) : sampleRate_(sampleRate) {
+EchoUnit::EchoUnit(int sampleRate)
+    : sampleRate_(sampleRate), match_(sampleRate), fadeFrames_(std::max(1, int(std::lround(kFadeMs / 1000.0 * sampleRate)))) {
   initTargets();
   // Two spare frames so that the longest delay still has both interpolation neighbours.
   lineFrames_ = int(std::ceil(kMaxDelayMs / 1000.0 * sampleRate_)) + 2;
@@ -28,6 +30,17 @@ EchoUnit::EchoUnit(int sampleRate) : sampleRate_(sampleRate) {
 
 std::span<const EffectParamInfo> EchoUnit::parameters() const { return kParams; }
 
+float EchoUnit::read(int ch, double delay) const {
+  double readPos = double(write_) - delay;
+  if (readPos < 0) readPos += lineFrames_;
+  const int r0 = int(readPos);
+  const int r1 = r0 + 1 == lineFrames_ ? 0 : r0 + 1;
+  const float frac = float(readPos - r0);
+  const float a = line_[size_t(r0) * 2 + size_t(ch)];
+  const float b = line_[size_t(r1) * 2 + size_t(ch)];
+  return a + (b - a) * frac;
+}
+
 void EchoUnit::process_rt(float* stereo, int frames) {
   // A delay of 0 would feed the line back into itself within one sample; one frame is the
   // shortest echo the line can make.
@@ -35,39 +48,42 @@ void EchoUnit::process_rt(float* stereo, int frames) {
   const float toDecay = std::clamp(target_[kDecay], 0.0f, 1.0f);
   const float toWet = std::clamp(target_[kWet], 0.0f, 1.0f);
   const float toDry = std::clamp(target_[kDry], 0.0f, 1.0f);
-  const double inv = 1.0 / frames;
-  const double dDelay = (toDelay - delayFrames_) * inv;
-  const float dDecay = float((toDecay - decay_) * inv);
-  const float dWet = float((toWet - wet_) * inv);
-  const float dDry = float((toDry - dry_) * inv);
-  double delay = delayFrames_;
+  const float inv = 1.0f / float(frames);
+  const float dDecay = (toDecay - decay_) * inv;
+  const float dWet = (toWet - wet_) * inv;
+  const float dDry = (toDry - dry_) * inv;
   float decay = decay_, wet = wet_, dry = dry_;
+  const bool match = target_[kMatch] >= 0.5f;
+  if (match) match_.measureInput_rt(stereo, frames);
   for (int i = 0; i < frames; ++i) {
-    delay += dDelay;
+    if (fadeLeft_ == 0 && std::fabs(toDelay - delayFrames_) >= 0.5) {
+      nextDelay_ = toDelay;
+      fadeLeft_ = fadeFrames_;
+    }
     decay += dDecay;
     wet += dWet;
     dry += dDry;
-    double readPos = double(write_) - delay;
-    if (readPos < 0) readPos += lineFrames_;
-    const int r0 = int(readPos);
-    const int r1 = r0 + 1 == lineFrames_ ? 0 : r0 + 1;
-    const float frac = float(readPos - r0);
+    float toNext = 0.0f;
+    if (fadeLeft_ > 0) toNext = 1.0f - float(fadeLeft_) / float(fadeFrames_ + 1);
     for (int ch = 0; ch < 2; ++ch) {
-      const float a = line_[size_t(r0) * 2 + size_t(ch)];
-      const float b = line_[size_t(r1) * 2 + size_t(ch)];
-      const float delayed = a + (b - a) * frac;
+      float delayed = read(ch, delayFrames_);
+      if (fadeLeft_ > 0) delayed += (read(ch, nextDelay_) - delayed) * toNext;
       const float in = stereo[i * 2 + ch];
       line_[size_t(write_) * 2 + size_t(ch)] = in + delayed * decay;
       stereo[i * 2 + ch] = dry * in + wet * delayed;
     }
+    if (fadeLeft_ > 0 && --fadeLeft_ == 0) delayFrames_ = nextDelay_;
     if (++write_ == lineFrames_) write_ = 0;
   }
-  delayFrames_ = toDelay;
   decay_ = toDecay;
   wet_ = toWet;
   dry_ = toDry;
+  if (match) match_.apply_rt(stereo, frames);
 }
 
-void EchoUnit::clear_rt() { std::fill(line_.begin(), line_.end(), 0.0f); }
+void EchoUnit::clear_rt() {
+  std::fill(line_.begin(), line_.end(), 0.0f);
+  match_.clear_rt();
+}
 
 }  // namespace qv

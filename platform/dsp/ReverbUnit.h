@@ -8,11 +8,16 @@
 //   "dry"         -10000..2000  the direct signal
 //   "decayTime"   0.1..20 s     time for the tail to fall by 60 dB
 //   "damping"     0..1          high-frequency loss in the tail
-// Out = dry * in + room * (reflections * early + reverb * late). Gains ramp across the block.
+//   "match"       0 or 1        1: the output kept as loud as the input (LoudnessMatch), so
+//                               the reverb adds space, not level, and takes none away
+// Out = dry * in + room * (reflections * early + reverb * late). Gains glide to a new value
+// per sample through two 5 ms stages (a curve with no corner at either end), so a sweep on
+// the XY pad adds nothing above the signal.
 // Threads: as EffectUnit.
 #pragma once
 
-#include "platform/audio/EffectUnit.h"
+#include "platform/dsp/EffectUnit.h"
+#include "platform/dsp/LoudnessMatch.h"
 
 #include <vector>
 
@@ -28,7 +33,7 @@ struct ReverbLine {
 
 class ReverbUnit final : public EffectUnit {
  public:
-  enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping };
+  enum Param { kRoom = 0, kReflections, kReverb, kDry, kDecayTime, kDamping, kMatch };
   static constexpr int kCombs = 8;
   static constexpr int kAllPasses = 4;
   static constexpr int kTaps = 6;
@@ -48,9 +53,11 @@ class ReverbUnit final : public EffectUnit {
   static constexpr int kChunk = 128;
 
   void updateDecay(float decayTime);
-  void processChunk_rt(float* stereo, int frames, const float* step, float dampStep);
+  void processChunk_rt(float* stereo, int frames, const float* to, float dampStep);
 
   int sampleRate_;
+  LoudnessMatch match_;
+  float gainGlide_;  // per-sample share of the way each glide stage moves (5 ms)
   ReverbLine combs_[2][kCombs];
   ReverbLine allPasses_[2][kAllPasses];
   std::vector<float> early_;  // mono input history for the reflection taps
@@ -59,6 +66,7 @@ class ReverbUnit final : public EffectUnit {
   float tapGain_[kTaps];
   float decayTime_ = -1.0f;
   float gains_[4];  // room, reflections, reverb, dry as linear gains, current
+  float gliding_[4];  // the first of the two glide stages the gains follow their targets by
   float damping_;
   // Scratch for one chunk: comb input, damping per frame, early reflections and tail per side.
   float input_[kChunk];

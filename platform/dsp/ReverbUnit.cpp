@@ -1,4 +1,4 @@
-#include "platform/audio/ReverbUnit.h"
+#include "platform/dsp/ReverbUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@ constexpr EffectParamInfo kParams[] = {
     {"room", -10000.0f, 2000.0f, 0.0f},   {"reflections", -10000.0f, 2000.0f, 0.0f},
     {"reverb", -10000.0f, 2000.0f, 0.0f}, {"dry", -10000.0f, 2000.0f, 0.0f},
     {"decayTime", 0.1f, 20.0f, 1.5f},     {"damping", 0.0f, 1.0f, 0.5f},
+    {"match", 0.0f, 1.0f, 0.0f},
 };
 
 // Freeverb's tunings at 44.1 kHz; the right channel is spread by 23 samples so the two tails
@@ -26,7 +27,8 @@ int scaled(int samplesAt44k, int rate) { return std::max(1, samplesAt44k * rate 
 
 }  // namespace
 
-ReverbUnit::ReverbUnit(int sampleRate) : sampleRate_(sampleRate) {
+ReverbUnit::ReverbUnit(int sampleRate)
+    : sampleRate_(sampleRate), match_(sampleRate), gainGlide_(float(1.0 - std::exp(-1.0 / (0.005 * sampleRate)))) {
   initTargets();
   for (int ch = 0; ch < 2; ++ch) {
     for (int i = 0; i < kCombs; ++i)
@@ -40,7 +42,7 @@ ReverbUnit::ReverbUnit(int sampleRate) : sampleRate_(sampleRate) {
   }
   for (int t = 0; t < kTaps; ++t) tapGain_[t] = 0.7f * std::pow(0.8f, float(t));
   early_.assign(size_t(sampleRate / 20 + 1), 0.0f);  // 50 ms covers the longest tap
-  for (int g = 0; g < 4; ++g) gains_[g] = gainForMillibels(target_[g]);
+  for (int g = 0; g < 4; ++g) gains_[g] = gliding_[g] = gainForMillibels(target_[g]);
   damping_ = target_[kDamping];
   updateDecay(target_[kDecayTime]);
 }
@@ -128,22 +130,20 @@ void allPass_rt(ReverbLine& ap, float* x, int frames) {
 }  // namespace
 
 void ReverbUnit::process_rt(float* stereo, int frames) {
+  const bool match = target_[kMatch] >= 0.5f;
+  if (match) match_.measureInput_rt(stereo, frames);
   updateDecay(target_[kDecayTime]);
   float to[4];
-  float step[4];
-  for (int g = 0; g < 4; ++g) {
-    to[g] = gainForMillibels(target_[g]);
-    step[g] = (to[g] - gains_[g]) / float(frames);
-  }
+  for (int g = 0; g < 4; ++g) to[g] = gainForMillibels(target_[g]);
   const float damp = std::clamp(target_[kDamping], 0.0f, 1.0f);
   const float dampStep = (damp - damping_) / float(frames);
   for (int start = 0; start < frames; start += kChunk)
-    processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), step, dampStep);
-  for (int g = 0; g < 4; ++g) gains_[g] = to[g];
+    processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), to, dampStep);
+  if (match) match_.apply_rt(stereo, frames);
   damping_ = damp;
 }
 
-void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* step, float dampStep) {
+void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, float dampStep) {
   // The reflections read the mono history frame by frame (a tap may be shorter than a chunk
   // at low rates); the combs and all-passes then run line by line over the whole chunk.
   const int earlySize = int(early_.size());
@@ -175,7 +175,12 @@ void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* step, f
     for (ReverbLine& ap : allPasses_[ch]) allPass_rt(ap, late, frames);
   }
   for (int i = 0; i < frames; ++i) {
-    for (int g = 0; g < 4; ++g) gains_[g] += step[g];
+    for (int g = 0; g < 4; ++g) {
+      gliding_[g] += (to[g] - gliding_[g]) * gainGlide_;
+      gains_[g] += (gliding_[g] - gains_[g]) * gainGlide_;
+      if (std::fabs(to[g] - gains_[g]) < 1e-7f && std::fabs(to[g] - gliding_[g]) < 1e-7f)
+        gains_[g] = gliding_[g] = to[g];  // land, so rest is exact
+    }
     for (int ch = 0; ch < 2; ++ch) {
       const float dry = stereo[i * 2 + ch];
       stereo[i * 2 + ch] =
@@ -195,6 +200,7 @@ void ReverbUnit::clear_rt() {
     for (ReverbLine& l : side) std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
   }
   std::fill(early_.begin(), early_.end(), 0.0f);
+  match_.clear_rt();
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "platform/audio/ChorusUnit.h"
+#include "platform/dsp/ChorusUnit.h"
 
 #include <algorithm>
 #include <cmath>

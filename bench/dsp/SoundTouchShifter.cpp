@@ -1,4 +1,4 @@
-#include "platform/audio/PitchShiftUnit.h"
+#include "bench/dsp/SoundTouchShifter.h"
 
 #include <soundtouch/SoundTouch.h>
 
@@ -29,7 +29,7 @@ inline float catmullRom(const float* p, float t) {  // p[-2], p[0], p[2], p[4]: 
 
 }  // namespace
 
-PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
+SoundTouchShifter::SoundTouchShifter(int sampleRate, int maxBlockFrames)
     : st_(std::make_unique<soundtouch::SoundTouch>()),
       wet_(size_t(maxBlockFrames) * 2, 0.0f),
       pre_(size_t(maxBlockFrames + 8) * 2, 0.0f),
@@ -78,9 +78,9 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
   stretched_.assign(size_t(stretchedCapacity_) * 2, 0.0f);
 }
 
-PitchShiftUnit::~PitchShiftUnit() = default;
+SoundTouchShifter::~SoundTouchShifter() = default;
 
-std::span<const EffectParamInfo> PitchShiftUnit::parameters() const { return kParams; }
+std::span<const EffectParamInfo> SoundTouchShifter::parameters() const { return kParams; }
 
 // SoundTouch runs a sequence once it holds `need` frames of input: the sequence and the seek
 // window, or at a tempo above 1 the skip to the next sequence, its overlap and the seek window.
@@ -90,7 +90,7 @@ std::span<const EffectParamInfo> PitchShiftUnit::parameters() const { return kPa
 // therefore need - seek / 2 (+ 3 frames at the stretched stream's rate, and 2 for SoundTouch's
 // rounding of fractional skips), on SoundTouch's input clock. Shifting down, that clock runs
 // 1 / ratio times faster than the output's, and the slowing resampler looks 3 frames ahead.
-double PitchShiftUnit::latencyFrames(float ratio) const {
+double SoundTouchShifter::latencyFrames(float ratio) const {
   if (ratio == 1.0f) return 0.0;
   const double tempo = 1.0 / double(ratio);
   const int skip = int(tempo * double(seq_ - overlap_) + 0.5);
@@ -99,13 +99,13 @@ double PitchShiftUnit::latencyFrames(float ratio) const {
   return ratio < 1.0f ? double(ratio) * onInput + 3.0 : onInput;
 }
 
-void PitchShiftUnit::clear_rt() {
+void SoundTouchShifter::clear_rt() {
   st_->clear();
   state_ = State::Bypass;
   stretchedFrames_ = preFrames_ = 0;
 }
 
-void PitchShiftUnit::restart_rt(float ratio) {
+void SoundTouchShifter::restart_rt(float ratio) {
   st_->clear();
   ratio_ = ratio;
   down_ = ratio < 1.0f;
@@ -117,7 +117,7 @@ void PitchShiftUnit::restart_rt(float ratio) {
   state_ = State::Entering;
 }
 
-int PitchShiftUnit::slowInput_rt(const float* stereo, int frames) {
+int SoundTouchShifter::slowInput_rt(const float* stereo, int frames) {
   std::memcpy(pre_.data() + size_t(preFrames_) * 2, stereo, size_t(frames) * 2 * sizeof(float));
   preFrames_ += frames;
   int made = 0;
@@ -138,7 +138,7 @@ int PitchShiftUnit::slowInput_rt(const float* stereo, int frames) {
   return made;
 }
 
-void PitchShiftUnit::pull_rt() {
+void SoundTouchShifter::pull_rt() {
   while (stretchedFrames_ < stretchedCapacity_) {
     const uint got = st_->receiveSamples(stretched_.data() + size_t(stretchedFrames_) * 2,
                                          uint(stretchedCapacity_ - stretchedFrames_));
@@ -147,7 +147,7 @@ void PitchShiftUnit::pull_rt() {
   }
 }
 
-bool PitchShiftUnit::resample_rt(int frames, double step) {
+bool SoundTouchShifter::resample_rt(int frames, double step) {
   // Short of output (which the delay is chosen to avoid), read slower rather than stop: a
   // moment of lower pitch instead of a gap.
   const double last = double(stretchedFrames_ - 3);
@@ -178,7 +178,7 @@ bool PitchShiftUnit::resample_rt(int frames, double step) {
   return complete;
 }
 
-void PitchShiftUnit::crossfade_rt(float* stereo, int frames, bool toWet) const {
+void SoundTouchShifter::crossfade_rt(float* stereo, int frames, bool toWet) const {
   for (int i = 0; i < frames; ++i) {
     const float g = float(i + 1) / float(frames);
     const float w = toWet ? g : 1.0f - g;
@@ -187,7 +187,7 @@ void PitchShiftUnit::crossfade_rt(float* stereo, int frames, bool toWet) const {
   }
 }
 
-void PitchShiftUnit::process_rt(float* stereo, int frames) {
+void SoundTouchShifter::process_rt(float* stereo, int frames) {
   const float ratio = std::clamp(target_[kPitch], 0.5f, 2.0f);
   const bool wantBypass = ratio == 1.0f;
   if (state_ == State::Bypass && wantBypass) return;

@@ -1,0 +1,111 @@
+// The pitch shifter on its own in 256-frame blocks: clean across the transpose range, no click
+// in and out of the bypass or across ratio changes, and the delay it reports is the one heard.
+#include "platform/dsp/PitchShiftUnit.h"
+#include "tests/platform/dsp/SignalMeasures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace qv::test {
+namespace {
+
+constexpr int kBlock = 256;
+constexpr double kRate = 44100.0;
+
+// Runs a mono signal (as stereo) through a unit at a ratio and returns the left channel.
+std::vector<float> shift(PitchShiftUnit& unit, float ratio, const std::vector<float>& in) {
+  unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
+  std::vector<float> buf(size_t(kBlock) * 2), out(in.size(), 0.0f);
+  for (size_t at = 0; at + size_t(kBlock) <= in.size(); at += size_t(kBlock)) {
+    for (int i = 0; i < kBlock; ++i) buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = in[at + size_t(i)];
+    unit.process_rt(buf.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) out[at + size_t(i)] = buf[size_t(i) * 2];
+  }
+  return out;
+}
+
+std::vector<float> tones(const std::vector<double>& hz, float level, double seconds) {
+  std::vector<float> x(size_t(kRate * seconds));
+  for (size_t i = 0; i < x.size(); ++i) {
+    double s = 0.0;
+    for (double f : hz) s += std::sin(2.0 * std::numbers::pi * f * double(i) / kRate);
+    x[i] = level * float(s);
+  }
+  return x;
+}
+
+// Over the transpose range: a sine at or below -40 dB THD+N and within 5 cents, a triad at or
+// below -30 dB, and a train of 28 clicks with none lost. (Some come out with a second, weaker
+// hump about 12 ms later, the stretcher's window; the benchmark counts them.)
+TEST(PitchShift, CleanAcrossTheTransposeRange) {
+  const std::vector<double> triadHz = {440.0, 554.365, 659.255};
+  const std::vector<float> sine = tones({440.0}, 0.5f, 1.5), triad = tones(triadHz, 0.25f, 1.5);
+  std::vector<float> clicks(size_t(kRate * 1.9), 0.0f);
+  std::vector<size_t> clickAt;
+  for (int c = 0; c < 28; ++c) {  // 45 to 50 ms apart, so that each has its window alone
+    clickAt.push_back(size_t(kRate * 0.4) + size_t(c) * (2000 + size_t(c * 37 % 211)));
+    addClick(clicks, clickAt.back());
+  }
+  const size_t from = size_t(kRate * 0.6), to = size_t(kRate * 1.45);
+  for (float ratio : {0.75f, 0.9f, 1.12246f, 1.25f}) {
+    PitchShiftUnit unit(44100, kBlock);
+    const std::vector<float> s = shift(unit, ratio, sine);
+    EXPECT_LE(trackedResidualDb(s, from, to, {440.0 * ratio}, kRate), -40.0) << "sine at " << ratio;
+    EXPECT_LE(std::fabs(centsBetween(strongestLineHz(s, from, from + 8192, 440.0 * ratio, kRate), 440.0 * ratio)), 5.0)
+        << "sine at " << ratio;
+    PitchShiftUnit unit2(44100, kBlock);
+    std::vector<double> shifted;
+    for (double f : triadHz) shifted.push_back(f * ratio);
+    EXPECT_LE(trackedResidualDb(shift(unit2, ratio, triad), from, to, shifted, kRate), -30.0) << "triad at " << ratio;
+    PitchShiftUnit unit3(44100, kBlock);
+    const std::vector<float> c = shift(unit3, ratio, clicks);
+    const ClickCount count = countClicks(c, clickAt, unit3.latencyFrames(), kRate);
+    EXPECT_EQ(count.lost, 0) << "clicks at " << ratio;
+    EXPECT_EQ(unit.underruns() + unit2.underruns() + unit3.underruns(), 0) << ratio;
+  }
+}
+
+// In and out of the bypass, across 1 and between ratios, a low tone never jumps: the largest
+// step between two samples stays near the tone's own steepest (0.5 * 2 pi * 220 / 44100 =
+// 0.016, a little more shifted up), and the bypass really ends with the fade.
+TEST(PitchShift, RatioChangesAndTheBypassDoNotClick) {
+  const std::vector<float> in = tones({220.0}, 0.5f, 6.0);
+  PitchShiftUnit unit(44100, kBlock);
+  const float ratios[] = {1.0f, 1.12246f, 1.0f, 0.89f, 1.06f, 0.94f, 1.0f, 0.75f, 1.25f, 1.0f};
+  std::vector<float> buf(size_t(kBlock) * 2);
+  float previous = 0.0f, worst = 0.0f;
+  for (size_t at = 0, b = 0; at + kBlock <= in.size(); at += kBlock, ++b) {
+    if (b % 100 == 0) unit.setParameter_rt(PitchShiftUnit::kPitch, ratios[(b / 100) % std::size(ratios)]);
+    for (int i = 0; i < kBlock; ++i) buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = in[at + size_t(i)];
+    unit.process_rt(buf.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+      worst = std::max(worst, std::fabs(buf[size_t(i) * 2] - previous));
+      previous = buf[size_t(i) * 2];
+    }
+  }
+  EXPECT_LT(worst, 0.03f);
+  EXPECT_TRUE(unit.bypassed());
+  EXPECT_EQ(unit.latencyFrames(), 0.0);
+}
+
+// The delay reported is the one a tone burst shows (to 6 ms), and it stays under 90 ms across
+// the range the app uses (transpose times key lock: 0.6 to 1.67).
+TEST(PitchShift, ReportsTheDelayThatIsHeard) {
+  for (float ratio : {0.6f, 0.75f, 1.25f, 1.67f}) {
+    std::vector<float> in(size_t(kRate * 1.5), 0.0f);
+    const size_t onset = size_t(kRate * 0.8);
+    for (size_t i = onset; i < in.size(); ++i) in[i] = 0.5f * float(std::cos(2 * std::numbers::pi * 500.0 * double(i - onset) / kRate));
+    PitchShiftUnit unit(44100, kBlock);
+    const std::vector<float> out = shift(unit, ratio, in);
+    const double heard = burstDelayFrames(out, {onset}, 0.5f, 8000);
+    EXPECT_NEAR(unit.latencyFrames(), heard, 0.006 * kRate) << ratio;
+    EXPECT_LT(unit.latencyFrames(), 0.090 * kRate) << ratio;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
