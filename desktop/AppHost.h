@@ -32,7 +32,12 @@ class AppHost {
  private:
   bool setUp();
   bool makeTemporaryDataDir();
+  // The longest an idle window sleeps between frames (an ambient animation's step).
+  static constexpr double kIdleFrameSeconds = 0.1;
+
   int runRealtime();
+  // Sleeps while the window shows nothing new; false when something is due within a frame.
+  bool sleepWhileIdle();
   int runOffline();
   bool finished() const;
   int writeOutputsAtQuit();

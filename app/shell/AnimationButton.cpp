@@ -1,6 +1,7 @@
 #include "app/shell/AnimationButton.h"
 
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/ValueTween.h"
 
@@ -39,8 +40,22 @@ qv::Sequence AnimationButton::Scaling() {
   }
 }
 
-void AnimationButton::ShineAlpha(float _val) {
-  if (shineImage) shineImage->setColor({1, 1, 1, _val});
+bool AnimationButton::updateDue() {
+  if (maxUpdatesPerSecond <= 0) return true;
+  const qv::Time& t = time();
+  if (t.frameCount == decidedFrame_) return due_;
+  decidedFrame_ = t.frameCount;
+  // A little early counts as due: a frame loop woken on the period should not miss it by a
+  // rounding and wait a whole period more.
+  due_ = t.unscaledTime - lastUpdate_ >= 0.95 / maxUpdatesPerSecond;
+  if (due_) lastUpdate_ = t.unscaledTime;
+  return due_;
 }
 
-void AnimationButton::ScalingValue(float _val) { object().transform().localScale = {_val, _val, _val}; }
+void AnimationButton::ShineAlpha(float _val) {
+  if (shineImage && updateDue()) shineImage->setColor({1, 1, 1, _val});
+}
+
+void AnimationButton::ScalingValue(float _val) {
+  if (updateDue()) object().transform().localScale = {_val, _val, _val};
+}

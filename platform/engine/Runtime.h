@@ -108,6 +108,15 @@ class Runtime {
   // The window lost or regained the foreground.
   void setAppPaused(bool paused);
 
+  // --- Idle frames -----------------------------------------------------------------------
+  // The desktop loop sleeps while the picture stands still. A component that needs the next
+  // frame soon whatever is drawn (an action waiting for an audio frame) asks during a frame.
+  void requestFrame() { frameRequestedAt_ = time_.frameCount; }
+  // Real seconds from the last frame to the first thing due: 0 after a request in that frame
+  // or with a sequence waiting for the next frame; the earliest delayed call or timed wait
+  // otherwise; infinity when nothing is timed (a wait on a condition counts as untimed).
+  double secondsUntilDue() const;
+
   const Time& time() const { return time_; }
   Time& timeSettings() { return time_; }  // timeScale, targetFrameRate, fixedDeltaTime
   Input& input() { return input_; }
@@ -243,6 +252,7 @@ class Runtime {
   std::vector<RunningSequence> sequences_;
   SequenceId nextSequenceId_ = 1;
   std::vector<DelayedCall> delayed_;
+  int64_t frameRequestedAt_ = -1;
   uint64_t delayedOrder_ = 0;
 
   std::vector<std::function<void()>> stages_[4];

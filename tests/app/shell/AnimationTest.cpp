@@ -43,6 +43,31 @@ TEST(AnimationButton, PulsesFromItsOwnScaleAndShinesOnceASecond) {
   EXPECT_EQ(b.anim->object().transform().localScale.z, b.anim->object().transform().localScale.x);
 }
 
+// At a rate of 10, the scale and the shine change together, on at most one frame in a tenth
+// of a second, and still cover the pulse's whole range.
+TEST(AnimationButton, AtALowRateTheValuesStepTogetherAFewTimesASecond) {
+  ButtonWorld b(true, 1.5f);
+  b.anim->maxUpdatesPerSecond = 10;
+  int scaleSteps = 0, shineSteps = 0, apart = 0;
+  float low = 10, lastScale = 1.5f, lastAlpha = 0;
+  for (int f = 0; f < 200; ++f) {  // 2 s at 100 frames a second
+    b.world.frame(0.01);
+    const float s = b.anim->object().transform().localScale.x, a = b.anim->shineImage->color().a;
+    const bool scaled = s != lastScale, shone = a != lastAlpha;
+    scaleSteps += scaled;
+    shineSteps += shone;
+    apart += scaled != shone;
+    low = std::min(low, s);
+    lastScale = s;
+    lastAlpha = a;
+  }
+  EXPECT_LE(scaleSteps, 21);
+  EXPECT_GE(scaleSteps, 15);
+  EXPECT_EQ(shineSteps, scaleSteps);
+  EXPECT_EQ(apart, 0);
+  EXPECT_NEAR(low, 1.3f, 0.01f);
+}
+
 TEST(AnimationButton, WithoutScalingOnlyTheShineMoves) {
   ButtonWorld b(false);
   bool shone = false;
