@@ -6,6 +6,7 @@
 #include "app/link/LinkSync.h"
 #include "app/loops/LaunchQuantize.h"
 #include "app/loops/PackCheck.h"
+#include "app/loops/PresetScr.h"
 #include "desktop/AppHost.h"
 #include "desktop/Options.h"
 #include "desktop/QuietLibraries.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   if (options->quiet) qv::desktop::silenceLibraryChatter();
   LaunchQuantize::runMode = options->quantize;
   LinkSync::runMode = options->link;
+  PresetScr::decodeOnlyWhatPlays = !options->out.empty();
   qv::desktop::AppHost host(*options);
   return host.run();
 }
