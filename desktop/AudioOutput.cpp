@@ -26,6 +26,7 @@ std::unique_ptr<AudioEngine> openAudioOutput(const Options& options, bool offlin
     // Without a server, the automatic choice goes on to SDL as it always did; only a run that
     // asked for JACK says why it has none.
     if (!jack && options.audio == AudioChoice::Jack) log::warning("Audio: --audio jack: " + why + "; trying SDL");
+    else if (!jack && why != "no JACK server running") log::info("Audio: " + why + "; trying SDL");
   }
   if (!jack) {
     auto engine = std::make_unique<AudioEngine>(audio);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -24,9 +26,20 @@ std::unique_ptr<JackOutputDevice> JackOutputDevice::open(const std::string& clie
   jack_set_error_function(quietJack);
   jack_set_info_function(quietJack);
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+  jack_client_t* client = nullptr;
+  // No server answers at once; a server that is there but busy (several clients joining, a
+  // loaded machine) may fail a connection for a moment, so that case is tried a few times.
+  for (int attempt = 0; attempt < 5 && !client; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    status = {};
+    client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    if (!client && (status & JackServerFailed)) break;
+  }
   if (!client) {
-    error = (status & JackServerFailed) ? "no JACK server running" : "the JACK server refused a client";
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%x", unsigned(status));
+    error = (status & JackServerFailed) ? std::string("no JACK server running")
+                                        : std::string("the JACK server refused a client (status ") + code + ")";
     return nullptr;
   }
   auto device = std::unique_ptr<JackOutputDevice>(new JackOutputDevice(client, autoConnect));

@@ -29,6 +29,7 @@ class JackOutputDevice final : public AudioDevice {
 
   // Opens a client named `clientName` on the running server; never starts a server. nullptr
   // with the reason in `error` when there is none (JACK's own messages are kept off stderr).
+  // A server that is there but fails a connection is tried for half a second.
   static std::unique_ptr<JackOutputDevice> open(const std::string& clientName, bool autoConnect,
                                                 std::string& error);
   ~JackOutputDevice() override;
