@@ -167,8 +167,8 @@ int AppHost::runRealtime() {
 
 bool AppHost::sleepWhileIdle() {
   // A frame that showed nothing new was idle: the next one waits for input, for what the
-  // runtime has due and for the script's next line, and at most kIdleFrameSeconds (the
-  // slowest an ambient animation steps). Awake, the loop runs at the full frame rate.
+  // runtime has due (an ambient animation's next step among it) and for the script's next
+  // line, and at most kIdleFrameSeconds. Awake, the loop runs at the full frame rate.
   const Time& t = runtime_->time();
   double wait = std::min(kIdleFrameSeconds, runtime_->secondsUntilDue());
   if (script_) wait = std::min(wait, script_->nextActionTime() - t.time);

@@ -24,7 +24,8 @@ class AnimationButton : public qv::Component {
   float scale = 1.0f;
   float scalingStep = 0.2f;
   // Changes shown per second (0: every frame). An ambient pulse at a low rate lets an idle
-  // window draw and present a few times a second instead of every frame.
+  // window draw and present a few times a second instead of every frame; its values then
+  // keep to nine scales and seventeen shine levels, so its pictures repeat.
   float maxUpdatesPerSecond = 0;
 
   void onStart() override;

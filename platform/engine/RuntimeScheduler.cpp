@@ -69,7 +69,7 @@ void Runtime::runSequences() {
 double Runtime::secondsUntilDue() const {
   if (frameRequestedAt_ == time_.frameCount) return 0;
   double scaledDue = std::numeric_limits<double>::infinity();
-  double realDue = std::numeric_limits<double>::infinity();
+  double realDue = frameAtAskedIn_ == time_.frameCount ? frameAt_ : std::numeric_limits<double>::infinity();
   for (const DelayedCall& d : delayed_) scaledDue = std::min(scaledDue, d.due);
   for (const RunningSequence& s : sequences_) {
     if (!s.owner) continue;

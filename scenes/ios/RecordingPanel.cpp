@@ -37,7 +37,7 @@ using namespace layout;
 constexpr int kPanelDepth = 150;  // above every view and the follow-us column
 constexpr int kDialogDepth = 160;
 // Steps a second of the record button's ambient shine and pulse.
-constexpr float kRecordPulseRate = 8;
+constexpr float kRecordPulseRate = 5;
 constexpr Box kTitle{40, 40, 460, 100};
 constexpr Box kDemosButton{520, 48, 160, 84};
 constexpr Box kInfoButton{700, 48, 160, 84};

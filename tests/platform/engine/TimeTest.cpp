@@ -98,6 +98,7 @@ class Waiter : public Component {
   }
   void onFrame() override {
     if (askFrame) runtime().requestFrame();
+    if (askIn > 0) runtime().requestFrameAt(time().unscaledTime + askIn);
   }
   Sequence waits() {
     co_await waitForSeconds(0.5);
@@ -107,11 +108,12 @@ class Waiter : public Component {
   }
   bool go = false;
   bool askFrame = false;
+  double askIn = 0;
 };
 
 // What a sleeping frame loop waits for: the earliest timed wait or delayed call (in real
 // seconds, so a slowed clock stretches it), nothing for a wait on a condition, at once for a
-// next-frame wait or a component's request.
+// next-frame wait or a component's request, and at the time a component asked a frame for.
 TEST(DelayedCalls, TheRuntimeSaysWhenSomethingIsNextDue) {
   Stepper s;
   auto* w = s.rt.createObject("w")->addComponent<Waiter>();
@@ -133,6 +135,12 @@ TEST(DelayedCalls, TheRuntimeSaysWhenSomethingIsNextDue) {
   w->askFrame = false;
   s.frame(0.1);
   EXPECT_GT(s.rt.secondsUntilDue(), 0.05);
+  w->askIn = 0.03;
+  s.frame(0.1);
+  EXPECT_NEAR(s.rt.secondsUntilDue(), 0.03, 1e-6) << "a frame asked for at a time";
+  w->askIn = 0;
+  s.frame(0.1);
+  EXPECT_GT(s.rt.secondsUntilDue(), 0.05) << "a request holds for the frame that made it";
 }
 
 TEST(DelayedCalls, DestroyedObjectTakesItsSequenceAlong) {
