@@ -1,6 +1,7 @@
 // The app's sound through JACK: a private server with its dummy driver at 48 kHz and 128-frame
 // cycles, the app run headless with no --audio (so it must pick JACK by itself), and a JACK
-// client of the test's own that records the app's ports. A scripted key press on the first
+// client of the test's own that records the app's ports; with --jack-connect none the ports
+// stay unconnected. A scripted key press on the first
 // beat pad must arrive as the beat, and the time from the key's log line to the cycle that
 // carries its first loud sample is measured on the test's steady clock.
 #include <gtest/gtest.h>
@@ -92,8 +93,14 @@ bool connected(jack_client_t* client, const char* port, const char* to) {
   return p && jack_port_connected_to(p, to);
 }
 
+// One server for the program (see JackServer::shared).
+JackServer& server() {
+  static JackServer s(kPeriod, kRate);
+  return s;
+}
+
 TEST(JackOutput, WithAServerRunningTheBeatArrivesOnTheAppsPortsAtTheServersRate) {
-  JackServer server(kPeriod, kRate);
+  JackServer& server = qv::test::server();
   if (!server.ready()) GTEST_SKIP() << "jackd did not start here (scripts/setup installs jackd2)";
   Recorder rec(size_t(kRate) * 20);
   ASSERT_TRUE(JackServer::retry([&] { return rec.open(); })) << "the recorder did not join the server";
@@ -160,6 +167,32 @@ TEST(JackOutput, WithAServerRunningTheBeatArrivesOnTheAppsPortsAtTheServersRate)
   RecordProperty("key_to_port_ms", std::to_string(latencyMs));
   // Generous: the figure is for the report; a loaded machine runs the sanitized app slowly.
   EXPECT_LT(latencyMs, 1000.0);
+}
+
+TEST(JackOutput, ConnectNoneLeavesThePortsAlone) {
+  JackServer& server = qv::test::server();
+  if (!server.ready()) GTEST_SKIP() << "jackd did not start here (scripts/setup installs jackd2)";
+  jack_client_t* probe = nullptr;
+  ASSERT_TRUE(JackServer::retry([&] { return (probe = jack_client_open("probe", JackNoStartServer, nullptr)); }));
+  TempDir dir;
+  ChildProcess app({quorvelPath(), "--headless", "--seconds", "2", "--audio", "jack", "--jack-connect", "none",
+                    "--data-dir", (dir.path() / "data").string()},
+                   {"JACK_DEFAULT_SERVER=" + server.name(), "JACK_NO_START_SERVER=1"});
+  ASSERT_TRUE(app.started()) << app.startError();
+  const bool up = JackServer::waitFor([&] { return jack_port_by_name(probe, "Quorvel:out_R") != nullptr; },
+                                      [] { std::this_thread::sleep_for(milliseconds(5)); }, 30);
+  // Connections are made right after the ports appear: a while later there must be none.
+  std::this_thread::sleep_for(milliseconds(500));
+  int connections = 0;
+  for (const char* port : {"Quorvel:out_L", "Quorvel:out_R"}) {
+    if (jack_port_t* p = jack_port_by_name(probe, port)) connections += jack_port_connected(p);
+  }
+  std::optional<int> code = app.wait(seconds(60));
+  app.stop();
+  jack_client_close(probe);
+  ASSERT_TRUE(up) << "the app's ports never appeared\n" << app.output();
+  EXPECT_EQ(connections, 0) << app.output();
+  EXPECT_EQ(code, std::optional<int>(0)) << app.output();
 }
 
 TEST(JackOutput, AskingForJackWithoutAServerSaysSoAndRunsOn) {
