@@ -1,7 +1,9 @@
 #include "desktop/AppHost.h"
 #include "desktop/MicFile.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "desktop/SystemClipboard.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/log/Log.h"
+#include "platform/midi/MidiPorts.h"
 #include "platform/ui/UiTreeDump.h"
 
 namespace qv::desktop {
@@ -152,14 +155,40 @@ int AppHost::writeOutputsAtQuit() {
 
 int AppHost::runRealtime() {
   FramePacer pacer;
+  const bool window = display_ && display_->windowed();
   while (!finished()) {
     if (display_ && !display_->pollEvents()) break;
     runtime_->step();
     DesktopShortcuts::take(*runtime_, display_.get());
-    if (display_) display_->present();
+    const bool shown = display_ && display_->present();
+    if (window && !shown && sleepWhileIdle()) {
+      pacer.restart();
+      continue;
+    }
     pacer.wait(runtime_->time().targetFrameRate);
   }
+  if (window) {
+    log::info("window: " + std::to_string(runtime_->time().frameCount) + " frames, " +
+              std::to_string(display_->presents()) + " pictures shown (" +
+              std::to_string(display_->presentsAfterFirstSecond()) + " after the first second)");
+  }
   return 0;
+}
+
+bool AppHost::sleepWhileIdle() {
+  // A frame that showed nothing new was idle: the next one waits for input, for what the
+  // runtime has due (an ambient animation's next step among it) and for the script's next
+  // line, and at most kIdleFrameSeconds. Awake, the loop runs at the full frame rate.
+  const Time& t = runtime_->time();
+  double wait = std::min(kIdleFrameSeconds, runtime_->secondsUntilDue());
+  if (script_) wait = std::min(wait, script_->nextActionTime() - t.time);
+  if (options_.seconds > 0) wait = std::min(wait, options_.seconds - t.time);
+  // Less than a frame's worth is not worth a sleep of its own.
+  if (t.targetFrameRate > 0 && wait < 1.0 / t.targetFrameRate) return false;
+  midi::MidiPorts* midi = runtime_->service<midi::MidiPorts>();
+  display_->waitForEvent(wait, midi ? std::function<bool()>([midi] { return midi->hasInput(); })
+                                    : std::function<bool()>());
+  return true;
 }
 
 int AppHost::runOffline() {

@@ -32,7 +32,13 @@ class AppHost {
  private:
   bool setUp();
   bool makeTemporaryDataDir();
+  // The longest an idle window sleeps between frames: how late a wait on a condition (a
+  // decode finishing, say) may be seen. Timed things wake it when they are due.
+  static constexpr double kIdleFrameSeconds = 0.25;
+
   int runRealtime();
+  // Sleeps while the window shows nothing new; false when something is due within a frame.
+  bool sleepWhileIdle();
   int runOffline();
   bool finished() const;
   int writeOutputsAtQuit();

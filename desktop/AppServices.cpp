@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "desktop/AudioOutput.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
 #include "platform/ui/SpriteCatalog.h"
@@ -25,12 +26,7 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
     log::warning("the interface kit's text table KitLocalization is missing from the assets");
   }
   if (!options.pack.empty()) soundPack_ = std::make_unique<SoundPack>(options.pack);
-  AudioEngine::Options audio;
-  audio.settings.sampleRate = options.rate;
-  audio.settings.blockFrames = options.block;
-  audio.device = offlineAudio ? AudioDeviceKind::Offline : AudioDeviceKind::Auto;
-  audio_ = std::make_unique<AudioEngine>(audio);
-  audio_->start();
+  audio_ = openAudioOutput(options, offlineAudio);
   // A run that was not given a seed says which one it drew, so it can be repeated.
   random_ = std::make_unique<RandomSource>(options.seed ? *options.seed : RandomSource::freshSeed());
   if (!options.seed) log::info("random seed " + std::to_string(random_->seed()));

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -76,7 +78,7 @@ class WindowDisplay final : public Display {
     if (r.exposed || r.resized) renderer_->invalidatePicture();
     return !quit;
   }
-  void present() override {
+  bool present() override {
     if (overlay_) {
       // The overlay draws over the picture every frame: whole frames, as before.
       overlay_->beginFrame(runtime_.time().unscaledDeltaTime);
@@ -85,20 +87,35 @@ class WindowDisplay final : public Display {
       drawInterface(runtime_, *renderer_, items_);
       overlay_->render();
       window_->present();
-      return;
+      countPresent(runtime_.time().unscaledTime);
+      return true;
     }
     // Only what changed is drawn, and a frame in which nothing changed is neither drawn nor
     // shown: the window keeps the last picture.
     collect(runtime_, *renderer_, items_);
     switch (renderer_->renderChanges(items_)) {
       case render::Renderer::FrameUpdate::Unchanged:
-        break;
+        return false;
       case render::Renderer::FrameUpdate::Partial:
         window_->present(renderer_->lastDamage());
         break;
       case render::Renderer::FrameUpdate::Full:
         window_->present();
         break;
+    }
+    countPresent(runtime_.time().unscaledTime);
+    return true;
+  }
+  void waitForEvent(double seconds, const std::function<bool()>& wake) override {
+    // SDL sleeps on the window system's connection; the slices bound how late `wake` is seen.
+    constexpr double kSlice = 0.004;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      const double left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return;
+      const double slice = wake ? std::min(left, kSlice) : left;
+      if (SDL_WaitEventTimeout(nullptr, std::max(1, int(slice * 1000.0 + 0.5))) == 1) return;
+      if (wake && wake()) return;
     }
   }
   // The window's back buffer is read before it is presented, so draw the frame once more.
@@ -137,7 +154,8 @@ class OffscreenDisplay final : public Display {
   }
 
   bool pollEvents() override { return true; }
-  void present() override {}
+  bool present() override { return false; }
+  void waitForEvent(double, const std::function<bool()>&) override {}
   bool saveScreenshot(const std::filesystem::path& file) override {
     drawInterface(runtime_, *renderer_, items_);
     target_->flush();

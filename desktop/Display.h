@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "desktop/Options.h"
@@ -23,8 +24,16 @@ class Display {
 
   // Window events into the runtime's input; false when the window was closed.
   virtual bool pollEvents() = 0;
-  // Draws this frame.
-  virtual void present() = 0;
+  // Draws this frame; true when a new picture was shown (false: nothing had changed).
+  virtual bool present() = 0;
+  // Sleeps until a window event comes in or `seconds` pass, checking `wake` every few
+  // milliseconds (input that does not come through the window, such as MIDI). The event stays
+  // queued for pollEvents.
+  virtual void waitForEvent(double seconds, const std::function<bool()>& wake) = 0;
+  // Pictures shown so far, and those shown after the first second of the run.
+  int presents() const { return presents_; }
+  int presentsAfterFirstSecond() const { return presentsLater_; }
+
   virtual bool saveScreenshot(const std::filesystem::path& file) = 0;
   // A real window (not an off-screen picture of a headless run).
   virtual bool windowed() const = 0;
@@ -34,6 +43,16 @@ class Display {
 
   // The window icon beside the assets: the app's logo, made from its art at build time.
   static std::filesystem::path iconIn(const std::filesystem::path& assets);
+
+ protected:
+  void countPresent(double time) {
+    ++presents_;
+    if (time > 1.0) ++presentsLater_;
+  }
+
+ private:
+  int presents_ = 0;
+  int presentsLater_ = 0;
 };
 
 }  // namespace qv::desktop

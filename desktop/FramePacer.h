@@ -8,6 +8,8 @@ namespace qv::desktop {
 
 class FramePacer {
  public:
+  // The next frame is paced from now (after the loop slept on its own).
+  void restart() { next_ = std::chrono::steady_clock::now(); }
   void wait(int targetFrameRate) {
     if (targetFrameRate <= 0) return;
     auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -124,10 +124,19 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
                  "when it ends")
       ->check(CLI::ExistingFile);
   cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
-  cli.add_option("--rate", o.rate, "Audio output rate in Hz")
-      ->check(intRangeCheck(8000, 192000, "Hz", " (the audio engine's range)"));
+  auto* rateOption = cli.add_option("--rate", o.rate, "Audio output rate in Hz (under JACK: the server's)")
+                         ->check(intRangeCheck(8000, 192000, "Hz", " (the audio engine's range)"));
   cli.add_option("--block", o.block, "Audio block size in frames")
       ->check(intRangeCheck(16, 4096, "frames", " (the audio engine's range)"));
+  std::string audio;
+  cli.add_option("--audio", audio,
+                 "Audio output: sdl, jack or null (default: JACK when a JACK server is running, else SDL)")
+      ->check(CLI::IsMember({"sdl", "jack", "null"}));
+  std::string jackConnect;
+  cli.add_option("--jack-connect", jackConnect,
+                 "JACK: auto connects out_L and out_R to the system playback ports (the default), none leaves "
+                 "them unconnected")
+      ->check(CLI::IsMember({"auto", "none"}));
   cli.add_flag("--quiet", o.quiet, "No log on stderr, and the sound libraries' own messages silenced");
   cli.add_flag("--verbose", o.verbose,
                "Debug lines on stderr too: the components' step-by-step trace (the console always shows them)");
@@ -169,6 +178,9 @@ std::optional<Options> parseOptions(int argc, char** argv, const std::filesystem
     return std::nullopt;
   }
   if (seedOption->count() > 0) o.seed = seed;
+  o.rateGiven = rateOption->count() > 0;
+  if (!audio.empty()) o.audio = audio == "sdl" ? AudioChoice::Sdl : audio == "jack" ? AudioChoice::Jack : AudioChoice::Null;
+  o.jackConnect = jackConnect != "none";
   if (!quantize.empty()) o.quantize = quantize == "off" ? 0 : quantize == "beat" ? 1 : 2;
   if (!link.empty()) o.link = link == "on" ? 1 : 0;
   if (!keylock.empty()) o.keylock = keylock == "on" ? 1 : 0;

@@ -8,6 +8,9 @@
 
 namespace qv::desktop {
 
+// The audio output asked for with --audio (Auto: JACK when a server runs, else SDL).
+enum class AudioChoice { Auto, Sdl, Jack, Null };
+
 struct Options {
   bool headless = false;
   double seconds = 0;  // 0 = run until closed
@@ -22,7 +25,10 @@ struct Options {
   std::filesystem::path out;
   std::string scene;  // empty = the first scene ("start")
   int rate = 44100;
+  bool rateGiven = false;  // --rate was on the command line
   int block = 256;
+  AudioChoice audio = AudioChoice::Auto;
+  bool jackConnect = true;  // connect the JACK ports to the system playback ports
   bool quiet = false;
   // Debug lines on stderr too (quiet still silences stderr).
   bool verbose = false;

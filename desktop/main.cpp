@@ -7,6 +7,7 @@
 #include "app/effects/Mixer.h"
 #include "app/loops/LaunchQuantize.h"
 #include "app/loops/PackCheck.h"
+#include "app/loops/PresetScr.h"
 #include "desktop/AppHost.h"
 #include "desktop/Options.h"
 #include "desktop/QuietLibraries.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   LaunchQuantize::runMode = options->quantize;
   LinkSync::runMode = options->link;
   Mixer::keyLockRunMode = options->keylock;
+  PresetScr::decodeOnlyWhatPlays = !options->out.empty();
   qv::desktop::AppHost host(*options);
   return host.run();
 }

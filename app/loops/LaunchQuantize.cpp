@@ -144,6 +144,8 @@ void LaunchQuantize::send(Pending& p, uint64_t frame) {
 
 void LaunchQuantize::onFrame() {
   if (pending_.empty()) return;
+  // The action goes out kLeadSeconds before its frame: the loop must not sleep past that.
+  runtime().requestFrame();
   auto* engine = runtime().service<qv::AudioEngine>();
   const uint64_t lead = engine ? uint64_t(kLeadSeconds * engine->settings().sampleRate) : 0;
   const bool blinkOn = std::fmod(time().time * kBlinkHz, 1.0) < 0.5;

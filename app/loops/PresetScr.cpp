@@ -24,6 +24,7 @@
 qv::AudioSource* PresetScr::loop = nullptr;
 float PresetScr::tau = 0;
 bool PresetScr::pause = false;
+bool PresetScr::decodeOnlyWhatPlays = false;
 int64_t PresetScr::restartFrame_ = -1;
 
 namespace {
@@ -74,6 +75,7 @@ void PresetScr::onStart() {
   // but the main thread's, at the normal priority (no device thread plays beside it).
   if (waitForDecodes && !decoderGiven_)
     decoder_ = std::make_unique<PresetDecoder>(&Preset::decodeFile, offlineWorkers(), false);
+  if (decodeOnlyWhatPlays) aheadBudgetBytes = 0;
   maxPresets = Presets ? static_cast<int>(Presets->childCount()) : 0;
   auto* settings = runtime().service<qv::Settings>();
   nPreset = settings ? settings->getInt("preset", 0) : 0;

@@ -64,6 +64,10 @@ class PresetScr : public qv::Component {
   static qv::AudioSource* loop;
   static float tau;
   static bool pause;
+  // Set for a headless render (--out): it decodes only the presets its session plays. A
+  // render waits for a preset change's decode in its frame anyway, so decoding the
+  // neighbours ahead only costs time (two thirds of the start-up decoding) and memory.
+  static bool decodeOnlyWhatPlays;
 
   // Decoded audio, in bytes, that presets held ready next to the current one may take: an
   // eighth of the machine's memory, at most 512 MiB (a built-in preset decodes to ~120 MiB).

@@ -1,6 +1,10 @@
 #include "app/shell/AnimationButton.h"
 
+#include <cmath>
+
 #include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Time.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/ValueTween.h"
 
@@ -39,8 +43,34 @@ qv::Sequence AnimationButton::Scaling() {
   }
 }
 
-void AnimationButton::ShineAlpha(float _val) {
-  if (shineImage) shineImage->setColor({1, 1, 1, _val});
+bool AnimationButton::updateDue() {
+  if (maxUpdatesPerSecond <= 0) return true;
+  const qv::Time& t = time();
+  if (t.frameCount == decidedFrame_) return due_;
+  decidedFrame_ = t.frameCount;
+  // A little early counts as due: a frame loop woken on the period should not miss it by a
+  // rounding and wait a whole period more.
+  due_ = t.unscaledTime - lastUpdate_ >= 0.95 / maxUpdatesPerSecond;
+  if (due_) lastUpdate_ = t.unscaledTime;
+  // A sleeping frame loop wakes for the next step.
+  runtime().requestFrameAt(lastUpdate_ + 1.0 / maxUpdatesPerSecond);
+  return due_;
 }
 
-void AnimationButton::ScalingValue(float _val) { object().transform().localScale = {_val, _val, _val}; }
+// At a low rate the values also keep to a few levels (an eighth of the pulse's depth, a
+// sixteenth of the shine's alpha): the same pictures come back every cycle, so the renderer
+// draws them from its cache of scaled and tinted sprites instead of scaling them anew.
+void AnimationButton::ShineAlpha(float _val) {
+  if (!shineImage || !updateDue()) return;
+  if (maxUpdatesPerSecond > 0) _val = std::round(_val * 16.0f) / 16.0f;
+  shineImage->setColor({1, 1, 1, _val});
+}
+
+void AnimationButton::ScalingValue(float _val) {
+  if (!updateDue()) return;
+  if (maxUpdatesPerSecond > 0 && scalingStep > 0) {
+    const float level = scalingStep / 8.0f;
+    _val = scale - std::round((scale - _val) / level) * level;
+  }
+  object().transform().localScale = {_val, _val, _val};
+}

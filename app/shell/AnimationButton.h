@@ -8,6 +8,8 @@
 
 #include "platform/engine/Component.h"
 
+#include <cstdint>
+
 namespace qv::ui {
 class Sprite;
 }
@@ -21,6 +23,10 @@ class AnimationButton : public qv::Component {
   bool isScaling = false;
   float scale = 1.0f;
   float scalingStep = 0.2f;
+  // Changes shown per second (0: every frame). An ambient pulse at a low rate lets an idle
+  // window draw and present a few times a second instead of every frame; its values then
+  // keep to nine scales and seventeen shine levels, so its pictures repeat.
+  float maxUpdatesPerSecond = 0;
 
   void onStart() override;
 
@@ -30,4 +36,12 @@ class AnimationButton : public qv::Component {
   void ShineAlpha(float _val);
   // The button's uniform local scale.
   void ScalingValue(float _val);
+
+ private:
+  // Whether this frame shows the animation's values: once per 1 / maxUpdatesPerSecond, the
+  // shine and the scale together.
+  bool updateDue();
+  double lastUpdate_ = -1e9;
+  int64_t decidedFrame_ = -1;
+  bool due_ = true;
 };

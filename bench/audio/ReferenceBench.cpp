@@ -10,6 +10,7 @@
 // Counters: realtime_x = seconds of audio per second of work; ns_per_voice_frame.
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OfflineDevice.h"
+#include "platform/audio/VoiceKernel.h"
 #include "bench/audio/BenchClips.h"
 
 #include <benchmark/benchmark.h>
@@ -296,6 +297,18 @@ void BM_RenderVoicesPlainCompact(benchmark::State& state) {
   renderPlainBlocks(state, plain, 20, count);
 }
 BENCHMARK(BM_RenderVoicesPlainCompact)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+
+// The same at 4096 voices with a voice kernel forced (2 AVX2, 3 AVX-512), for a comparison of
+// the two in one run.
+void BM_RenderVoicesPlainCompactKernel(benchmark::State& state) {
+  if (!audio::selectVoiceKernel(audio::VoiceKernel(state.range(1)))) {
+    state.SkipWithError("this machine does not run the kernel");
+    return;
+  }
+  BM_RenderVoicesPlainCompact(state);
+  audio::selectVoiceKernel(audio::bestVoiceKernel());
+}
+BENCHMARK(BM_RenderVoicesPlainCompactKernel)->Args({4096, 2})->Args({4096, 3})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

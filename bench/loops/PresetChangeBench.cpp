@@ -1,6 +1,7 @@
 // A preset change on the real main scene with the built-in sound library while two loops
 // play: the main thread's time in each frame from the arrow press until the new preset is in
-// the groups. The window needs every frame under 16 ms; the counters give the longest frame,
+// the groups. The window needs every frame under 16 ms; the counters give the longest frame
+// (wall time, and the main thread's own processor time),
 // the frames the change took and the sum of their main-thread time. Argument 0: the arrow is
 // pressed once the presets beside the current one are decoded ahead (a listener's pace);
 // 1: pressed again as soon as the last change is in (the decode of the next one is then
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -33,6 +35,12 @@ namespace {
 using namespace qv;
 using Clock = std::chrono::steady_clock;
 
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel-preset-bench";
   std::filesystem::remove_all(data);
@@ -49,11 +57,16 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   std::vector<float> out(2 * 768);
   // Paced like the window at 60 frames a second: the rest of each frame is slept, which is
   // when a window's decoding workers get the cores the main thread leaves.
+  // The main thread's own processor time as well: on a busy machine the wall time of a frame
+  // also holds the time other programs had the core.
+  double cpuMs = 0;
   auto frame = [&] {
     clock.advance(1.0 / 60);
     auto t0 = Clock::now();
+    const double c0 = threadCpuMs();
     rt.step();
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    cpuMs = threadCpuMs() - c0;
     audio.offline()->render(out.data(), 768);
     std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     return ms;
@@ -73,31 +86,38 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   }
   frame();
 
-  double longest = 0, total = 0, frames = 0, changes = 0;
+  double longest = 0, longestCpu = 0, total = 0, frames = 0, changes = 0;
   for (auto _ : state) {
     // Frames until the decoding ahead is done, not counted.
     while (settle && manager->decoder().pending() > 0) frame();
     const Preset* before = manager->currentPreset;
     // The arrow's press runs inside a frame: its time counts for that frame.
     auto t0 = Clock::now();
+    const double c0 = threadCpuMs();
     manager->Next();
     double pressMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double pressCpuMs = threadCpuMs() - c0;
     // The change is over when the groups hold the new preset; give up after 5 s of frames.
     double spent = 0;
     int n = 0;
     do {
       double ms = frame() + (n == 0 ? pressMs : 0.0);
       longest = std::max(longest, ms);
+      longestCpu = std::max(longestCpu, cpuMs + (n == 0 ? pressCpuMs : 0.0));
       spent += ms;
       ++n;
     } while (manager->currentPreset == before && n < 300);
     // A few more frames, as the arrows are not pressed every frame.
-    for (int i = 0; i < 10; ++i) longest = std::max(longest, frame());
+    for (int i = 0; i < 10; ++i) {
+      longest = std::max(longest, frame());
+      longestCpu = std::max(longestCpu, cpuMs);
+    }
     total += spent;
     frames += n;
     ++changes;
   }
   state.counters["longest_frame_ms"] = longest;
+  state.counters["longest_frame_cpu_ms"] = longestCpu;
   state.counters["preset_MiB"] = static_cast<double>(manager->currentPreset->decodedBytes()) / (1 << 20);
   state.counters["frames_per_change"] = frames / std::max(1.0, changes);
   state.counters["main_ms_per_change"] = total / std::max(1.0, changes);

@@ -1,5 +1,5 @@
-// Audio backends. A device calls its AudioRenderer from its own thread (SDL's callback, the
-// null device's paced thread) or from the caller's thread (offline) and marks that thread as
+// Audio backends. A device calls its AudioRenderer from its own thread (SDL's callback, JACK's
+// process thread, the null device's paced thread) or from the caller's thread (offline) and marks that thread as
 // the audio thread while it renders. start/stop and the queries: main thread.
 #pragma once
 
@@ -28,6 +28,11 @@ class AudioDevice {
   virtual bool running() const = 0;
   // A line for the log: which backend, driver and format.
   virtual std::string description() const = 0;
+  // True once the device can no longer play (its server went away); the engine then moves to
+  // the null device so that its clock and commands go on.
+  virtual bool lost() const { return false; }
+  // Once a frame: the device logs what its thread counted (xruns and the like).
+  virtual void poll() {}
 };
 
 }  // namespace qv

@@ -61,6 +61,8 @@ const char* audioDeviceKindName(AudioDeviceKind kind) {
       return "null";
     case AudioDeviceKind::Offline:
       return "offline";
+    case AudioDeviceKind::Jack:
+      return "jack";
   }
   return "?";
 }
@@ -89,6 +91,12 @@ AudioEngine::~AudioEngine() {
 }
 
 bool AudioEngine::start() {
+  if (device_ && device_->running()) return true;
+  if (device_ && device_->kind() == AudioDeviceKind::Jack) {
+    const bool ok = device_->start();
+    if (ok) log::info("Audio: " + device_->description());
+    return ok;
+  }
   if (device_) return device_->start();
   if (requested_ == AudioDeviceKind::Null) {
     device_ = std::make_unique<NullDevice>(*this, settings_);
@@ -112,6 +120,25 @@ void AudioEngine::stop() {
   if (device_) device_->stop();
 }
 
+void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
+  stop();
+  device_ = std::move(device);
+  requested_ = device_ ? device_->kind() : AudioDeviceKind::Auto;
+}
+
+void AudioEngine::pollDevice() {
+  if (!device_) return;
+  device_->poll();
+  if (!device_->lost()) return;
+  // Without a device nobody takes the commands or moves the clock; the null device keeps the
+  // app going (silently) as on a machine without sound.
+  device_->stop();
+  device_ = std::make_unique<NullDevice>(*this, settings_);
+  device_->start();
+  log::info("Audio: using the null device (" + std::to_string(settings_.sampleRate) + " Hz, " +
+            std::to_string(settings_.blockFrames) + "-frame blocks, no sound)");
+}
+
 AudioDeviceKind AudioEngine::deviceKind() const { return device_ ? device_->kind() : requested_; }
 
 OfflineDevice* AudioEngine::offline() {
@@ -120,6 +147,7 @@ OfflineDevice* AudioEngine::offline() {
 }
 
 void AudioEngine::beginFrame() {
+  pollDevice();
   renderer_.snapshots().pin();
   pinned_ = &renderer_.snapshots().pinned();
   freedSlots_.clear();

@@ -55,6 +55,9 @@ class AudioEngine final : public AudioRenderer {
   // with one log line; Sdl accepts any SDL driver and also falls back to null if none opens.
   bool start();
   void stop();
+  // Replaces the device with one made outside (a JACK client, opened first because the
+  // engine renders at the server's rate); start() then starts it. Stops the old one first.
+  void useDevice(std::unique_ptr<AudioDevice> device);
 
   const AudioSettings& settings() const { return settings_; }
   AudioDeviceKind deviceKind() const;
@@ -137,6 +140,7 @@ class AudioEngine final : public AudioRenderer {
   std::atomic<OutputClockListener*> clockListener_{nullptr};
   std::atomic<uint64_t> clockEdges_{0};  // odd while the audio thread is in the clock's call
   void waitForBlockInProgress();
+  void pollDevice();
 };
 
 }  // namespace qv

@@ -13,8 +13,9 @@ struct AudioSettings {
   double blockSeconds() const { return double(blockFrames) / double(sampleRate); }
 };
 
-// Which backend drives the engine. Auto tries SDL and falls back to Null.
-enum class AudioDeviceKind { Auto, Sdl, Null, Offline };
+// Which backend drives the engine. Auto tries SDL and falls back to Null; a JACK device is
+// opened by the caller (it decides the rate) and handed to the engine.
+enum class AudioDeviceKind { Auto, Sdl, Null, Offline, Jack };
 
 const char* audioDeviceKindName(AudioDeviceKind kind);
 

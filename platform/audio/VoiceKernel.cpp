@@ -1,5 +1,6 @@
 #include "platform/audio/VoiceKernel.h"
 
+#include <algorithm>
 #include <atomic>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -217,12 +218,118 @@ __attribute__((target("avx2,fma"))) void kernelAvx2(const StereoRun& r) {
   else
     runAvx2(r, r.data);
 }
+
+// Eight frames a step in 512 bits. One load brings sixteen source frames (widened once for a
+// compact clip) into two vectors; every output frame's four taps are picked out of those with
+// one two-source permute each, at indices worked out from the fraction vector. That reaches
+// the taps of eight frames while the step, up or down, stays under 12/7 of a frame (a frame's
+// taps and the seven after it then lie inside the sixteen); a faster voice takes the AVX2
+// loop. The load is masked at the last frame the run reads, so it never touches memory past
+// what the plain loop would read.
+constexpr Pos kMaxAvx512Step = (12 * kPosOne - 1) / 7;
+
+// GCC 12's AVX-512 headers start several intrinsics from an undefined vector, which its
+// flow analysis reports as uninitialised once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+__attribute__((target("avx512f,avx512bw"))) inline void loadSixteen(const float* p, int frames, __m512& lo,
+                                                                     __m512& hi) {
+  if (frames >= 16) {
+    lo = _mm512_loadu_ps(p);
+    hi = _mm512_loadu_ps(p + 16);
+    return;
+  }
+  const int floats = 2 * frames;
+  lo = _mm512_maskz_loadu_ps(__mmask16(floats >= 16 ? 0xFFFFu : (1u << floats) - 1u), p);
+  hi = floats > 16 ? _mm512_maskz_loadu_ps(__mmask16((1u << (floats - 16)) - 1u), p + 16) : _mm512_setzero_ps();
+}
+__attribute__((target("avx512f,avx512bw"))) inline void loadSixteen(const int16_t* p, int frames, __m512& lo,
+                                                                     __m512& hi) {
+  const __m512i v = frames >= 16 ? _mm512_loadu_si512(p)
+                                 : _mm512_maskz_loadu_epi16(__mmask32((uint64_t(1) << (2 * frames)) - 1u), p);
+  lo = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm512_castsi512_si256(v)));
+  hi = _mm512_cvtepi32_ps(_mm512_cvtepi16_epi32(_mm512_extracti64x4_epi64(v, 1)));
+}
+// The widening above is a plain sign extension: a compact sample comes out as s, not s * 65536.
+constexpr float loadScale512(const float*) { return 1.0f; }
+constexpr float loadScale512(const int16_t*) { return kFromPcm16; }
+
+template <class T>
+__attribute__((target("avx512f,avx512bw,fma"))) void runAvx512(const StereoRun& r, const T* data) {
+  const Pos step = r.step;
+  // The last frame any output frame of the run reads (its x2), and the run's first whole frame.
+  const Pos last = r.at + Pos(r.count - 1) * step;
+  const Pos highest = (std::max(r.at, last) >> kFracBits) + 2;
+  float* o = r.out;
+  const __m512 half = _mm512_set1_ps(0.5f), k15 = _mm512_set1_ps(1.5f), k2 = _mm512_set1_ps(2.0f),
+               k25 = _mm512_set1_ps(2.5f);
+  const __m512 scale = _mm512_set1_ps(kFracScale), env = _mm512_set1_ps(r.env * loadScale512(data));
+  const __m512i mask = _mm512_set1_epi32(kFracMask);
+  const int32_t s32 = int32_t(step);
+  // Lane 2j and 2j+1 hold output frame j's left and right.
+  const __m512i frameOfLane = _mm512_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  const __m512i laneStep = _mm512_mullo_epi32(frameOfLane, _mm512_set1_epi32(s32));
+  const __m512i channel = _mm512_setr_epi32(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1);
+  const __m512i two = _mm512_set1_epi32(2);
+  const __m512 gain0 = _mm512_setr_ps(r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR,
+                                      r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR, r.gainL, r.gainR);
+  const __m512 gainStep = _mm512_setr_ps(r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR,
+                                         r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR, r.stepL, r.stepR);
+  __m512 frame = _mm512_cvtepi32_ps(frameOfLane);
+  const __m512 eight = _mm512_set1_ps(8.0f);
+  Pos at = r.at;
+  int k = 0;
+  for (; k + 8 <= r.count; k += 8, at += 8 * step) {
+    // Positions relative to this step's first whole frame: exact, as the plain loop's running
+    // sum is (at + j * step splits into whole frames and fraction the same way).
+    const int32_t f0 = int32_t(at & (kPosOne - 1));
+    const __m512i rel = _mm512_add_epi32(_mm512_set1_epi32(f0), laneStep);
+    const __m512i whole = _mm512_srai_epi32(rel, kFracBits);
+    const int32_t lowest = step >= 0 ? 0 : (f0 + 7 * s32) >> kFracBits;
+    const Pos base = (at >> kFracBits) - 1 + lowest;
+    const __m512i xm1Index =
+        _mm512_add_epi32(_mm512_slli_epi32(_mm512_sub_epi32(whole, _mm512_set1_epi32(lowest)), 1), channel);
+    __m512 lo, hi;
+    loadSixteen(data + base * 2, int(std::min<Pos>(16, highest - base + 1)), lo, hi);
+    const __m512 xm1 = _mm512_permutex2var_ps(lo, xm1Index, hi);
+    const __m512i x0Index = _mm512_add_epi32(xm1Index, two);
+    const __m512 x0 = _mm512_permutex2var_ps(lo, x0Index, hi);
+    const __m512i x1Index = _mm512_add_epi32(x0Index, two);
+    const __m512 x1 = _mm512_permutex2var_ps(lo, x1Index, hi);
+    const __m512 x2 = _mm512_permutex2var_ps(lo, _mm512_add_epi32(x1Index, two), hi);
+    const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_and_si512(rel, mask)), scale);
+    const __m512 c1 = _mm512_mul_ps(half, _mm512_sub_ps(x1, xm1));
+    const __m512 c2 = _mm512_sub_ps(_mm512_fmadd_ps(k2, x1, _mm512_fnmadd_ps(k25, x0, xm1)), _mm512_mul_ps(half, x2));
+    const __m512 c3 = _mm512_fmadd_ps(half, _mm512_sub_ps(x2, xm1), _mm512_mul_ps(k15, _mm512_sub_ps(x0, x1)));
+    const __m512 y = _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_fmadd_ps(c3, t, c2), t, c1), t, x0);
+    const __m512 gain = _mm512_fmadd_ps(frame, gainStep, gain0);
+    _mm512_storeu_ps(o + k * 2, _mm512_fmadd_ps(y, _mm512_mul_ps(gain, env), _mm512_loadu_ps(o + k * 2)));
+    frame = _mm512_add_ps(frame, eight);
+  }
+  // As in the AVX2 loop: no dirty upper halves for the SSE code after it.
+  _mm256_zeroupper();
+  finish(r, k);
+}
+
+__attribute__((target("avx512f,avx512bw,fma"))) void kernelAvx512(const StereoRun& r) {
+  if (r.step > kMaxAvx512Step || r.step < -kMaxAvx512Step) {
+    kernelAvx2(r);
+  } else if (r.data16) {
+    runAvx512(r, r.data16);
+  } else {
+    runAvx512(r, r.data);
+  }
+}
+#pragma GCC diagnostic pop
 #endif
 
 using KernelFn = void (*)(const StereoRun&);
 
 KernelFn kernelFor(VoiceKernel k) {
 #ifdef QV_VOICE_X86
+  if (k == VoiceKernel::Avx512) return kernelAvx512;
   if (k == VoiceKernel::Avx2) return kernelAvx2;
   if (k == VoiceKernel::Sse2) return kernelSse2;
 #endif
@@ -261,6 +368,11 @@ bool voiceKernelAvailable(VoiceKernel kernel) {
     case VoiceKernel::Avx2:
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case VoiceKernel::Avx512:
+      // The AVX2 loop takes the fast voices, so it must run too.
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
     default:
       return false;
@@ -268,6 +380,7 @@ bool voiceKernelAvailable(VoiceKernel kernel) {
 }
 
 VoiceKernel bestVoiceKernel() {
+  if (voiceKernelAvailable(VoiceKernel::Avx512)) return VoiceKernel::Avx512;
   if (voiceKernelAvailable(VoiceKernel::Avx2)) return VoiceKernel::Avx2;
   if (voiceKernelAvailable(VoiceKernel::Sse2)) return VoiceKernel::Sse2;
   return VoiceKernel::Scalar;

@@ -4,10 +4,11 @@
 // per-channel gains, added into a stereo buffer. VoicePlayhead calls it for every stretch whose
 // four neighbours lie inside the clip.
 //
-// There are three versions of the same loop: plain C++ (every machine), SSE2 (two frames in a
-// vector, left and right side by side) and AVX2 with FMA (four frames). The best one the
-// machine runs is picked on first use, so the build needs no target architecture of its own.
-// All three give the plain loop's output within a few units in the last place of the gains;
+// There are four versions of the same loop: plain C++ (every machine), SSE2 (two frames in a
+// vector, left and right side by side), AVX2 with FMA (four frames) and AVX-512 (eight frames,
+// the taps permuted out of one sixteen-frame load; voices faster than 12/7 of a frame per
+// frame go to the AVX2 loop). The best one the machine runs is picked on first use, so the
+// build needs no target architecture of its own. All of them give the plain loop's output within a few units in the last place of the gains;
 // at a fraction of 0 each returns the stored sample unchanged, so a step of exactly one frame
 // copies the clip bit for bit on every path.
 //
@@ -19,7 +20,7 @@
 
 namespace qv::audio {
 
-enum class VoiceKernel { Scalar, Sse2, Avx2 };
+enum class VoiceKernel { Scalar, Sse2, Avx2, Avx512 };
 
 struct StereoRun {
   const float* data;  // interleaved stereo; every frame from (at >> kFracBits) - 1 to +2 exists

@@ -108,6 +108,22 @@ class Runtime {
   // The window lost or regained the foreground.
   void setAppPaused(bool paused);
 
+  // --- Idle frames -----------------------------------------------------------------------
+  // The desktop loop sleeps while the picture stands still. A component that needs the next
+  // frame soon whatever is drawn (an action waiting for an audio frame) asks during a frame.
+  void requestFrame() { frameRequestedAt_ = time_.frameCount; }
+  // Asks for a frame once real time (Time::unscaledTime) reaches `unscaledTime`: an animation
+  // that steps at a low rate says when its next step is. Asked again each frame, as requestFrame.
+  void requestFrameAt(double unscaledTime) {
+    if (frameAtAskedIn_ != time_.frameCount || unscaledTime < frameAt_) frameAt_ = unscaledTime;
+    frameAtAskedIn_ = time_.frameCount;
+  }
+  // Real seconds from the last frame to the first thing due: 0 after a request in that frame
+  // or with a sequence waiting for the next frame; the earliest delayed call, timed wait or
+  // frame asked for at a time otherwise; infinity when nothing is timed (a wait on a
+  // condition counts as untimed).
+  double secondsUntilDue() const;
+
   const Time& time() const { return time_; }
   Time& timeSettings() { return time_; }  // timeScale, targetFrameRate, fixedDeltaTime
   Input& input() { return input_; }
@@ -243,6 +259,9 @@ class Runtime {
   std::vector<RunningSequence> sequences_;
   SequenceId nextSequenceId_ = 1;
   std::vector<DelayedCall> delayed_;
+  int64_t frameRequestedAt_ = -1;
+  int64_t frameAtAskedIn_ = -1;
+  double frameAt_ = 0;
   uint64_t delayedOrder_ = 0;
 
   std::vector<std::function<void()>> stages_[4];

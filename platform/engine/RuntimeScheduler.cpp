@@ -1,6 +1,7 @@
 // The runtime's scheduler: timed sequences (coroutines resumed when their wait is over) and
 // delayed calls registered under a name.
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine/Runtime.h"
 
@@ -61,6 +62,37 @@ void Runtime::runSequences() {
     h.resume();
     if (h.done()) sequences_[i].owner = nullptr;
   }
+}
+
+// --- Idle frames -----------------------------------------------------------------------------
+
+double Runtime::secondsUntilDue() const {
+  if (frameRequestedAt_ == time_.frameCount) return 0;
+  double scaledDue = std::numeric_limits<double>::infinity();
+  double realDue = frameAtAskedIn_ == time_.frameCount ? frameAt_ : std::numeric_limits<double>::infinity();
+  for (const DelayedCall& d : delayed_) scaledDue = std::min(scaledDue, d.due);
+  for (const RunningSequence& s : sequences_) {
+    if (!s.owner) continue;
+    const SequenceWait& w = s.handle.promise().wait;
+    switch (w.kind) {
+      case SequenceWait::Kind::None:
+      case SequenceWait::Kind::NextFrame:
+        return 0;
+      case SequenceWait::Kind::ScaledSeconds:
+        scaledDue = std::min(scaledDue, w.until);
+        break;
+      case SequenceWait::Kind::RealSeconds:
+        realDue = std::min(realDue, w.until);
+        break;
+      case SequenceWait::Kind::Condition:
+        break;
+    }
+  }
+  // Scaled time moves timeScale times as fast as real time (and not at all at 0).
+  double wait = std::max(0.0, realDue - time_.unscaledTime);
+  if (scaledDue < std::numeric_limits<double>::infinity() && time_.timeScale > 0)
+    wait = std::min(wait, std::max(0.0, (scaledDue - time_.time) / time_.timeScale));
+  return wait;
 }
 
 // --- Delayed calls ---------------------------------------------------------------------------

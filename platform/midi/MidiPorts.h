@@ -57,6 +57,8 @@ class MidiPorts {
   // Appends the messages that came in since the last call, in arrival order per input (the
   // virtual port's first). A full queue is logged once.
   void drain(std::vector<MidiMessage>& out);
+  // Whether a message came in that drain() has not handed over yet.
+  bool hasInput() const { return !virtualQueue_.empty() || !namedQueue_.empty(); }
   // Re-lists the ports and (re)connects the chosen ones when pollSeconds passed since the last
   // listing; `now` is any clock in seconds.
   void poll(double now);

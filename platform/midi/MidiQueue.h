@@ -31,6 +31,9 @@ class MidiQueue {
   // Main thread. The oldest message, or false when there is none.
   bool pop(MidiMessage& out) { return ring_.pop(out); }
 
+  // Main thread. Whether a message waits (a sleeping frame loop asks before it sleeps on).
+  bool empty() const { return tail_.load(std::memory_order_relaxed) == head_.load(std::memory_order_acquire); }
+
   // Any thread: messages dropped on a full queue since the start.
   uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
   size_t capacity() const { return ring_.capacity(); }

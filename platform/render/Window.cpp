@@ -94,6 +94,11 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   // A window asked for below the minimum (a test's small window) keeps that size as its floor.
   if (options.minWidth > 0 && options.minHeight > 0)
     SDL_SetWindowMinimumSize(window, std::min(options.minWidth, width), std::min(options.minHeight, height));
+  // SDL shows a software-drawn window surface through an OpenGL texture on X11 by default:
+  // under an emulated OpenGL that is a whole-window upload and draw on every update, and the
+  // damaged areas the software renderer presents would be blown up to the whole window again.
+  // X's own shared-memory images put just those areas on the screen.
+  if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
   if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);

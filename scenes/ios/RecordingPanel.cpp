@@ -39,6 +39,8 @@ using namespace layout;
 // The panel's own layout (virtual-screen pixels).
 constexpr int kPanelDepth = 150;  // above every view and the follow-us column
 constexpr int kDialogDepth = 160;
+// Steps a second of the record button's ambient shine and pulse.
+constexpr float kRecordPulseRate = 5;
 constexpr Box kTitle{40, 40, 460, 100};
 constexpr Box kDemosButton{520, 48, 160, 84};
 constexpr Box kInfoButton{700, 48, 160, 84};
@@ -310,6 +312,8 @@ void buildRecording(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* transport,
   attention->timeAnim = 0.9f;
   attention->isScaling = true;
   attention->scalingStep = 0.04f;
+  // Ambient, so a few steps a second are enough: an idle window then costs next to nothing.
+  attention->maxUpdatesPerSecond = kRecordPulseRate;
 
   qv::Object* open = buildButton(b, transport, "RecButton_Open", kRecordingsButton, "icon-record", "RECORDINGS",
                                  KeyBinding{qv::Key::Home, "HOME"});

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 #include "scenes/kitdemo/KitDemo.h"
@@ -208,6 +209,28 @@ TEST(Window, TheInterfaceTreeIsWrittenFromAWindowedRunToo) {
   std::ifstream in(dump);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"path\": \"UI Root/MainPanel\""), std::string::npos);
+}
+
+// Left alone (nothing playing or recording, no tour), the main screen changes only with the
+// record button's ambient pulse, at most 10 steps a second: the window shows no more pictures
+// than that after the first second, and the loop sleeps between them instead of running at
+// the frame rate.
+TEST(Window, AnIdleMainScreenShowsNoMorePicturesThanItsPulse) {
+  TempDir dir;
+  constexpr double kSeconds = 5;
+  auto r = runInWindow({"--seconds", std::to_string(kSeconds), "--data-dir", dir.path().string(), "--audio", "null"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const size_t at = r.output.find("window: ");
+  ASSERT_NE(at, std::string::npos) << r.output;
+  int frames = 0, shown = 0, later = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + at, "window: %d frames, %d pictures shown (%d after the first second)",
+                        &frames, &shown, &later),
+            3)
+      << r.output;
+  // The main screen comes up within the first seconds (later on a slow machine): its own
+  // pictures and the scene change are allowed for on top of the pulse.
+  EXPECT_LE(later, int(10 * (kSeconds - 1)) + 12) << r.output;
+  EXPECT_LT(frames, int(60 * kSeconds / 2)) << "the loop ran at the frame rate with nothing to show\n" << r.output;
 }
 
 }  // namespace

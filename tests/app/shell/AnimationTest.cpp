@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/shell/AnimationButton.h"
 #include "app/shell/tweenfrom.h"
@@ -41,6 +42,37 @@ TEST(AnimationButton, PulsesFromItsOwnScaleAndShinesOnceASecond) {
   EXPECT_NEAR(alphaAtHalf, 1.0f, 0.01f);
   EXPECT_NEAR(alphaAtOne, 0.0f, 0.01f);
   EXPECT_EQ(b.anim->object().transform().localScale.z, b.anim->object().transform().localScale.x);
+}
+
+// At a rate of 10, the scale and the shine change together, on at most one frame in a tenth
+// of a second, keep to a few levels (so the pictures repeat) and still cover the pulse's
+// whole range.
+TEST(AnimationButton, AtALowRateTheValuesStepTogetherAFewTimesASecond) {
+  ButtonWorld b(true, 1.5f);
+  b.anim->maxUpdatesPerSecond = 10;
+  int changes = 0, closest = 1000, lastChange = -1000;
+  float low = 10, lastScale = 1.5f, lastAlpha = 0;
+  std::set<float> scales, alphas;
+  for (int f = 0; f < 200; ++f) {  // 2 s at 100 frames a second
+    b.world.frame(0.01);
+    const float s = b.anim->object().transform().localScale.x, a = b.anim->shineImage->color().a;
+    if (s != lastScale || a != lastAlpha) {
+      ++changes;
+      closest = std::min(closest, f - lastChange);
+      lastChange = f;
+    }
+    low = std::min(low, s);
+    scales.insert(s);
+    alphas.insert(a);
+    lastScale = s;
+    lastAlpha = a;
+  }
+  EXPECT_LE(changes, 21);
+  EXPECT_GE(changes, 10);
+  EXPECT_GE(closest, 9) << "frames between two changes, at 100 frames a second";
+  EXPECT_NEAR(low, 1.3f, 0.01f);
+  EXPECT_LE(scales.size(), 9u);
+  EXPECT_LE(alphas.size(), 17u);
 }
 
 TEST(AnimationButton, WithoutScalingOnlyTheShineMoves) {

@@ -1,5 +1,6 @@
 // The vector kernels of voice rendering against the plain loop: every kernel is forced in turn
-// (those the machine cannot run are skipped), direct runs agree within 1e-6, whole mixes agree
+// (those the machine cannot run are skipped), direct runs agree within 1e-6 (also at the clip's
+// edges), whole mixes agree
 // within 1e-6, and a copied position stays in phase to the sample on each of them; for float
 // and 16-bit clips alike.
 #include "platform/audio/VoiceKernel.h"
@@ -15,7 +16,10 @@ using audio::Pos;
 using audio::VoiceKernel;
 
 const char* nameOf(VoiceKernel k) {
-  return k == VoiceKernel::Avx2 ? "Avx2" : k == VoiceKernel::Sse2 ? "Sse2" : "Scalar";
+  return k == VoiceKernel::Avx512 ? "Avx512"
+         : k == VoiceKernel::Avx2 ? "Avx2"
+         : k == VoiceKernel::Sse2 ? "Sse2"
+                                  : "Scalar";
 }
 
 class Kernel : public ::testing::TestWithParam<VoiceKernel> {
@@ -43,16 +47,27 @@ TEST_P(Kernel, RunsMatchThePlainLoop) {
     double rate;
     int count;
     float stepL, stepR;
+    // The run reads the clip's last frame (going up) or its first (going down): a vector
+    // loop that loads more than it needs must not lose or invent the taps at the edge.
+    bool atEdge = false;
   };
-  const Case cases[] = {{1.0, 256, 0, 0},     {1.1, 255, 1e-3f, -1e-3f}, {-1.1, 254, 0, 0},
-                        {0.8, 3, -2e-3f, 0},  {0.37, 1, 0, 0},           {2.5, 97, 4e-4f, 4e-4f},
-                        {-3.0, 64, 0, 1e-4f}, {1.0 / 3.0, 129, 0, 0},    {0.0, 17, 1e-3f, 0}};
+  const Case cases[] = {{1.0, 256, 0, 0},          {1.1, 255, 1e-3f, -1e-3f}, {-1.1, 254, 0, 0},
+                        {0.8, 3, -2e-3f, 0},       {0.37, 1, 0, 0},           {2.5, 97, 4e-4f, 4e-4f},
+                        {-3.0, 64, 0, 1e-4f},      {1.0 / 3.0, 129, 0, 0},    {0.0, 17, 1e-3f, 0},
+                        {1.7, 203, 0, 0},          {-1.7, 77, 0, 0},          {1.0, 64, 0, 0, true},
+                        {1.1, 101, 1e-3f, 0, true}, {-1.1, 99, 0, 0, true},   {0.8, 13, 0, 0, true},
+                        {1.71, 40, 0, 0, true},    {-0.5, 9, 0, 0, true}};
   for (const ClipPtr& clip : {noise, compact}) {
     SCOPED_TRACE(clip->compact() ? "16-bit clip" : "float clip");
     for (const Case& c : cases) {
       const Pos step = Pos(std::llround(c.rate * double(kPosOne)));
       // Starts in mid-clip with an odd fraction, so no frame's neighbours leave the clip.
-      const Pos at = (Pos(1500) << audio::kFracBits) + 12345;
+      Pos at = (Pos(1500) << audio::kFracBits) + 12345;
+      if (c.atEdge) {
+        const Pos lastAt = c.rate > 0 ? (Pos(clip->frames() - 3) << audio::kFracBits) + 777
+                                      : (Pos(1) << audio::kFracBits) + 777;
+        at = lastAt - Pos(c.count - 1) * step;
+      }
       auto run = [&](VoiceKernel k) {
         std::vector<float> out(size_t(c.count) * 2, 0.25f);
         audio::StereoRun r{
@@ -164,7 +179,8 @@ TEST_P(Kernel, ACopiedPositionStaysInPhaseToTheSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Kernel,
-                         ::testing::Values(VoiceKernel::Scalar, VoiceKernel::Sse2, VoiceKernel::Avx2),
+                         ::testing::Values(VoiceKernel::Scalar, VoiceKernel::Sse2, VoiceKernel::Avx2,
+                                           VoiceKernel::Avx512),
                          kernelName);
 
 }  // namespace

@@ -90,6 +90,59 @@ TEST(DelayedCalls, RunWhenDueCancelByNameAndStopWithTheirObject) {
   EXPECT_EQ(j.count("seq-never"), 0);
 }
 
+class Waiter : public Component {
+ public:
+  void onStart() override {
+    invoke("later", 2.0f, [] {});
+    startSequence(waits());
+  }
+  void onFrame() override {
+    if (askFrame) runtime().requestFrame();
+    if (askIn > 0) runtime().requestFrameAt(time().unscaledTime + askIn);
+  }
+  Sequence waits() {
+    co_await waitForSeconds(0.5);
+    co_await waitUntil([this] { return go; });
+    co_await nextFrame();
+    co_await waitForRealSeconds(3);
+  }
+  bool go = false;
+  bool askFrame = false;
+  double askIn = 0;
+};
+
+// What a sleeping frame loop waits for: the earliest timed wait or delayed call (in real
+// seconds, so a slowed clock stretches it), nothing for a wait on a condition, at once for a
+// next-frame wait or a component's request, and at the time a component asked a frame for.
+TEST(DelayedCalls, TheRuntimeSaysWhenSomethingIsNextDue) {
+  Stepper s;
+  auto* w = s.rt.createObject("w")->addComponent<Waiter>();
+  s.frame(0.1);
+  EXPECT_NEAR(s.rt.secondsUntilDue(), 0.5, 1e-6) << "the sequence's half second, from its start";
+  s.seconds(0.5, 0.1);
+  EXPECT_NEAR(s.rt.secondsUntilDue(), 2.1 - s.rt.time().time, 1e-6) << "the delayed call; the condition is untimed";
+  s.rt.timeSettings().timeScale = 0.5f;
+  EXPECT_NEAR(s.rt.secondsUntilDue(), 2 * (2.1 - s.rt.time().time), 1e-6);
+  s.rt.timeSettings().timeScale = 1;
+  w->go = true;
+  s.frame(0.1);
+  EXPECT_EQ(s.rt.secondsUntilDue(), 0) << "a next-frame wait";
+  s.frame(0.1);
+  s.frame(0.1);
+  w->askFrame = true;
+  s.frame(0.1);
+  EXPECT_EQ(s.rt.secondsUntilDue(), 0) << "asked for in this frame";
+  w->askFrame = false;
+  s.frame(0.1);
+  EXPECT_GT(s.rt.secondsUntilDue(), 0.05);
+  w->askIn = 0.03;
+  s.frame(0.1);
+  EXPECT_NEAR(s.rt.secondsUntilDue(), 0.03, 1e-6) << "a frame asked for at a time";
+  w->askIn = 0;
+  s.frame(0.1);
+  EXPECT_GT(s.rt.secondsUntilDue(), 0.05) << "a request holds for the frame that made it";
+}
+
 TEST(DelayedCalls, DestroyedObjectTakesItsSequenceAlong) {
   Journal j;
   Stepper s;

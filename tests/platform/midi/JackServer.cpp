@@ -19,7 +19,7 @@ void quiet(const char*) {}
 
 }  // namespace
 
-JackServer::JackServer() {
+JackServer::JackServer(int periodFrames, int rate) {
   static int count = 0;
   name_ = "quorvel-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
@@ -29,7 +29,7 @@ JackServer::JackServer() {
   // Long cycles (46 ms) and a long client timeout: sanitizer builds in a busy test run may be
   // slow to answer a cycle, and a late client's events are lost.
   std::vector<std::string> args = {"jackd", "--no-realtime", "--silent", "-t", "20000", "-n", name_,
-                                   "-d",    "dummy",         "-r",       "44100", "-p", "2048"};
+                                   "-d",    "dummy",         "-r",       std::to_string(rate), "-p", std::to_string(periodFrames)};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

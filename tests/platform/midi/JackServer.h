@@ -13,7 +13,8 @@ namespace qv::test {
 
 class JackServer {
  public:
-  JackServer();
+  // The dummy driver's cycle and rate (the MIDI tests keep long cycles, see the source).
+  explicit JackServer(int periodFrames = 2048, int rate = 44100);
   ~JackServer();
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
