@@ -15,6 +15,9 @@ class AudioRenderer {
   virtual ~AudioRenderer() = default;
   // Fills frames of interleaved stereo float. Audio thread.
   virtual void render_rt(float* out, int frames) = 0;
+  // Before render_rt: how long ago, by the device's own clock, the frames of the coming call
+  // were asked for (a device whose server keeps cycle times: JACK). Audio thread.
+  virtual void noteLateness_rt(int64_t micros) { (void)micros; }
 };
 
 class AudioDevice {
