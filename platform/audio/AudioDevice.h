@@ -36,6 +36,9 @@ class AudioDevice {
   virtual bool lost() const { return false; }
   // Once a frame: the device logs what its thread counted (xruns and the like).
   virtual void poll() {}
+  // Frames from the device taking audio to it being heard, where the device knows (a JACK
+  // server's playback latency of the ports); 0 where it does not. Main thread.
+  virtual int playbackLatencyFrames() const { return 0; }
 };
 
 }  // namespace qv

@@ -125,6 +125,17 @@ void JackOutputDevice::connectToPlayback() {
   jack_free(playback);
 }
 
+int JackOutputDevice::playbackLatencyFrames() const {
+  jack_nframes_t most = 0;
+  for (jack_port_t* port : ports_) {
+    if (!port) continue;
+    jack_latency_range_t range{};
+    jack_port_get_latency_range(port, JackPlaybackLatency, &range);
+    most = std::max(most, range.max);
+  }
+  return int(most);
+}
+
 std::string JackOutputDevice::description() const {
   return "JACK output (client " + name_ + ", ports out_L and out_R), " + std::to_string(rate_) + " Hz, " +
          std::to_string(serverBufferFrames()) + "-frame server buffer, " + std::to_string(settings_.blockFrames) +
