@@ -6,6 +6,7 @@
 #include "app/link/BarPhase.h"
 #include "app/link/LinkHooks.h"
 #include "app/link/LinkTempo.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Clip.h"
@@ -117,6 +118,8 @@ double LinkSync::outputLatencyMicros() const {
   // handed over now is heard once the one before it has played.
   double frames = engine->outputLatencyFrames() + engine->mixer().latencyFrames();
   if (engine->deviceKind() == qv::AudioDeviceKind::Sdl) frames += s.blockFrames;
+  // A JACK server says itself what lies between our ports and the speaker.
+  if (qv::AudioDevice* device = engine->device()) frames += device->playbackLatencyFrames();
   return frames * 1e6 / s.sampleRate;
 }
 

@@ -15,6 +15,9 @@ class AudioRenderer {
   virtual ~AudioRenderer() = default;
   // Fills frames of interleaved stereo float. Audio thread.
   virtual void render_rt(float* out, int frames) = 0;
+  // Before render_rt: how long ago, by the device's own clock, the frames of the coming call
+  // were asked for (a device whose server keeps cycle times: JACK). Audio thread.
+  virtual void noteLateness_rt(int64_t micros) { (void)micros; }
 };
 
 class AudioDevice {
@@ -33,6 +36,9 @@ class AudioDevice {
   virtual bool lost() const { return false; }
   // Once a frame: the device logs what its thread counted (xruns and the like).
   virtual void poll() {}
+  // Frames from the device taking audio to it being heard, where the device knows (a JACK
+  // server's playback latency of the ports); 0 where it does not. Main thread.
+  virtual int playbackLatencyFrames() const { return 0; }
 };
 
 }  // namespace qv

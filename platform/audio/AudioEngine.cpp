@@ -234,7 +234,8 @@ void AudioEngine::render_rt(float* out, int frames) {
   // that far behind the renderer's clock.
   clockEdges_.fetch_add(1, std::memory_order_seq_cst);
   if (OutputClockListener* clock = clockListener_.load(std::memory_order_seq_cst))
-    clock->onOutput_rt(renderer_.clock_rt() - uint64_t(leftoverFrames_), frames);
+    clock->onOutput_rt(renderer_.clock_rt() - uint64_t(leftoverFrames_), frames, lateMicros_);
+  lateMicros_ = 0;
   clockEdges_.fetch_add(1, std::memory_order_release);
   while (frames > 0) {
     if (leftoverFrames_ > 0) {

@@ -117,6 +117,7 @@ class AudioEngine final : public AudioRenderer {
   void setOutputClockListener(OutputClockListener* listener);
 
   void render_rt(float* out, int frames) override;
+  void noteLateness_rt(int64_t micros) override { lateMicros_ = micros; }
 
  private:
   AudioSettings settings_;
@@ -136,6 +137,7 @@ class AudioEngine final : public AudioRenderer {
   std::vector<int> freedSlots_;
   std::vector<float> blockBuffer_;
   int leftoverFrames_ = 0;
+  int64_t lateMicros_ = 0;  // audio thread: the device's word for the coming render_rt
   int ringFullFrames_ = 0;
   std::atomic<OutputClockListener*> clockListener_{nullptr};
   std::atomic<uint64_t> clockEdges_{0};  // odd while the audio thread is in the clock's call

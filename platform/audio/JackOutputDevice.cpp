@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -124,6 +125,17 @@ void JackOutputDevice::connectToPlayback() {
   jack_free(playback);
 }
 
+int JackOutputDevice::playbackLatencyFrames() const {
+  jack_nframes_t most = 0;
+  for (jack_port_t* port : ports_) {
+    if (!port) continue;
+    jack_latency_range_t range{};
+    jack_port_get_latency_range(port, JackPlaybackLatency, &range);
+    most = std::max(most, range.max);
+  }
+  return int(most);
+}
+
 std::string JackOutputDevice::description() const {
   return "JACK output (client " + name_ + ", ports out_L and out_R), " + std::to_string(rate_) + " Hz, " +
          std::to_string(serverBufferFrames()) + "-frame server buffer, " + std::to_string(settings_.blockFrames) +
@@ -164,8 +176,20 @@ int JackOutputDevice::process(uint32_t frames, void* self) {
   float* scratch = device->scratch_.data();
   // The renderer writes interleaved stereo; JACK's ports are one buffer a channel. A cycle
   // longer than the scratch buffer is rendered in parts, so nothing is sized on this thread.
+  // The cycle began when the server's clock says, however late this callback runs; each part
+  // of it is asked for that much later again.
+  jack_nframes_t cycleFrame = 0;
+  jack_time_t cycleStart = 0, nextStart = 0;
+  float periodMicros = 0;
+  const bool timed = jack_get_cycle_times(device->client_, &cycleFrame, &cycleStart, &nextStart, &periodMicros) == 0 &&
+                     cycleStart > 0 && nextStart > cycleStart;
+  const jack_time_t now = timed ? jack_get_time() : 0;
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min<uint32_t>(frames - done, uint32_t(kChunkFrames));
+    if (timed) {
+      const double partStart = double(cycleStart) + double(done) * double(nextStart - cycleStart) / double(frames);
+      device->renderer_->noteLateness_rt(std::max<int64_t>(0, int64_t(std::llround(double(now) - partStart))));
+    }
     device->renderer_->render_rt(scratch, int(n));
     for (uint32_t i = 0; i < n; ++i) {
       left[done + i] = scratch[2 * i];

@@ -51,6 +51,9 @@ class JackOutputDevice final : public AudioDevice {
   bool running() const override { return active_ && !lost(); }
   bool lost() const override { return shutdown_.load(); }
   std::string description() const override;
+  // The larger playback latency the server reports for the two ports (what lies between them
+  // and the speaker: 0 while they are connected to nothing).
+  int playbackLatencyFrames() const override;
   // Logs xruns (at most one line a second) and buffer size changes.
   void poll() override;
 

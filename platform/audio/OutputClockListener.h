@@ -15,7 +15,9 @@ class OutputClockListener {
   virtual ~OutputClockListener() = default;
   // `firstFrame` (the engine's clock() scale) is the first of the `frames` frames the device
   // takes now; it reaches the speaker after the limiter's look-ahead and the device's buffer.
-  virtual void onOutput_rt(uint64_t firstFrame, int frames) = 0;
+  // `lateMicros` is how long ago the device's own clock says it asked for them (a device that
+  // knows, JACK, tells; 0 otherwise): a callback run late does not make the frames late.
+  virtual void onOutput_rt(uint64_t firstFrame, int frames, int64_t lateMicros) = 0;
 };
 
 }  // namespace qv

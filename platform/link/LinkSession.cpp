@@ -96,11 +96,13 @@ LinkOutputAnchor LinkSession::anchor() {
   return anchors_.pinned();
 }
 
-void LinkSession::onOutput_rt(uint64_t firstFrame, int frames) {
+void LinkSession::onOutput_rt(uint64_t firstFrame, int frames, int64_t lateMicros) {
   (void)frames;
   ableton::Link* l = live_.load(std::memory_order_acquire);
   if (!l || !enabled_.load(std::memory_order_relaxed)) return;
-  const int64_t handed = filter_.add(firstFrame, l->clock().micros().count(), microsPerFrame_.load(std::memory_order_relaxed));
+  // The hand-over's time: now, less how late the device says this call came.
+  const int64_t handed = filter_.add(firstFrame, l->clock().micros().count() - lateMicros,
+                                     microsPerFrame_.load(std::memory_order_relaxed));
   const int64_t heard = handed + latencyMicros_.load(std::memory_order_relaxed);
   const auto state = l->captureAudioSessionState();
   const double quantum = quantum_.load(std::memory_order_relaxed);

@@ -94,7 +94,7 @@ class LinkSession final : public OutputClockListener {
   // The newest anchor the audio thread published (valid false before the first one).
   LinkOutputAnchor anchor();
 
-  void onOutput_rt(uint64_t firstFrame, int frames) override;
+  void onOutput_rt(uint64_t firstFrame, int frames, int64_t lateMicros) override;
 
  private:
   ableton::Link& link() const;
