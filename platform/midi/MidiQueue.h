@@ -32,7 +32,7 @@ class MidiQueue {
   bool pop(MidiMessage& out) { return ring_.pop(out); }
 
   // Main thread. Whether a message waits (a sleeping frame loop asks before it sleeps on).
-  bool empty() const { return tail_.load(std::memory_order_relaxed) == head_.load(std::memory_order_acquire); }
+  bool empty() const { return ring_.available() == 0; }
 
   // Any thread: messages dropped on a full queue since the start.
   uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }
