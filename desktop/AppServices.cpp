@@ -30,7 +30,7 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   audio.settings.blockFrames = options.block;
   audio.device = offlineAudio ? AudioDeviceKind::Offline : AudioDeviceKind::Auto;
   audio_ = std::make_unique<AudioEngine>(audio);
-  audio_->start();
+  if (!audio_->start()) log::error("Audio: no output device could be started; the app runs without sound");
   // A run that was not given a seed says which one it drew, so it can be repeated.
   random_ = std::make_unique<RandomSource>(options.seed ? *options.seed : RandomSource::freshSeed());
   if (!options.seed) log::info("random seed " + std::to_string(random_->seed()));

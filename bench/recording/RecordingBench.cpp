@@ -2,13 +2,14 @@
 // into the ring), and how fast the writer thread turns the mix into a file (× real time).
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "app/recording/RecordingWriter.h"
 #include "app/recording/SampleRing.h"
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ std::vector<float> block() {
 
 // The audio thread's share: one block into the ring (the reader keeps it from filling up).
 void BM_RecordTapPerBlock(benchmark::State& state) {
-  qv::recording::SampleRing ring(kRate * 2 * 8);
+  qv::recording::SampleRing ring(std::bit_ceil(size_t{kRate} * 2 * 8));  // the ring takes powers of two
   const auto samples = block();
   constexpr int kBatch = 256;  // 256 blocks fill the ring to about 2 s, then it is drained
   std::vector<float> sink(samples.size() * kBatch);
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ring.push_rt(samples.data(), samples.size()));
     state.PauseTiming();
-    ring.pop(sink.data(), sink.size());
+    benchmark::DoNotOptimize(ring.pop(sink.data(), sink.size()));
     state.ResumeTiming();
   }
   // items = blocks, so the report's items/s gives the cost of one block's copy.

@@ -73,7 +73,7 @@ bool renamePath(const std::filesystem::path& from, const std::filesystem::path& 
 
 // The whole content of a regular file, or nullopt (with the reason in `message`) when it
 // cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message = nullptr);
+[[nodiscard]] std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message = nullptr);
 
 // Writes `content` to `path` through a temporary file in the same folder and a rename, so a
 // reader (or a crash) sees either the old or the new content, never a half-written file.

@@ -29,7 +29,7 @@ class MidiQueue {
   }
 
   // Main thread. The oldest message, or false when there is none.
-  bool pop(MidiMessage& out) { return ring_.pop(out); }
+  [[nodiscard]] bool pop(MidiMessage& out) { return ring_.pop(out); }
 
   // Any thread: messages dropped on a full queue since the start.
   uint64_t dropped() const { return dropped_.load(std::memory_order_relaxed); }

@@ -89,8 +89,8 @@ class WebRequest {
   friend struct WebRequestCallbacks;
   enum class State { Idle, Running, Done };
 
-  bool configure(const std::string& curlUrl);
-  bool nextFileSlice();
+  [[nodiscard]] bool configure(const std::string& curlUrl);
+  [[nodiscard]] bool nextFileSlice();
   void finish(int curlCode);
   void fail(const std::string& why);
   void ownerGone();

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 #include "platform/storage/Settings.h"
 #include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/RunProgram.h"
@@ -64,8 +64,8 @@ TEST(RecordingExecutable, AScriptedHeadlessRecordingHoldsTheOfflineRenderFrameFo
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto files = recordingsIn(music);
   ASSERT_EQ(files.size(), 1u) << r.output;
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(files[0], info));
   EXPECT_EQ(info.dataBytes + 44, fs::file_size(files[0]));
 
   const auto rec = samplesOf(files[0]);
@@ -106,8 +106,8 @@ TEST(RecordingExecutable, TheHeaderCarriesTheOutputRate) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto files = recordingsIn(dir.path() / "music");
   ASSERT_EQ(files.size(), 1u);
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(files[0], info));
   EXPECT_EQ(info.sampleRate, 48000);
   EXPECT_NEAR(double(info.dataBytes) / (48000 * 4), 0.5, 0.03);
 }
@@ -129,8 +129,8 @@ TEST(RecordingExecutable, AFullDiskEndsTheRecordingWithAValidListedFileAndAMessa
   const auto files = recordingsIn(music);
   ASSERT_EQ(files.size(), 1u) << r.output;
   EXPECT_NE(r.output.find("Recording stopped early"), std::string::npos) << r.output;
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(files[0], info));
   EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(files[0]));
   EXPECT_GT(info.dataBytes, uint32_t(kBytesPerSecond / 2));
   EXPECT_LE(fs::file_size(files[0]), 1000u * 1024);
@@ -170,7 +170,7 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
   TempDir dir;
   fs::path file;
   uintmax_t sizeAtKill = 0;
-  recording::WavInfo before;
+  wav::WavInfo before;
   {
     ChildProcess app(recordingRun(dir.path()), {});
     ASSERT_TRUE(app.started()) << app.startError();
@@ -179,7 +179,7 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
     ::kill(app.pid(), SIGKILL);
     app.stop();
     sizeAtKill = fs::file_size(file);
-    ASSERT_TRUE(recording::readWavHeader(file, before));
+    ASSERT_TRUE(wav::readWavHeader(file, before));
   }
   // The header the writer refreshed about once a second already makes a playable file with
   // all but the last second.
@@ -192,8 +192,8 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
                            (dir.path() / "music").string(), "--data-dir", (dir.path() / "data").string()});
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_NE(again.output.find("repaired the interrupted recording"), std::string::npos) << again.output;
-  recording::WavInfo after;
-  ASSERT_TRUE(recording::readWavHeader(file, after));
+  wav::WavInfo after;
+  ASSERT_TRUE(wav::readWavHeader(file, after));
   EXPECT_EQ(uintmax_t(after.dataBytes) + 44, fs::file_size(file));
   EXPECT_GE(after.dataBytes, before.dataBytes);
   Settings settings(Settings::fileIn(dir.path() / "data"));
@@ -210,8 +210,8 @@ TEST(RecordingExecutable, SigtermFinishesTheRecordingBeforeTheAppQuits) {
   const uintmax_t seen = fs::file_size(file);
   EXPECT_EQ(app.stop(std::chrono::seconds(20)), 0) << app.output();
   EXPECT_NE(app.output().find("quitting on signal 15"), std::string::npos) << app.output();
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(file, info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(file, info));
   EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(file)) << "the header counts every sample";
   EXPECT_GE(fs::file_size(file), seen);
   Settings settings(Settings::fileIn(dir.path() / "data"));
