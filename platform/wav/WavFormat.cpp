@@ -7,6 +7,10 @@
 #include <fstream>
 #include <system_error>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace qv::wav {
 namespace {
 
@@ -94,7 +98,12 @@ int16_t toPcm16(float sample, SampleScale scale) {
   } else if (scaled <= -2147483648.0f) {
     wide = INT32_MIN;
   } else {
+#if defined(__SSE2__)
+    // The same rounding as lrint (the current mode, to nearest), without the library call.
+    wide = _mm_cvtss_si32(_mm_set_ss(scaled));
+#else
     wide = static_cast<int32_t>(std::lrint(scaled));
+#endif
   }
   return static_cast<int16_t>(wide >> 16);
 }
