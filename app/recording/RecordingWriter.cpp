@@ -18,7 +18,10 @@ constexpr auto kIdleWait = std::chrono::milliseconds(10);
 }  // namespace
 
 RecordingWriter::~RecordingWriter() {
-  if (isOpen()) finish();
+  // An owner that wants the result calls finish() itself; here only the log can be told.
+  if (!isOpen()) return;
+  const Result result = finish();
+  if (!result.error.empty()) log::error("Recording: " + result.error);
 }
 
 bool RecordingWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error,

@@ -54,7 +54,7 @@ class RecordingWriter {
 
   // Stops taking blocks, writes what is queued, the final header, and closes the file. A file
   // the disk did not confirm (fsync or close failed) comes back with `error` set.
-  Result finish();
+  [[nodiscard]] Result finish();
 
   // The writer stopped on its own (a write failed, the disk is full, the size limit was
   // reached); the owner should finish() and tell the user.
