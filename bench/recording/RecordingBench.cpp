@@ -10,6 +10,7 @@
 #include "app/recording/RecordingWriter.h"
 #include "app/recording/SampleRing.h"
 #include "platform/wav/WavFormat.h"
+#include "platform/wav/WavWriter.h"
 
 namespace {
 
@@ -64,5 +65,38 @@ void BM_RecordWriterTenSeconds(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RecordWriterTenSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The format writer alone on one thread, as the headless render uses it: ten seconds of mix in
+// the render's 16384-frame pieces, converted at the given scale, with the header refreshes and
+// the final fsync.
+void BM_WavWriterTenSeconds(benchmark::State& state) {
+  const auto scale = state.range(0) == 0 ? qv::wav::SampleScale::Headroom : qv::wav::SampleScale::FullScale;
+  const auto dir = std::filesystem::temp_directory_path() / "quorvel-bench-wav";
+  std::filesystem::create_directories(dir);
+  constexpr size_t kPiece = 16384 * 2;
+  std::vector<float> samples(kPiece);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.8f * std::sin(0.001f * float(i));
+  const size_t pieces = size_t{10} * kRate * 2 / kPiece;
+  int run = 0;
+  for (auto _ : state) {
+    const auto path = dir / ("mix" + std::to_string(run++) + ".wav");
+    qv::wav::WavWriter writer;
+    qv::wav::WavWriter::Format format;
+    format.sampleRate = kRate;
+    format.scale = scale;
+    if (!writer.create(path, format, qv::wav::WavWriter::Existing::Replace)) {
+      state.SkipWithError(writer.error().c_str());
+      break;
+    }
+    for (size_t p = 0; p < pieces; ++p) benchmark::DoNotOptimize(writer.write(samples.data(), samples.size()));
+    benchmark::DoNotOptimize(writer.finish());
+    std::filesystem::remove(path);
+  }
+  state.SetLabel(state.range(0) == 0 ? "headroom" : "full scale");
+  state.counters["x_realtime"] =
+      benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WavWriterTenSeconds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -75,7 +75,9 @@ class SpscRing {
     const size_t start = tail & mask_;
     const size_t first = std::min(n, slots_.size() - start);
     std::copy_n(slots_.begin() + std::ptrdiff_t(start), first, out);
-    std::copy_n(slots_.begin(), n - first, out + first);
+    // Only a batch that wraps has a second part (the test also keeps GCC's -O3 bounds check
+    // from seeing a copy of "n - first" items it cannot prove small).
+    if (n > first) std::copy_n(slots_.begin(), n - first, out + first);
     tail_.store(tail + n, std::memory_order_release);
     return n;
   }
