@@ -73,10 +73,11 @@ TEST(RecordingExecutable, AScriptedHeadlessRecordingHoldsTheOfflineRenderFrameFo
   // Two seconds between the presses, give or take a frame of the app and a block.
   ASSERT_NEAR(static_cast<double>(rec.size()) / 2 / 44100, 2.0, 0.03);
   // The recording is a stretch of the render. Both are made from the same floats, by two
-  // conversions: the recorder truncates f * 32767 toward zero, the render's writer
-  // (libsndfile) rounds with its own scale, which puts its negative samples one or two steps
-  // lower (measured: positive samples differ by 0 or 1 step, negative ones by 1 or 2). Any
-  // other difference, a lost or doubled block or a shifted frame, breaks the match.
+  // conversions: the recorder truncates f * 32767 toward zero, the render's file is written at
+  // full scale (rounded at 2^31, then floored to 16 bits), which puts its negative samples
+  // one or two steps lower (measured: positive samples differ by 0 or 1 step, negative ones
+  // by 1 or 2). Any other difference, a lost or doubled block or a shifted frame, breaks the
+  // match.
   auto sameFloat = [](int16_t recorded, int16_t rendered) {
     const int d = int(recorded) - int(rendered);
     return rendered >= 0 ? (d == 0 || d == -1) : (d == 1 || d == 2 || (rendered > -4 && d == 0));
