@@ -218,7 +218,7 @@ int AppHost::runOffline() {
     runtime_->step();
     DesktopShortcuts::take(*runtime_, display_.get());
   }
-  if (!file.flush()) return 1;
+  if (!file.finish()) return 1;
   double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   double audioSeconds = static_cast<double>(rendered) / rate;
   std::printf("rendered %.1f s of audio in %.2f s (%.1fx real time)\n", audioSeconds, spent,

@@ -1,7 +1,5 @@
 #include "desktop/MixFile.h"
 
-#include <sndfile.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
@@ -13,9 +11,9 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kBytesPerSample = 2;
-// The RIFF size field holds the file's length minus 8 bytes in 32 bits. libsndfile writes a
-// 44-byte header for 16-bit PCM; the room left for other chunks it may add keeps a file that
-// is close to the limit from wrapping.
+// The RIFF size field holds the file's length minus 8 bytes in 32 bits. The writer's header is
+// 44 bytes; the room kept below the limit is a margin, and it keeps the container chosen for a
+// length what it has always been.
 constexpr std::int64_t kWavMaxBytes = 0xFFFFFFFFll;
 constexpr std::int64_t kHeaderRoom = 4096;
 // Samples gathered before they are written: 16384 stereo frames, 128 KiB as float.
@@ -26,7 +24,7 @@ constexpr std::size_t kPendingSamples = 16384 * kChannels;
 MixFile::Container MixFile::containerFor(std::int64_t frames, int channels, int bytesPerSample) {
   const std::int64_t frameBytes = static_cast<std::int64_t>(channels) * bytesPerSample;
   if (frames < 0 || frameBytes <= 0) return Container::TooLong;
-  // RF64 sizes are 64-bit; sf_count_t counts in signed 64 bits, so that is the real ceiling.
+  // RF64 sizes are 64-bit; file offsets are signed 64 bits, so that is the real ceiling.
   if (frames > (std::numeric_limits<std::int64_t>::max() - kHeaderRoom) / frameBytes) {
     return Container::TooLong;
   }
@@ -48,46 +46,54 @@ MixFile::MixFile(const std::filesystem::path& path, int sampleRate, double secon
                " s at " + std::to_string(sampleRate) + " Hz is longer than any sound file can hold");
     return;
   }
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = kChannels;
-  info.format = (container_ == Container::Wav ? SF_FORMAT_WAV : SF_FORMAT_RF64) | SF_FORMAT_PCM_16;
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file_) {
-    log::error("cannot write the mix to " + path.string() + ": " + sf_strerror(nullptr));
+  wav::WavWriter::Format format;
+  format.sampleRate = sampleRate;
+  format.container = container_ == Container::Wav ? wav::WavWriter::Container::Wav : wav::WavWriter::Container::Rf64;
+  // Full scale and clipped past it, as the render has always been written.
+  format.scale = wav::SampleScale::FullScale;
+  if (!file_.create(path, format, wav::WavWriter::Existing::Replace)) {
+    log::error("cannot write the mix to " + path.string() + ": " + file_.error());
     return;
   }
+  opened_ = true;
   framesLeft_ = (kWavMaxBytes - kHeaderRoom) / (kChannels * kBytesPerSample);
   if (container_ == Container::Rf64) {
     log::info("the mix is longer than a WAV file can hold; writing " + path.string() + " as RF64");
   }
-  // Clip rather than wrap when a float sample goes past full scale.
-  sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   pending_.reserve(kPendingSamples + 8192);
 }
 
 MixFile::~MixFile() {
-  flush();
-  if (file_) sf_close(file_);
+  if (opened_ && file_.isOpen()) static_cast<void>(finish());
 }
 
 bool MixFile::flush() {
-  if (!file_ || failed_) return false;
-  const sf_count_t frames = static_cast<sf_count_t>(pending_.size() / kChannels);
-  if (frames == 0) return true;
-  const sf_count_t written = sf_writef_float(file_, pending_.data(), frames);
+  if (!opened_ || failed_) return false;
+  if (pending_.empty()) return true;
+  const bool wrote = file_.write(pending_.data(), pending_.size());
   pending_.clear();
-  if (written != frames) {
+  if (!wrote) {
     failed_ = true;
-    log::error(std::string("writing the mix failed: ") + sf_strerror(file_));
+    log::error("writing the mix failed: " + file_.error());
     return false;
   }
   return true;
 }
 
+bool MixFile::finish() {
+  if (!opened_ || !file_.isOpen()) return false;
+  const bool flushed = flush();
+  if (!file_.finish()) {
+    if (!failed_) log::error("writing the mix failed: " + file_.error());
+    failed_ = true;
+    return false;
+  }
+  return flushed;
+}
+
 bool MixFile::write(std::span<const float> interleaved) {
-  if (!file_ || failed_) return false;
-  sf_count_t frames = static_cast<sf_count_t>(interleaved.size() / kChannels);
+  if (!opened_ || failed_) return false;
+  const auto frames = static_cast<std::int64_t>(interleaved.size() / kChannels);
   if (container_ == Container::Wav) {
     // Only a render that runs past its planned length gets here; stopping keeps the file a
     // valid WAV instead of one whose header wraps to a few minutes.

@@ -1,7 +1,9 @@
-// The headless render's output: the final mix written as 16-bit stereo PCM with libsndfile.
-// A RIFF/WAV header counts bytes in 32 bits, so a mix longer than that (about 6 h 45 min at
-// 44.1 kHz, 1 h 33 min at 192 kHz) goes into an RF64 file, WAV's 64-bit form, which the same
-// readers open; a length no file can hold is refused before anything is rendered.
+// The headless render's output: the final mix written as 16-bit stereo PCM at full scale by
+// the app's WavWriter (the one recordings use), so the file plays from its first second on
+// even when the render is killed. A RIFF/WAV header counts bytes in 32 bits, so a mix longer
+// than that (about 6 h 45 min at 44.1 kHz, 1 h 33 min at 192 kHz) goes into an RF64 file,
+// WAV's 64-bit form, which the same readers open; a length no file can hold is refused before
+// anything is rendered. An existing regular file of that name is replaced.
 // Main thread (the offline device renders on it).
 #pragma once
 
@@ -10,7 +12,7 @@
 #include <span>
 #include <vector>
 
-typedef struct sf_private_tag SNDFILE;
+#include "platform/wav/WavWriter.h"
 
 namespace qv::desktop {
 
@@ -25,25 +27,28 @@ class MixFile {
   // length and the device renders whole blocks, so one second is added for that overshoot.
   static std::int64_t plannedFrames(int sampleRate, double seconds);
 
-  // Opens `path` for a mix of about `seconds` (see plannedFrames). ok() is false, with one
-  // error logged, when the file cannot be made or no container holds that length.
+  // Opens `path` for a mix of about `seconds` (see plannedFrames). ok() is false, with the
+  // reason logged, when the file cannot be made or no container holds that length.
   MixFile(const std::filesystem::path& path, int sampleRate, double seconds);
   ~MixFile();
   MixFile(const MixFile&) = delete;
   MixFile& operator=(const MixFile&) = delete;
 
-  bool ok() const { return file_ != nullptr; }
+  bool ok() const { return opened_; }
   Container container() const { return container_; }
   // Interleaved stereo float; false (logged once) when the disk refuses or the mix outgrows
   // its container. Samples are gathered and written in larger pieces, so a refusing disk may
   // show only at a later write or at flush().
-  bool write(std::span<const float> interleaved);
-  // Writes what is gathered; false (logged once) when the disk refuses. The destructor flushes
-  // too, but cannot report.
-  bool flush();
+  [[nodiscard]] bool write(std::span<const float> interleaved);
+  // Writes what is gathered; false (logged once) when the disk refuses.
+  [[nodiscard]] bool flush();
+  // Writes what is gathered and the final header, pushes the file to the disk and closes it;
+  // false (logged once) when any of it failed. The destructor finishes too, but cannot report.
+  [[nodiscard]] bool finish();
 
  private:
-  SNDFILE* file_ = nullptr;
+  wav::WavWriter file_;
+  bool opened_ = false;
   Container container_ = Container::Wav;
   std::int64_t framesLeft_ = 0;  // before a WAV's sizes would wrap
   bool failed_ = false;

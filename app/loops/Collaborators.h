@@ -50,7 +50,7 @@ void effectsOff(qv::Runtime& runtime, const std::array<qv::Object*, 4>& switches
 void padCaption(qv::Object& label, const std::string& caption);
 // The recording run's calls into the mix recorder on the controller's object (its
 // `AudioListenerRecorder`) and into the recordings list (`RecPanel_Scr` on `list`).
-bool recorderStart(AllAudioRecorder& controller);
+[[nodiscard]] bool recorderStart(AllAudioRecorder& controller);
 void recorderStop(AllAudioRecorder& controller);
 bool recorderRunning(const AllAudioRecorder& controller);
 // What went wrong with the last recording ("" when nothing did).

@@ -1,5 +1,6 @@
 #include "app/loops/LaunchQuantize.h"
 
+#include <cassert>
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +98,7 @@ uint64_t LaunchQuantize::nextFrame(Grid grid) const {
 }
 
 bool LaunchQuantize::defer(const void* key, bool alwaysBar, std::function<void()> action, qv::Object* blink) {
+  assert(key != nullptr && action);
   if (sending_) return false;
   const int m = mode();
   if (m == kOff) return false;

@@ -49,7 +49,7 @@ class LaunchQuantize : public qv::Component {
   // Holds `action` until the next beat (mode beat) or bar (mode bar; preset changes always
   // wait for a bar); false when nothing waits (mode off, nothing in time plays, or called from
   // an action being sent), and the caller acts at once. A `key` already waiting is replaced.
-  bool defer(const void* key, bool alwaysBar, std::function<void()> action, qv::Object* blink = nullptr);
+  [[nodiscard]] bool defer(const void* key, bool alwaysBar, std::function<void()> action, qv::Object* blink = nullptr);
   // Drops what waits under `key`; true when there was something.
   bool cancel(const void* key);
   bool waiting(const void* key) const;

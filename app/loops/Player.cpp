@@ -1,5 +1,6 @@
 #include "app/loops/Player.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "app/loops/Collaborators.h"
@@ -150,6 +151,7 @@ void Player::onFixedTick() {
 }
 
 void Player::holdPad(qv::Object* pad, bool pressed) {
+  assert(pad != nullptr && isHoldGroup());
   std::erase(held_, pad);
   if (pressed) held_.push_back(pad);
   isPressed = !held_.empty();

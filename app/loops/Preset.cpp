@@ -1,5 +1,6 @@
 #include "app/loops/Preset.h"
 
+#include <cassert>
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -59,7 +60,7 @@ std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& 
     auto it = cache.find(files[i].string());
     if (it != cache.end()) out[i] = it->second.lock();
     // A clip shared from the cache still counts against the preset that uses it.
-    if (out[i]) budget.take(std::min(out[i]->sampleCount(), budget.left()));
+    if (out[i]) static_cast<void>(budget.take(std::min(out[i]->sampleCount(), budget.left())));  // fits: at most what is left
     if (!out[i]) missing.push_back(i);
   }
 
@@ -77,7 +78,7 @@ std::vector<qv::ClipPtr> decodeAssets(const std::vector<std::filesystem::path>& 
       continue;
     }
     results[k] = std::move(*early[k]);
-    if (results[k].clip) budget.take(std::min(results[k].clip->sampleCount(), budget.left()));
+    if (results[k].clip) static_cast<void>(budget.take(std::min(results[k].clip->sampleCount(), budget.left())));
   }
   std::atomic<size_t> next{0};
   auto work = [&] {
@@ -118,6 +119,7 @@ int64_t Preset::budgetLeft() {
 }
 
 std::vector<qv::ClipPtr>& Preset::clips(int index) {
+  assert(index >= 0 && index < kGroups);
   static std::vector<qv::ClipPtr> none;
   switch (index) {
     case 0:
@@ -141,6 +143,7 @@ std::vector<qv::ClipPtr>& Preset::clips(int index) {
 }
 
 std::vector<std::string>& Preset::pads(int index) {
+  assert(index >= 0 && index < kGroups);
   static std::vector<std::string> none;
   switch (index) {
     case 0:

@@ -80,7 +80,7 @@ class Preset : public qv::Component {
   size_t decodedBytes() const;
   // One clip file, decoded on any thread within kClipSamples, its samples taken from `budget`
   // (the preset's allowance of kPresetSamples): the call the decoding workers make per file.
-  static qv::DecodeResult decodeFile(const std::string& path, qv::DecodeBudget& budget);
+  [[nodiscard]] static qv::DecodeResult decodeFile(const std::string& path, qv::DecodeBudget& budget);
   // Drops the decoded clips of a file-backed preset (voices that still hold one keep it);
   // with `letGo`, moves them there instead, for the caller to have them freed elsewhere.
   void unload(std::vector<qv::ClipPtr>* letGo = nullptr);

@@ -1,5 +1,6 @@
 #include "app/loops/PresetScr.h"
 
+#include <cassert>
 #include <unistd.h>
 
 #include <algorithm>
@@ -308,6 +309,7 @@ void PresetScr::switchTo(Preset* next) {
 
 void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips,
                           const std::vector<std::string>& names) {
+  assert(index >= 0 && index < kGroups);
   if (index < 0 || index >= kGroups) return;
   Player* group = Obj_loops[static_cast<size_t>(index)];
   if (!group) {

@@ -29,7 +29,7 @@ class SoundPack {
 
   // Builds the presets under `container`: from the runtime's SoundPack when there is one and
   // it checks out, else from the app's own library.
-  static Outcome buildPresets(qv::Runtime& rt, qv::Object& container);
+  [[nodiscard]] static Outcome buildPresets(qv::Runtime& rt, qv::Object& container);
 
  private:
   std::filesystem::path folder_;

@@ -77,7 +77,7 @@ class MidiMap {
 
   nlohmann::json toJson() const;
   // Reads a map; nullopt with `error` saying what is wrong and where.
-  static std::optional<MidiMap> fromJson(const nlohmann::json& j, std::string& error);
+  [[nodiscard]] static std::optional<MidiMap> fromJson(const nlohmann::json& j, std::string& error);
 };
 
 }  // namespace midimap

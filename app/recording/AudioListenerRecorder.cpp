@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "app/recording/RecordingSlots.h"
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Runtime.h"
@@ -149,7 +149,7 @@ void AudioListenerRecorder::recoverInterrupted() {
     return;
   }
   std::string error;
-  const int64_t data = qv::recording::repairWavFile(path, sampleRate_, error);
+  const int64_t data = qv::wav::repairWavFile(path, sampleRate_, error);
   if (data < 0) {
     qv::log::error("Recording: cannot repair " + error);
     return;
@@ -157,7 +157,7 @@ void AudioListenerRecorder::recoverInterrupted() {
   filename = path.filename().string();
   filepath = path.string();
   qv::log::info("Recording: repaired the interrupted recording " + filepath + " (" +
-                std::to_string(data / qv::recording::kBytesPerFrame) + " frames)");
+                std::to_string(data / qv::wav::kBytesPerFrame) + " frames)");
   for (int n = 0; n < kSlots; ++n)
     if (settings_->getString("SavedSamplePath_" + std::to_string(n)) == filepath) return;
   SaveRecord();

@@ -50,7 +50,7 @@ class AudioListenerRecorder : public qv::Component, public qv::OutputListener {
 
   // Starts a recording in a new file named after the local time. False (and the reason in
   // the log and in lastError()) when the folder or the file cannot be made.
-  bool StartRecording();
+  [[nodiscard]] bool StartRecording();
   // Finishes a running recording: queued audio written, header, file closed, slot taken.
   void StopRecording();
   // Registers filename/filepath in the first free slot (nothing when all 100 are taken).
@@ -64,7 +64,7 @@ class AudioListenerRecorder : public qv::Component, public qv::OutputListener {
   static std::filesystem::path recordingsFolder(const qv::Application& app);
   // Creates the file `names` in the recordings folder (a taken name gets "_2", "_3", ...)
   // with a header for an empty recording, and starts its writer.
-  bool StartWriting(const std::string& names);
+  [[nodiscard]] bool StartWriting(const std::string& names);
   // Finishes the file: the final header, closed. Sets lastError() when it was cut short.
   void WriteHeader();
 

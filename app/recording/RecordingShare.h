@@ -29,5 +29,5 @@ class RecordingShare {
   // Shares the file at `path`: its path to the clipboard and its folder to the file manager.
   // It failed (with a message for the user in `error`) when the file is not there or neither
   // took it.
-  static Outcome share(qv::Runtime& runtime, const std::string& path);
+  [[nodiscard]] static Outcome share(qv::Runtime& runtime, const std::string& path);
 };

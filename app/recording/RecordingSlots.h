@@ -47,6 +47,6 @@ class RecordingSlots {
   // Deletes the recording's file, but only a regular ".wav" file (not a link) that lies inside
   // one of `folders`. False with the reason in `error` otherwise; a file that is already gone
   // is not an error.
-  static bool removeFile(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders,
+  [[nodiscard]] static bool removeFile(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders,
                          std::string& error);
 };

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <chrono>
 #include <system_error>
 
-#include "app/recording/WavFormat.h"
 #include "platform/log/Log.h"
 
 namespace qv::recording {
@@ -18,7 +18,10 @@ constexpr auto kIdleWait = std::chrono::milliseconds(10);
 }  // namespace
 
 RecordingWriter::~RecordingWriter() {
-  if (isOpen()) finish();
+  // An owner that wants the result calls finish() itself; here only the log can be told.
+  if (!isOpen()) return;
+  const Result result = finish();
+  if (!result.error.empty()) log::error("Recording: " + result.error);
 }
 
 bool RecordingWriter::open(const std::filesystem::path& path, int sampleRate, std::string& error,
@@ -27,30 +30,22 @@ bool RecordingWriter::open(const std::filesystem::path& path, int sampleRate, st
     error = "a recording is already being written";
     return false;
   }
-  if (!file_.createNew(path)) {
+  wav::WavWriter::Format format;
+  format.sampleRate = sampleRate;
+  format.maxDataBytes = maxDataBytes;
+  if (!file_.create(path, format, wav::WavWriter::Existing::Refuse)) {
     error = file_.error();
     return false;
   }
   path_ = path;
   sampleRate_ = sampleRate;
-  maxDataBytes_ = maxDataBytes == 0 ? kMaxDataBytes : std::min(maxDataBytes, kMaxDataBytes);
-  maxDataBytes_ = maxDataBytes_ / kBytesPerFrame * kBytesPerFrame;
-  const auto header = wavHeader(sampleRate_, 0);
-  if (!file_.write(header.data(), header.size())) {
-    error = file_.error();
-    file_.close();
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return false;
-  }
   // At least the ring's seconds, rounded up to the power of two the ring takes.
-  const size_t ringSamples = std::bit_ceil(static_cast<size_t>(kRingSeconds * sampleRate_) * kWavChannels);
+  const size_t ringSamples =
+      std::bit_ceil(static_cast<size_t>(kRingSeconds * sampleRate_) * wav::kWavChannels);
   ring_ = std::make_unique<SampleRing>(ringSamples);
   floats_.assign(kChunkSamples, 0.f);
-  bytes_.assign(kChunkSamples * 2, 0);
   written_.store(0);
   dropped_.store(0);
-  sinceRefresh_ = 0;
   error_.clear();
   stop_.store(false);
   failed_.store(false);
@@ -60,6 +55,7 @@ bool RecordingWriter::open(const std::filesystem::path& path, int sampleRate, st
 }
 
 void RecordingWriter::push_rt(const float* interleaved, int frames, int channels) {
+  assert(channels == wav::kWavChannels && frames >= 0 && (interleaved || frames == 0));
   // The flag pair makes finish() safe without a lock: either this block sees accepting_
   // false, or finish() sees inPush_ true and waits until the copy is done.
   inPush_.store(true, std::memory_order_seq_cst);
@@ -84,11 +80,11 @@ RecordingWriter::Result RecordingWriter::finish() {
   result.dataBytes = written_.load();
   result.droppedBlocks = dropped_.load();
   result.error = error_;
-  result.ok = file_.close() && error_.empty();
+  result.ok = error_.empty();
   if (!error_.empty()) {
     // Even after a failed write the header matches what reached the disk, so the file plays.
     std::string repairError;
-    const int64_t data = repairWavFile(path_, sampleRate_, repairError);
+    const int64_t data = wav::repairWavFile(path_, sampleRate_, repairError);
     if (data >= 0) {
       result.dataBytes = static_cast<uint64_t>(data);
       result.ok = true;
@@ -120,44 +116,19 @@ void RecordingWriter::run() {
     std::unique_lock lock(wakeMutex_);
     wake_.wait_for(lock, kIdleWait, [this] { return stop_.load(std::memory_order_acquire); });
   }
-  if (error_.empty()) refreshHeader();
-  file_.sync();
+  // The final header, fsync and close. When the disk does not confirm the file, the
+  // recording may not survive a power cut: the user is told, as for a failed write.
+  if (!file_.finish()) stopWriting(file_.error());
 }
 
 bool RecordingWriter::writeSamples(size_t count) {
-  const uint64_t before = written_.load(std::memory_order_relaxed);
-  uint64_t bytes = count * 2;
-  if (before + bytes > maxDataBytes_) bytes = maxDataBytes_ - before;
-  convertToPcm16(floats_.data(), bytes / 2, bytes_.data());
-  if (bytes > 0 && !file_.write(bytes_.data(), bytes)) {
-    stopWriting(file_.error().empty() ? "a write to " + path_.string() + " failed" : file_.error());
-    return false;
+  if (file_.write(floats_.data(), count)) {
+    written_.store(file_.dataBytes(), std::memory_order_release);
+    return true;
   }
-  written_.store(before + bytes, std::memory_order_release);
-  sinceRefresh_ += bytes;
-  if (before + bytes >= maxDataBytes_) {
-    refreshHeader();
-    stopWriting("the recording reached the largest size a WAV file can hold");
-    return false;
-  }
-  // About once a second of audio the header catches up, so a crash loses at most that.
-  if (sinceRefresh_ >= static_cast<uint64_t>(sampleRate_) * kBytesPerFrame) {
-    sinceRefresh_ = 0;
-    if (!refreshHeader()) return false;
-  }
-  return true;
-}
-
-bool RecordingWriter::refreshHeader() {
-  const uint64_t data = written_.load(std::memory_order_relaxed);
-  const auto header = wavHeader(sampleRate_, static_cast<uint32_t>(data));
-  if (!file_.seek(0) || !file_.write(header.data(), header.size()) ||
-      !file_.seek(static_cast<int64_t>(kWavHeaderBytes + data))) {
-    stopWriting(file_.error().empty() ? "the header of " + path_.string() + " could not be written"
-                                      : file_.error());
-    return false;
-  }
-  return true;
+  written_.store(file_.dataBytes(), std::memory_order_release);
+  stopWriting(file_.full() ? "the recording reached the largest size a WAV file can hold" : file_.error());
+  return false;
 }
 
 void RecordingWriter::stopWriting(std::string why) {

@@ -1,13 +1,13 @@
 // Writes one recording of the final mix to disk without ever holding up the audio thread.
 // The output tap (audio thread) only copies each block into a lock-free ring; a writer thread
-// converts the samples to 16-bit PCM and appends them. The file carries a valid header from
-// the start and the writer refreshes both sizes after every second of audio, so a killed app
-// leaves a playable file with all but the last second. finish() drains the ring, writes the
+// takes the samples out and hands them to a WavWriter, which converts them to 16-bit PCM and
+// keeps the file's header valid (sizes refreshed after every second of audio, so a killed app
+// leaves a playable file with all but the last second). finish() drains the ring, writes the
 // final header and closes the file.
 //
 // Threads: open(), finish(), failed() and the getters on the main thread; push_rt() on the
 // audio thread (it never locks, allocates, waits or touches the disk); the writer thread is
-// private.
+// private and alone touches the WavWriter between open() and finish().
 #pragma once
 
 #include <atomic>
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/recording/SampleRing.h"
-#include "platform/files/FileStream.h"
+#include "platform/wav/WavWriter.h"
 
 namespace qv::recording {
 
@@ -44,16 +44,17 @@ class RecordingWriter {
 
   // Creates `path` (it must not exist), writes a header for an empty recording and starts the
   // writer thread. `maxDataBytes` stops the writing there (the WAV format's limit by default).
-  bool open(const std::filesystem::path& path, int sampleRate, std::string& error,
-            uint64_t maxDataBytes = 0);
+  [[nodiscard]] bool open(const std::filesystem::path& path, int sampleRate, std::string& error,
+                          uint64_t maxDataBytes = 0);
   bool isOpen() const { return thread_.joinable(); }
 
   // Audio thread: queues one block of interleaved samples. A block that does not fit is
   // dropped and counted.
   void push_rt(const float* interleaved, int frames, int channels);
 
-  // Stops taking blocks, writes what is queued, the final header, and closes the file.
-  Result finish();
+  // Stops taking blocks, writes what is queued, the final header, and closes the file. A file
+  // the disk did not confirm (fsync or close failed) comes back with `error` set.
+  [[nodiscard]] Result finish();
 
   // The writer stopped on its own (a write failed, the disk is full, the size limit was
   // reached); the owner should finish() and tell the user.
@@ -64,20 +65,16 @@ class RecordingWriter {
  private:
   void run();
   bool writeSamples(size_t count);
-  bool refreshHeader();
   void stopWriting(std::string why);
 
-  FileStream file_;
+  wav::WavWriter file_;
   std::filesystem::path path_;
   int sampleRate_ = 44100;
-  uint64_t maxDataBytes_ = 0;
   std::unique_ptr<SampleRing> ring_;
   std::vector<float> floats_;
-  std::vector<uint8_t> bytes_;
   std::thread thread_;
   std::mutex wakeMutex_;
   std::condition_variable wake_;
-  uint64_t sinceRefresh_ = 0;
   std::string error_;
 
   std::atomic<bool> accepting_{false};

@@ -17,10 +17,10 @@ class SampleRing {
 
   // Audio thread. Copies all `n` samples or none (a block is never split, so the file never
   // holds half a frame); false when there is no room.
-  bool push_rt(const float* samples, size_t n) { return ring_.pushAll(std::span<const float>(samples, n)); }
+  [[nodiscard]] bool push_rt(const float* samples, size_t n) { return ring_.pushAll(std::span<const float>(samples, n)); }
 
   // Writer thread. Moves up to `max` samples into `out`; returns how many.
-  size_t pop(float* out, size_t max) { return ring_.popInto(out, max); }
+  [[nodiscard]] size_t pop(float* out, size_t max) { return ring_.popInto(out, max); }
 
   // Writer thread: samples waiting now.
   size_t available() const { return ring_.available(); }

@@ -79,7 +79,7 @@ void VisualizerInit::InitHorGrid() {
 
 void VisualizerInit::onFrame() {
   if (auto* engine = runtime().service<qv::AudioEngine>(); engine && !freqData.empty())
-    engine->spectrum(std::span<float>(freqData), side);
+    if (!engine->spectrum(std::span<float>(freqData), side)) std::fill(freqData.begin(), freqData.end(), 0.0f);
   VisHorGrid(0, meterAmount(GetRMS(side)) * float(V_ynum));
 }
 

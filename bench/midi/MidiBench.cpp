@@ -51,7 +51,7 @@ void BM_MidiQueuePushPop(benchmark::State& state) {
   midi::MidiMessage m = midi::MidiMessage::noteOn(0, 60, 100), out;
   for (auto _ : state) {
     q.push_rt(m);
-    q.pop(out);
+    benchmark::DoNotOptimize(q.pop(out));
     benchmark::DoNotOptimize(out);
   }
   state.SetItemsProcessed(state.iterations());

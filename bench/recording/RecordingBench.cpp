@@ -2,13 +2,15 @@
 // into the ring), and how fast the writer thread turns the mix into a file (× real time).
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
 #include "app/recording/RecordingWriter.h"
 #include "app/recording/SampleRing.h"
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
+#include "platform/wav/WavWriter.h"
 
 namespace {
 
@@ -23,14 +25,14 @@ std::vector<float> block() {
 
 // The audio thread's share: one block into the ring (the reader keeps it from filling up).
 void BM_RecordTapPerBlock(benchmark::State& state) {
-  qv::recording::SampleRing ring(kRate * 2 * 8);
+  qv::recording::SampleRing ring(std::bit_ceil(size_t{kRate} * 2 * 8));  // the ring takes powers of two
   const auto samples = block();
   constexpr int kBatch = 256;  // 256 blocks fill the ring to about 2 s, then it is drained
   std::vector<float> sink(samples.size() * kBatch);
   for (auto _ : state) {
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(ring.push_rt(samples.data(), samples.size()));
     state.PauseTiming();
-    ring.pop(sink.data(), sink.size());
+    benchmark::DoNotOptimize(ring.pop(sink.data(), sink.size()));
     state.ResumeTiming();
   }
   // items = blocks, so the report's items/s gives the cost of one block's copy.
@@ -63,5 +65,38 @@ void BM_RecordWriterTenSeconds(benchmark::State& state) {
   std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_RecordWriterTenSeconds)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The format writer alone on one thread, as the headless render uses it: ten seconds of mix in
+// the render's 16384-frame pieces, converted at the given scale, with the header refreshes and
+// the final fsync.
+void BM_WavWriterTenSeconds(benchmark::State& state) {
+  const auto scale = state.range(0) == 0 ? qv::wav::SampleScale::Headroom : qv::wav::SampleScale::FullScale;
+  const auto dir = std::filesystem::temp_directory_path() / "quorvel-bench-wav";
+  std::filesystem::create_directories(dir);
+  constexpr size_t kPiece = 16384 * 2;
+  std::vector<float> samples(kPiece);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 0.8f * std::sin(0.001f * float(i));
+  const size_t pieces = size_t{10} * kRate * 2 / kPiece;
+  int run = 0;
+  for (auto _ : state) {
+    const auto path = dir / ("mix" + std::to_string(run++) + ".wav");
+    qv::wav::WavWriter writer;
+    qv::wav::WavWriter::Format format;
+    format.sampleRate = kRate;
+    format.scale = scale;
+    if (!writer.create(path, format, qv::wav::WavWriter::Existing::Replace)) {
+      state.SkipWithError(writer.error().c_str());
+      break;
+    }
+    for (size_t p = 0; p < pieces; ++p) benchmark::DoNotOptimize(writer.write(samples.data(), samples.size()));
+    benchmark::DoNotOptimize(writer.finish());
+    std::filesystem::remove(path);
+  }
+  state.SetLabel(state.range(0) == 0 ? "headroom" : "full scale");
+  state.counters["x_realtime"] =
+      benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_WavWriterTenSeconds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (qv::log::setStderr(false), true);
   (void)quiet;
   qv::ui::InputScript script;
-  script.parse(std::string(reinterpret_cast<const char*>(data), size));
+  // Any input either parses or is refused; only a crash or a sanitizer report is a finding.
+  (void)script.parse(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

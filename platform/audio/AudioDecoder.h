@@ -65,9 +65,9 @@ class AudioDecoder {
  public:
   // type is a hint for messages; the format is detected from the bytes. name becomes the
   // clip's name. streamed is recorded on the clip (the samples are decoded in full either way).
-  static DecodeResult decode(std::span<const std::byte> bytes, AudioFileType type, std::string name,
+  [[nodiscard]] static DecodeResult decode(std::span<const std::byte> bytes, AudioFileType type, std::string name,
                              bool streamed = false, const DecodeLimits& limits = {});
-  static DecodeResult decodeFile(const std::string& path, AudioFileType type = AudioFileType::Unknown,
+  [[nodiscard]] static DecodeResult decodeFile(const std::string& path, AudioFileType type = AudioFileType::Unknown,
                                  bool streamed = false, const DecodeLimits& limits = {});
   // The header of a file, and whether its end is really there: a FLAC or Ogg file is asked
   // for its last frames, a WAV's data chunk is compared with the file's size. Reads a few

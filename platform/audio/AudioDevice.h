@@ -23,7 +23,7 @@ class AudioRenderer {
 class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
-  virtual bool start() = 0;
+  [[nodiscard]] virtual bool start() = 0;
   virtual void stop() = 0;
   virtual AudioDeviceKind kind() const = 0;
   // True when the device renders on a thread of its own, concurrently with the main thread.

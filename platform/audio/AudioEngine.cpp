@@ -6,6 +6,7 @@
 #include "platform/audio/SdlOutputDevice.h"
 #include "platform/log/Log.h"
 
+#include <cassert>
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -228,6 +229,7 @@ Microphone& AudioEngine::microphone() {
 }
 
 void AudioEngine::render_rt(float* out, int frames) {
+  assert(frames >= 0 && (out != nullptr || frames == 0));
   FlushDenormals flush;
   const int block = settings_.blockFrames;
   // The frames left over from the last block go out first, so the first frame handed over is

@@ -53,7 +53,7 @@ class AudioEngine final : public AudioRenderer {
 
   // Opens the device. Auto tries SDL with a real driver and falls back to the null device
   // with one log line; Sdl accepts any SDL driver and also falls back to null if none opens.
-  bool start();
+  [[nodiscard]] bool start();
   void stop();
   // Replaces the device with one made outside (a JACK client, opened first because the
   // engine renders at the server's rate); start() then starts it. Stops the old one first.
@@ -84,11 +84,11 @@ class AudioEngine final : public AudioRenderer {
 
   // The output tap. A listener gets every block from the next one on. Removing waits (briefly,
   // on this thread) for a block in progress, so the listener may be destroyed right after.
-  bool addOutputListener(OutputListener* listener);
+  [[nodiscard]] bool addOutputListener(OutputListener* listener);
   void removeOutputListener(OutputListener* listener);
 
   // Spectrum of the final mix (see FrequencyAnalyzer for the scale).
-  bool spectrum(std::span<float> out, int channel) { return spectrum_.compute(out, channel); }
+  [[nodiscard]] bool spectrum(std::span<float> out, int channel) { return spectrum_.compute(out, channel); }
   const audio::OutputHistory& outputHistory() const { return history_; }
 
   Microphone& microphone();

@@ -36,7 +36,7 @@ class CommandQueue {
   // half the ring (a stalled device, or a frame of very many changes) could soon never fit
   // whole: then what fits goes now, oldest first, and the rest follows; the device applies
   // such a batch over several blocks rather than never.
-  bool flush(CommandRing& ring) {
+  [[nodiscard]] bool flush(CommandRing& ring) {
     if (pending_.empty()) return true;
     Command end;
     end.type = CommandType::EndBatch;

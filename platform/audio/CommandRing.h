@@ -19,7 +19,7 @@ class CommandRing {
 
   // Main thread. Pushes all commands or none, and publishes them with one store so that the
   // audio thread never sees half a batch. False when the ring has no room for the whole batch.
-  bool pushBatch(std::span<const Command> commands) { return ring_.pushAll(commands); }
+  [[nodiscard]] bool pushBatch(std::span<const Command> commands) { return ring_.pushAll(commands); }
 
   // Main thread: how many commands fit now.
   size_t freeSpace() const { return ring_.freeSpace(); }

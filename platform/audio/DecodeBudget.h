@@ -18,7 +18,7 @@ class DecodeBudget {
   int64_t left() const { return left_.load(std::memory_order_relaxed); }
 
   // Takes `samples` from the allowance; false (and nothing taken) when they do not fit.
-  bool take(int64_t samples) {
+  [[nodiscard]] bool take(int64_t samples) {
     assert(samples >= 0);
     int64_t have = left_.load(std::memory_order_relaxed);
     while (have >= samples) {

@@ -26,10 +26,10 @@ class FrequencyAnalyzer {
 
   // Fills out (its size is N). False, with a log line, for a size that is not a power of two
   // in 64..8192 or a channel the output does not have; out is then left as it was.
-  bool compute(std::span<float> out, int channel);
+  [[nodiscard]] bool compute(std::span<float> out, int channel);
 
   // The same analysis of given samples (2N of them); for tests and offline tools.
-  bool analyse(std::span<const float> samples, std::span<float> out);
+  [[nodiscard]] bool analyse(std::span<const float> samples, std::span<float> out);
 
  private:
   struct Plan;

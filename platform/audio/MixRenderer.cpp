@@ -3,6 +3,7 @@
 #include "platform/audio/Clip.h"
 #include "platform/dsp/EffectUnit.h"
 
+#include <cassert>
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +54,8 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
       fadeStep_(1.0f / float(fadeFrames_)),
       limiter_(settings.sampleRate),
       limit_(limit) {
+  // The engine replaces bad settings before it builds the renderer.
+  assert(settings.blockFrames >= 16 && settings.blockFrames <= 4096 && settings.sampleRate > 0);
   voices_.resize(size_t(kMaxVoices));
   touched_.resize(size_t(kMaxVoices));
   isTouched_.assign(size_t(kMaxVoices), 0);
@@ -302,6 +305,7 @@ void MixRenderer::settleTouched_rt(uint64_t now) {
 }
 
 void MixRenderer::renderVoices_rt(int offset, int frames) {
+  assert(offset >= 0 && frames > 0 && offset + frames <= settings_.blockFrames);
   const float inv = 1.0f / float(frames);
   for (int slot = 0; slot < voiceEnd_; ++slot) {
     Voice& v = voices_[size_t(slot)];
@@ -369,6 +373,7 @@ void MixRenderer::mixGroups_rt() {
 }
 
 void MixRenderer::renderBlock_rt(float* out) {
+  assert(out != nullptr);  // one block: settings_.blockFrames stereo frames
   blockEdges_.fetch_add(1, std::memory_order_seq_cst);
   applyCommands_rt();
   for (int k = 0; k < graph_->orderCount; ++k)

@@ -4,6 +4,7 @@
 #include "platform/audio/RetireList.h"
 #include "platform/log/Log.h"
 
+#include <cassert>
 #include <algorithm>
 #include <cmath>
 
@@ -117,7 +118,9 @@ const Mixer::Exposed* Mixer::findExposed(std::string_view name) const {
 }
 
 bool Mixer::write(GroupId group, int unitIndex, int param, float value) {
+  assert(group >= 0 && size_t(group) < groups_.size());
   Group& g = groups_[size_t(group)];
+  assert(unitIndex == kGroupFader || (unitIndex >= 0 && size_t(unitIndex) < g.units.size()));
   audio::Command c;
   if (unitIndex == kGroupFader) {
     g.volumeDb = value != value ? 0.0f : std::clamp(value, kFaderParam.minValue, kFaderParam.maxValue);

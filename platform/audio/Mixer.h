@@ -53,7 +53,7 @@ class Mixer {
 
   // Makes a unit's parameter settable under exposedName. False for a taken name, an unknown
   // group, unit or parameter.
-  bool exposeParameter(std::string exposedName, GroupId group, int unitIndex, std::string_view parameter);
+  [[nodiscard]] bool exposeParameter(std::string exposedName, GroupId group, int unitIndex, std::string_view parameter);
   // Sets an exposed parameter; the value is clamped to the unit's range. False for an
   // unknown name.
   bool setParameter(std::string_view exposedName, float value);
@@ -92,7 +92,7 @@ class Mixer {
 
   const Exposed* findExposed(std::string_view name) const;
   int resolveParam(GroupId group, int unitIndex, std::string_view parameter) const;
-  bool write(GroupId group, int unitIndex, int param, float value);
+  [[nodiscard]] bool write(GroupId group, int unitIndex, int param, float value);
   float read(GroupId group, int unitIndex, int param) const;
   std::unique_ptr<MixGraph> buildGraph() const;
 

@@ -17,7 +17,7 @@ class NullDevice final : public AudioDevice {
       : renderer_(renderer), settings_(settings) {}
   ~NullDevice() override { stop(); }
 
-  bool start() override;
+  [[nodiscard]] bool start() override;
   void stop() override;
   AudioDeviceKind kind() const override { return AudioDeviceKind::Null; }
   bool concurrent() const override { return true; }

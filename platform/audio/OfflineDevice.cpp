@@ -1,5 +1,7 @@
 #include "platform/audio/OfflineDevice.h"
 
+#include <cassert>
+
 #include "platform/audio/AudioThread.h"
 
 namespace qv {
@@ -10,6 +12,7 @@ std::string OfflineDevice::description() const {
 }
 
 void OfflineDevice::render(float* out, int frames) {
+  assert(frames <= 0 || out != nullptr);
   if (frames <= 0) return;
   audio::AudioThread::Scope scope;
   renderer_.render_rt(out, frames);

@@ -15,7 +15,7 @@ class OfflineDevice final : public AudioDevice {
   OfflineDevice(AudioRenderer& renderer, const AudioSettings& settings)
       : renderer_(renderer), settings_(settings) {}
 
-  bool start() override { return true; }
+  [[nodiscard]] bool start() override { return true; }
   void stop() override {}
   AudioDeviceKind kind() const override { return AudioDeviceKind::Offline; }
   bool concurrent() const override { return false; }

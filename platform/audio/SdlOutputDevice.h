@@ -17,7 +17,7 @@ class SdlOutputDevice final : public AudioDevice {
   ~SdlOutputDevice() override;
 
   // False (with the reason in lastError()) when SDL's audio does not start or no device opens.
-  bool start() override;
+  [[nodiscard]] bool start() override;
   void stop() override;
   AudioDeviceKind kind() const override { return AudioDeviceKind::Sdl; }
   bool concurrent() const override { return true; }

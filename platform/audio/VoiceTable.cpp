@@ -4,6 +4,7 @@
 #include "platform/audio/RetireList.h"
 #include "platform/log/Log.h"
 
+#include <cassert>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -341,6 +342,7 @@ int VoiceTable::outputGroup(VoiceId id) const {
 }
 
 void VoiceTable::setOutputGroup(VoiceId id, int group) {
+  assert(group >= 0 && group < audio::kMaxGroups);
   Voice* v = get(id);
   if (!v || group < 0 || group >= audio::kMaxGroups) return;
   v->group = group;

@@ -21,7 +21,7 @@ class ExternalOpener {
 
   // Starts "<program> <target>". True when the program was started; false (with an error in
   // the log) when the target is refused or the program cannot be run.
-  bool open(const std::string& target);
+  [[nodiscard]] bool open(const std::string& target);
 
   // Why a target is refused ("" when it is acceptable): empty, control characters (line
   // breaks, tabs, escapes), or a leading '-' that the program would read as an option.

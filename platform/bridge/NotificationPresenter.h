@@ -10,7 +10,7 @@ class NotificationPresenter {
  public:
   virtual ~NotificationPresenter() = default;
   // Shows one notification. False, with the reason in `why`, when it could not be handed over.
-  virtual bool show(const std::string& title, const std::string& body, std::string& why) = 0;
+  [[nodiscard]] virtual bool show(const std::string& title, const std::string& body, std::string& why) = 0;
 };
 
 }  // namespace qv

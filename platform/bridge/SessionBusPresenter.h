@@ -23,14 +23,14 @@ class SessionBusPresenter final : public NotificationPresenter {
   SessionBusPresenter(const SessionBusPresenter&) = delete;
   SessionBusPresenter& operator=(const SessionBusPresenter&) = delete;
 
-  bool show(const std::string& title, const std::string& body, std::string& why) override;
+  [[nodiscard]] bool show(const std::string& title, const std::string& body, std::string& why) override;
 
   // The address used, "" when none could be found.
   std::string address() const;
   static std::string validUtf8(const std::string& text);
 
  private:
-  bool connect(std::string& why);
+  [[nodiscard]] bool connect(std::string& why);
   void disconnect();
 
   std::string address_;

@@ -37,7 +37,7 @@ class SpscRing {
 
   // Producer. Writes every item or none, and publishes them with one store, so the consumer
   // never sees part of the batch. False when the whole batch does not fit.
-  bool pushAll(std::span<const T> items) {
+  [[nodiscard]] bool pushAll(std::span<const T> items) {
     const size_t head = head_.load(std::memory_order_relaxed);
     const size_t tail = tail_.load(std::memory_order_acquire);
     if (slots_.size() - (head - tail) < items.size()) return false;
@@ -48,7 +48,7 @@ class SpscRing {
     head_.store(head + items.size(), std::memory_order_release);
     return true;
   }
-  bool push(const T& item) { return pushAll(std::span<const T>(&item, 1)); }
+  [[nodiscard]] bool push(const T& item) { return pushAll(std::span<const T>(&item, 1)); }
 
   // Producer: how many items fit now.
   size_t freeSpace() const {
@@ -69,17 +69,19 @@ class SpscRing {
   }
 
   // Consumer: moves up to `max` items into `out`, oldest first; returns how many.
-  size_t popInto(T* out, size_t max) {
+  [[nodiscard]] size_t popInto(T* out, size_t max) {
     const size_t tail = tail_.load(std::memory_order_relaxed);
     const size_t n = std::min(max, head_.load(std::memory_order_acquire) - tail);
     const size_t start = tail & mask_;
     const size_t first = std::min(n, slots_.size() - start);
     std::copy_n(slots_.begin() + std::ptrdiff_t(start), first, out);
-    std::copy_n(slots_.begin(), n - first, out + first);
+    // Only a batch that wraps has a second part (the test also keeps GCC's -O3 bounds check
+    // from seeing a copy of "n - first" items it cannot prove small).
+    if (n > first) std::copy_n(slots_.begin(), n - first, out + first);
     tail_.store(tail + n, std::memory_order_release);
     return n;
   }
-  bool pop(T& out) { return popInto(&out, 1) == 1; }
+  [[nodiscard]] bool pop(T& out) { return popInto(&out, 1) == 1; }
 
   size_t capacity() const { return slots_.size(); }
 

@@ -12,7 +12,8 @@
 
 namespace qv {
 
-FileStream::~FileStream() { close(); }
+// A failed close has logged itself; a destructor has no one to tell.
+FileStream::~FileStream() { static_cast<void>(close()); }
 
 FileStream::FileStream(FileStream&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
@@ -22,7 +23,7 @@ FileStream::FileStream(FileStream&& other) noexcept
 
 FileStream& FileStream::operator=(FileStream&& other) noexcept {
   if (this != &other) {
-    close();
+    static_cast<void>(close());  // logged by close() itself
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     error_ = std::move(other.error_);
@@ -46,6 +47,26 @@ bool FileStream::notOpen(const char* what) {
 }
 
 bool FileStream::createNew(const std::filesystem::path& path) {
+  // O_EXCL makes "create new" one atomic step: two recordings started in the same second can
+  // never both get the same file.
+  return open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+}
+
+bool FileStream::createOrReplace(const std::filesystem::path& path) {
+  // Checked before the open: opening a pipe for writing would wait for a reader, and O_TRUNC
+  // must never reach anything but a plain file.
+  struct stat st {};
+  if (!isOpen() && !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    path_ = path.string();
+    errorKind_ = files::FileError::Other;
+    error_ = "cannot write " + path_ + ": it is not a regular file";
+    log::error("files: " + error_);
+    return false;
+  }
+  return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC);
+}
+
+bool FileStream::open(const std::filesystem::path& path, int flags) {
   if (isOpen()) {
     std::string previous = path_;
     path_ = path.string();
@@ -64,9 +85,7 @@ bool FileStream::createNew(const std::filesystem::path& path) {
     log::error("files: " + error_);
     return false;
   }
-  // O_EXCL makes "create new" one atomic step: two recordings started in the same second can
-  // never both get the same file.
-  int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  int fd = ::open(path_.c_str(), flags, 0644);
   if (fd < 0) return fail("create", errno);
   fd_ = fd;
   return true;

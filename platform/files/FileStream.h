@@ -27,24 +27,27 @@ class FileStream {
 
   // Creates `path` for writing. Fails (false, error logged) when the file exists, its folder is
   // missing or the stream is already open.
-  bool createNew(const std::filesystem::path& path);
+  [[nodiscard]] bool createNew(const std::filesystem::path& path);
+  // Creates `path`, or empties it when it is an existing regular file (an output the user named
+  // again). Anything else of that name (a folder, a device, a pipe) is refused unopened.
+  [[nodiscard]] bool createOrReplace(const std::filesystem::path& path);
 
   // Writes all `size` bytes at the current position, which then moves past them.
-  bool write(const void* data, std::size_t size);
+  [[nodiscard]] bool write(const void* data, std::size_t size);
 
   // Moves the position to `offset` bytes from the start (past the end is allowed: the gap
   // reads as zeros once something is written there).
-  bool seek(std::int64_t offset);
+  [[nodiscard]] bool seek(std::int64_t offset);
 
   // Current position and current file length in bytes; -1 when closed.
   std::int64_t position() const;
   std::int64_t length() const;
 
   // Pushes written data to the disk (fsync). Slow; for the end of a recording, not per block.
-  bool sync();
+  [[nodiscard]] bool sync();
 
   // Closes the file. True when it was open and closed cleanly.
-  bool close();
+  [[nodiscard]] bool close();
 
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
@@ -55,6 +58,7 @@ class FileStream {
 
  private:
   bool fail(const char* what, int err);
+  bool open(const std::filesystem::path& path, int flags);
   bool notOpen(const char* what);
 
   int fd_ = -1;

@@ -84,7 +84,7 @@ int openRegularFile(const std::filesystem::path& path, std::string* message = nu
 
 // The whole content of a regular file, or nullopt (with the reason in `message`) when it
 // cannot be read. Anything but a regular file is refused without waiting (see openRegularFile).
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message = nullptr);
+[[nodiscard]] std::optional<std::string> readFile(const std::filesystem::path& path, std::string* message = nullptr);
 
 // Writes `content` to `path` through a temporary file in the same folder and a rename, so a
 // reader (or a crash) sees either the old or the new content, never a half-written file.

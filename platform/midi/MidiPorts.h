@@ -86,7 +86,7 @@ class MidiPorts {
   void handleError(const std::string& text);
 
  private:
-  bool tryBackend(Backend backend, std::string& why);
+  [[nodiscard]] bool tryBackend(Backend backend, std::string& why);
   void closeAll();
   void reconnectInput(const std::vector<std::string>& all);
   void reconnectOutput(const std::vector<std::string>& all);

@@ -29,7 +29,7 @@ class MidiQueue {
   }
 
   // Main thread. The oldest message, or false when there is none.
-  bool pop(MidiMessage& out) { return ring_.pop(out); }
+  [[nodiscard]] bool pop(MidiMessage& out) { return ring_.pop(out); }
 
   // Main thread. Whether a message waits (a sleeping frame loop asks before it sleeps on).
   bool empty() const { return ring_.available() == 0; }

@@ -98,7 +98,7 @@ class WebRequest {
 
   struct FileRead;
 
-  bool configure(const std::string& curlUrl);
+  [[nodiscard]] bool configure(const std::string& curlUrl);
   bool startFile();
   // The file's reading thread is done (poll() asks) and what it read.
   bool fileDone() const;

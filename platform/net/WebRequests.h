@@ -37,7 +37,7 @@ class WebRequests {
 
   void attach(WebRequest* request);
   void detach(WebRequest* request);
-  bool begin(WebRequest* request);
+  [[nodiscard]] bool begin(WebRequest* request);
   void cancel(WebRequest* request);
 
   void* multi_ = nullptr;  // CURLM*

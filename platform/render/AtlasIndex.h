@@ -23,9 +23,9 @@ struct AtlasSprite {
 class AtlasIndex {
  public:
   // Parses the JSON text; on failure returns nothing and sets `error`.
-  static std::optional<AtlasIndex> parse(const std::string& json, std::string& error);
+  [[nodiscard]] static std::optional<AtlasIndex> parse(const std::string& json, std::string& error);
   // Reads and parses a file; the image path is taken relative to the file's folder.
-  static std::optional<AtlasIndex> load(const std::filesystem::path& file, std::string& error);
+  [[nodiscard]] static std::optional<AtlasIndex> load(const std::filesystem::path& file, std::string& error);
 
   const AtlasSprite* find(const std::string& name) const;
   std::vector<std::string> names() const;

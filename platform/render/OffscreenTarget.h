@@ -33,7 +33,7 @@ class OffscreenTarget {
   void flush();
   // The pixel at (x, y) after a flush; transparent black outside the picture.
   Rgba pixel(int x, int y);
-  bool savePng(const std::filesystem::path& file);
+  [[nodiscard]] bool savePng(const std::filesystem::path& file);
   SDL_Surface* surface() const { return surface_; }
   // The surface an off-screen target's renderer draws on; null for any other renderer. Lets a
   // Renderer made on `renderer()` alone draw onto the pixels directly.

@@ -12,10 +12,10 @@ namespace qv::render {
 
 class PngWriter {
  public:
-  static bool save(SDL_Surface* surface, const std::filesystem::path& file);
+  [[nodiscard]] static bool save(SDL_Surface* surface, const std::filesystem::path& file);
   // A new ARGB8888 surface with the renderer's current output; null on failure. Caller frees.
   static SDL_Surface* readRenderer(SDL_Renderer* renderer);
-  static bool saveRenderer(SDL_Renderer* renderer, const std::filesystem::path& file);
+  [[nodiscard]] static bool saveRenderer(SDL_Renderer* renderer, const std::filesystem::path& file);
 };
 
 }  // namespace qv::render

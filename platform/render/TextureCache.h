@@ -32,7 +32,7 @@ class TextureCache {
   // The texture for a registered name or an image path; null when there is none.
   const CachedTexture* find(const std::string& name);
   // Registers (or replaces) a texture made from a copy of `surface`'s pixels. False on failure.
-  bool registerSurface(const std::string& name, SDL_Surface* surface);
+  [[nodiscard]] bool registerSurface(const std::string& name, SDL_Surface* surface);
   void forget(const std::string& name);
   // Counts registrations and removals: a name may show other pixels once this moved on.
   uint64_t generation() const { return generation_; }

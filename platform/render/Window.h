@@ -88,7 +88,7 @@ class Window {
   // window's own surface (SDL's software renderer); anything else presents the whole picture.
   void present(const std::vector<PixelRect>& areas);
   // What has been drawn since the last present, as PNG. Call after drawing, before present().
-  bool saveScreenshot(const std::filesystem::path& file);
+  [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
 
   int width() const;
   int height() const;

@@ -41,18 +41,18 @@ class SettingsDatabase {
 
   // Single-row changes, each its own transaction. False when the write failed; the reason is in
   // lastError().
-  bool put(const std::string& key, const SettingValue& value);
-  bool remove(const std::string& key);
-  bool clear();
+  [[nodiscard]] bool put(const std::string& key, const SettingValue& value);
+  [[nodiscard]] bool remove(const std::string& key);
+  [[nodiscard]] bool clear();
 
   // Several changes in one transaction (used to catch up after failed writes): when `clearFirst`
   // every row goes first; then each key of `keys` is written from `values`, or deleted when
   // `values` does not hold it.
-  bool catchUp(bool clearFirst, const std::vector<std::string>& keys,
+  [[nodiscard]] bool catchUp(bool clearFirst, const std::vector<std::string>& keys,
                const std::unordered_map<std::string, SettingValue>& values);
 
   // Copies the WAL into the main file (PRAGMA wal_checkpoint). Cheap when nothing is pending.
-  bool checkpoint();
+  [[nodiscard]] bool checkpoint();
 
   // How long writes wait for another connection's lock: a few milliseconds during the run (a
   // write that finds the file locked fails and is kept for later), longer for the last writes
@@ -68,10 +68,10 @@ class SettingsDatabase {
   enum class Attempt { Ok, Corrupt, ReadOnly, Failed };
 
   Attempt tryOpen(std::unordered_map<std::string, SettingValue>& values, bool readOnly);
-  bool loadRows(std::unordered_map<std::string, SettingValue>& values);
-  bool prepareWrites();
+  [[nodiscard]] bool loadRows(std::unordered_map<std::string, SettingValue>& values);
+  [[nodiscard]] bool prepareWrites();
   bool exec(const char* sql);
-  bool step(sqlite3_stmt* stmt);
+  [[nodiscard]] bool step(sqlite3_stmt* stmt);
   bool bindValue(const std::string& key, const SettingValue& value);
   Attempt classify(int code) const;
   void close();

@@ -64,8 +64,8 @@ class InputScript {
   };
 
   // Replaces the actions; false with error() set when a line is malformed.
-  bool parse(const std::string& text);
-  bool loadFile(const std::filesystem::path& path);
+  [[nodiscard]] bool parse(const std::string& text);
+  [[nodiscard]] bool loadFile(const std::filesystem::path& path);
   const std::string& error() const { return error_; }
   const std::vector<Action>& actions() const { return actions_; }
   // The time of the next action still to run (infinity when none is left); a render that
@@ -101,7 +101,7 @@ class InputScript {
     int64_t frame;
     PointerEvent event;
   };
-  bool objectPoint(Runtime& rt, const Action& a, Vec2& screen);
+  [[nodiscard]] bool objectPoint(Runtime& rt, const Action& a, Vec2& screen);
   void fail(const std::string& message);
 
   std::vector<Action> actions_;

@@ -29,7 +29,7 @@ class UiTreeDump {
  public:
   static std::string toJson(Runtime& runtime);
   // False, with the reason, when the file cannot be written.
-  static bool write(Runtime& runtime, const std::filesystem::path& file, std::string* error = nullptr);
+  [[nodiscard]] static bool write(Runtime& runtime, const std::filesystem::path& file, std::string* error = nullptr);
 };
 
 }  // namespace qv::ui

@@ -3,6 +3,7 @@
 #include "app/effects/Mixer.h"
 #include "platform/dsp/EffectKind.h"
 #include "platform/audio/Mixer.h"
+#include "platform/log/Log.h"
 
 namespace qv::scenes {
 namespace {
@@ -22,7 +23,7 @@ int unitOf(qv::Mixer& mixer, int group, qv::EffectKind kind, const char* kindNam
 
 void expose(qv::Mixer& mixer, const char* name, int group, int unit, const char* parameter) {
   if (unit < 0 || mixer.parameter(name)) return;
-  mixer.exposeParameter(name, group, unit, parameter);
+  if (!mixer.exposeParameter(name, group, unit, parameter)) qv::log::error(std::string("Mixer: cannot expose ") + name);
 }
 
 }  // namespace

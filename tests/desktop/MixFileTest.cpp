@@ -1,11 +1,16 @@
 #include "desktop/MixFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
+#include "platform/wav/WavFormat.h"
+#include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/RunProgram.h"
 #include "tests/harness/TempDir.h"
 
@@ -63,6 +68,37 @@ TEST(MixFile, ALongRenderIsWrittenAsRf64ThatReadsBack) {
   sf_close(f);
   EXPECT_NEAR(back[0], 0.5f, 1e-4f);
   EXPECT_NEAR(back[1], -0.25f, 1e-4f);
+}
+
+// The header follows the samples on disk to within a second of audio, so a render killed
+// half-way leaves a file that plays nearly all that was rendered.
+TEST(MixFile, AKilledRenderLeavesAPlayableFile) {
+  test::TempDir dir;
+  const auto path = dir.path() / "killed.wav";
+  test::ChildProcess app({test::quorvelPath(), "--headless", "--seconds", "3600", "--out", path.string(),
+                          "--data-dir", dir.path().string(), "--quiet"},
+                         {});
+  ASSERT_TRUE(app.started()) << app.startError();
+  const std::uintmax_t enough = wav::kWavHeaderBytes + 5u * 44100 * wav::kBytesPerFrame;
+  auto size = [&] {
+    std::error_code ec;
+    const std::uintmax_t n = std::filesystem::file_size(path, ec);
+    return ec ? 0 : n;
+  };
+  for (int i = 0; i < 3000 && size() < enough; ++i) {
+    ASSERT_FALSE(app.wait(std::chrono::milliseconds(10))) << app.output();
+  }
+  ASSERT_GE(size(), enough) << app.output();
+  ::kill(app.pid(), SIGKILL);
+  app.stop();
+
+  const std::uintmax_t length = std::filesystem::file_size(path);
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(path, info));
+  EXPECT_EQ(info.sampleRate, 44100);
+  EXPECT_GT(info.dataBytes, 0u);
+  EXPECT_LE(wav::kWavHeaderBytes + info.dataBytes, length);
+  EXPECT_LT(length - wav::kWavHeaderBytes - info.dataBytes, 44100u * wav::kBytesPerFrame);
 }
 
 TEST(MixFile, ARenderNoFileCanHoldIsRefusedBeforeItStarts) {

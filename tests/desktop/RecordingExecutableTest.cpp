@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 #include "platform/storage/Settings.h"
 #include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/RunProgram.h"
@@ -65,8 +65,8 @@ TEST(RecordingExecutable, AScriptedHeadlessRecordingHoldsTheOfflineRenderFrameFo
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto files = recordingsIn(music);
   ASSERT_EQ(files.size(), 1u) << r.output;
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(files[0], info));
   EXPECT_EQ(info.dataBytes + 44, fs::file_size(files[0]));
 
   const auto rec = samplesOf(files[0]);
@@ -74,10 +74,11 @@ TEST(RecordingExecutable, AScriptedHeadlessRecordingHoldsTheOfflineRenderFrameFo
   // Two seconds between the presses, give or take a frame of the app and a block.
   ASSERT_NEAR(static_cast<double>(rec.size()) / 2 / 44100, 2.0, 0.03);
   // The recording is a stretch of the render. Both are made from the same floats, by two
-  // conversions: the recorder truncates f * 32767 toward zero, the render's writer
-  // (libsndfile) rounds with its own scale, which puts its negative samples one or two steps
-  // lower (measured: positive samples differ by 0 or 1 step, negative ones by 1 or 2). Any
-  // other difference, a lost or doubled block or a shifted frame, breaks the match.
+  // conversions: the recorder truncates f * 32767 toward zero, the render's file is written at
+  // full scale (rounded at 2^31, then floored to 16 bits), which puts its negative samples
+  // one or two steps lower (measured: positive samples differ by 0 or 1 step, negative ones
+  // by 1 or 2). Any other difference, a lost or doubled block or a shifted frame, breaks the
+  // match.
   auto sameFloat = [](int16_t recorded, int16_t rendered) {
     const int d = int(recorded) - int(rendered);
     return rendered >= 0 ? (d == 0 || d == -1) : (d == 1 || d == 2 || (rendered > -4 && d == 0));
@@ -107,8 +108,8 @@ TEST(RecordingExecutable, TheHeaderCarriesTheOutputRate) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const auto files = recordingsIn(dir.path() / "music");
   ASSERT_EQ(files.size(), 1u);
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(files[0], info));
   EXPECT_EQ(info.sampleRate, 48000);
   EXPECT_NEAR(double(info.dataBytes) / (48000 * 4), 0.5, 0.03);
 }
@@ -130,8 +131,8 @@ TEST(RecordingExecutable, AFullDiskEndsTheRecordingWithAValidListedFileAndAMessa
   const auto files = recordingsIn(music);
   ASSERT_EQ(files.size(), 1u) << r.output;
   EXPECT_NE(r.output.find("Recording stopped early"), std::string::npos) << r.output;
-  recording::WavInfo info;
-  ASSERT_TRUE(recording::readWavHeader(files[0], info));
+  wav::WavInfo info;
+  ASSERT_TRUE(wav::readWavHeader(files[0], info));
   EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(files[0]));
   EXPECT_GT(info.dataBytes, uint32_t(kBytesPerSecond / 2));
   EXPECT_LE(fs::file_size(files[0]), 1000u * 1024);
@@ -171,7 +172,7 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
   TempDir dir;
   fs::path file;
   uintmax_t sizeAtKill = 0;
-  recording::WavInfo before;
+  wav::WavInfo before;
   {
     ChildProcess app(recordingRun(dir.path()), {});
     ASSERT_TRUE(app.started()) << app.startError();
@@ -180,7 +181,7 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
     ::kill(app.pid(), SIGKILL);
     app.stop();
     sizeAtKill = fs::file_size(file);
-    ASSERT_TRUE(recording::readWavHeader(file, before));
+    ASSERT_TRUE(wav::readWavHeader(file, before));
   }
   // The header the writer refreshed about once a second already makes a playable file with
   // all but the last second.
@@ -193,8 +194,8 @@ TEST(RecordingExecutable, AKilledRecordingIsRepairedAndListedAtTheNextStart) {
                            (dir.path() / "music").string(), "--data-dir", (dir.path() / "data").string()});
   ASSERT_EQ(again.exitCode, 0) << again.output;
   EXPECT_NE(again.output.find("repaired the interrupted recording"), std::string::npos) << again.output;
-  recording::WavInfo after;
-  ASSERT_TRUE(recording::readWavHeader(file, after));
+  wav::WavInfo after;
+  ASSERT_TRUE(wav::readWavHeader(file, after));
   EXPECT_EQ(uintmax_t(after.dataBytes) + 44, fs::file_size(file));
   EXPECT_GE(after.dataBytes, before.dataBytes);
   Settings settings(Settings::fileIn(dir.path() / "data"));
@@ -249,8 +250,8 @@ TEST(RecordingExecutable, SigtermAndSighupFinishTheRecordingBeforeTheAppQuits) {
     EXPECT_EQ(app.wait(std::chrono::seconds(20)), std::optional<int>(0)) << app.output();
     app.stop();
     EXPECT_NE(app.output().find("quitting on signal " + std::to_string(signal)), std::string::npos) << app.output();
-    recording::WavInfo info;
-    ASSERT_TRUE(recording::readWavHeader(file, info));
+    wav::WavInfo info;
+    ASSERT_TRUE(wav::readWavHeader(file, info));
     EXPECT_EQ(uintmax_t(info.dataBytes) + 44, fs::file_size(file)) << "the header counts every sample";
     EXPECT_GE(fs::file_size(file), seen);
     Settings settings(Settings::fileIn(dir.path() / "data"));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
@@ -17,7 +18,8 @@ inline std::unique_ptr<AudioEngine> makeOfflineAudio(int rate, int block, bool l
   o.settings.blockFrames = block;
   o.device = AudioDeviceKind::Offline;
   auto engine = std::make_unique<AudioEngine>(o);
-  engine->start();
+  // The offline device cannot fail to start; a broken one stops the test here.
+  if (!engine->start()) throw std::runtime_error("the offline audio device did not start");
   return engine;
 }
 

@@ -60,7 +60,7 @@ struct Effects {
       auto g = m.addGroup(group);
       if (g == qv::Mixer::kNoGroup) continue;  // a reload: the group is there already
       m.addEffect(g, p.kind);
-      m.exposeParameter(p.name, g, 0, p.unitParam);
+      EXPECT_TRUE(m.exposeParameter(p.name, g, 0, p.unitParam));
       groups.push_back(g);
     }
     if (groups.empty()) return;
@@ -141,7 +141,7 @@ const Step kRound[] = {
     {50, [](auto& w, auto&, auto&, int) { tap(w, "RandomButton"); }},
     {54,
      [](auto& w, auto& e, auto& l, int) {
-       e.addOutputListener(&l);
+       EXPECT_TRUE(e.addOutputListener(&l));
        w.frame();
      }},
     {57,
@@ -180,7 +180,7 @@ TEST_P(MainSceneAudioThread, NeverAllocatesOrFrees) {
   Effects effects;
   effects.ensure(engine, w);
   Tap tap;
-  engine.addOutputListener(&tap);
+  EXPECT_TRUE(engine.addOutputListener(&tap));
   // One round of everything to settle (the audio thread must not allocate here either, but
   // the main thread's first preset changes fill caches).
   for (int frame = 0; frame < 120; ++frame) play(w, engine, tap, frame);

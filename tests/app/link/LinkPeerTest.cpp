@@ -78,7 +78,7 @@ struct App {
     qv::AudioEngine::Options o;
     o.device = qv::AudioDeviceKind::Null;
     auto e = std::make_unique<qv::AudioEngine>(o);
-    e->start();
+    EXPECT_TRUE(e->start());
     return e;
   }
   static qv::test::WorldOptions options() {

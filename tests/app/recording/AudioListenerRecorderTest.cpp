@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Clip.h"
@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using qv::recording::WavInfo;
+using qv::wav::WavInfo;
 
 std::vector<uint8_t> readAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -71,7 +71,7 @@ TEST(AudioListenerRecorder, TheFileHoldsExactlyTheMixThatWasRendered) {
 
   const auto bytes = readAll(file);
   std::vector<uint8_t> expected(heard.size() * 2);
-  qv::recording::convertToPcm16(heard.data(), heard.size(), expected.data());
+  qv::wav::convertToPcm16(heard.data(), heard.size(), expected.data());
   ASSERT_EQ(bytes.size(), 44 + expected.size());
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bytes.begin() + 44));
 }
@@ -84,7 +84,7 @@ TEST(AudioListenerRecorder, AStopBeforeAnyBlockLeavesAValidEmptyFile) {
   const auto bytes = readAll(w.recorder->filepath);
   ASSERT_EQ(bytes.size(), 44u);
   WavInfo info;
-  ASSERT_TRUE(qv::recording::readWavHeader(w.recorder->filepath, info));
+  ASSERT_TRUE(qv::wav::readWavHeader(w.recorder->filepath, info));
   EXPECT_EQ(info.dataBytes, 0u);
   EXPECT_EQ(bytes[4], 36);
   EXPECT_EQ(info.sampleRate, 44100);
@@ -124,7 +124,7 @@ TEST(AudioListenerRecorder, AnInterruptedRecordingIsRepairedAndListedAtTheNextSt
   const fs::path file = music.path() / "Quorvel_cut.wav";
   {
     std::ofstream out(file, std::ios::binary);
-    const auto h = qv::recording::wavHeader(44100, 0);
+    const auto h = qv::wav::wavHeader(44100, 0);
     out.write(reinterpret_cast<const char*>(h.data()), h.size());
     const std::vector<char> samples(4 * 44100 + 2, 3);
     out.write(samples.data(), static_cast<std::streamsize>(samples.size()));
@@ -141,7 +141,7 @@ TEST(AudioListenerRecorder, AnInterruptedRecordingIsRepairedAndListedAtTheNextSt
   EXPECT_EQ(s.getString("SavedSampleName_0"), "Quorvel_cut.wav");
   EXPECT_FALSE(s.hasKey(AudioListenerRecorder::kOpenRecordingKey));
   WavInfo info;
-  ASSERT_TRUE(qv::recording::readWavHeader(file, info));
+  ASSERT_TRUE(qv::wav::readWavHeader(file, info));
   EXPECT_EQ(info.dataBytes, 4u * 44100);
   EXPECT_TRUE(w.world->logged("repaired the interrupted recording"));
 }

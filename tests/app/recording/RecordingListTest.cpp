@@ -9,7 +9,7 @@
 #include "app/recording/RecTrack.h"
 #include "app/recording/RecordingShare.h"
 #include "app/recording/RecordingSlots.h"
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
@@ -37,7 +37,7 @@ struct ListScreen {
     const fs::path file = folder / (name + ".wav");
     {
       std::ofstream out(file, std::ios::binary);
-      const auto h = qv::recording::wavHeader(44100, 4 * frames);
+      const auto h = qv::wav::wavHeader(44100, 4 * frames);
       out.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
     }
     fs::resize_file(file, fs::file_size(file) + 4 * uintmax_t(frames));  // zeros, sparse

@@ -12,12 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 #include "tests/harness/TempDir.h"
 
 namespace {
 
 using namespace qv::recording;
+using namespace qv::wav;
 constexpr int kRate = 44100;
 constexpr int kBlock = 256;
 

@@ -41,11 +41,11 @@ struct BusyScene {
     m.addEffect(a, EffectKind::Echo);
     m.addEffect(b, EffectKind::Reverb);
     m.addEffect(b, EffectKind::Chorus);
-    m.exposeParameter("Pitch", shift, 0, "pitch");
-    m.exposeParameter("Cut", a, 0, "cutoff");
-    m.exposeParameter("Delay", a, 2, "delay");
-    m.exposeParameter("Rev", b, 0, "reverb");
-    m.exposeParameter("Depth", b, 1, "depth");
+    EXPECT_TRUE(m.exposeParameter("Pitch", shift, 0, "pitch"));
+    EXPECT_TRUE(m.exposeParameter("Cut", a, 0, "cutoff"));
+    EXPECT_TRUE(m.exposeParameter("Delay", a, 2, "delay"));
+    EXPECT_TRUE(m.exposeParameter("Rev", b, 0, "reverb"));
+    EXPECT_TRUE(m.exposeParameter("Depth", b, 1, "depth"));
     for (int i = 0; i < 6; ++i) clips.push_back(noiseClip(0.5 + 0.25 * i, uint32_t(i + 1), 44100, 1 + i % 2));
     // 16-bit clips too, stereo and mono, as the sound library decodes.
     for (int i = 0; i < 2; ++i) clips.push_back(compactTwin(*noiseClip(0.6 + 0.3 * i, uint32_t(i + 7), 44100, 2 - i)));
@@ -60,7 +60,7 @@ struct BusyScene {
       engine.voices().play(v);
       voices.push_back(v);
     }
-    engine.addOutputListener(&tap);
+    EXPECT_TRUE(engine.addOutputListener(&tap));
   }
 
   void changes(int frame) {
@@ -168,7 +168,9 @@ TEST_P(AtBlockSize, NoneInABusyMixOnTheOfflineDevice) {
   Tap late;
   for (int frame = 0; frame < 150; ++frame) {  // 2.5 s of 60 Hz frames
     scene.changes(frame);
-    if (frame % 40 == 10) rig.engine.addOutputListener(&late);
+    if (frame % 40 == 10) {
+      EXPECT_TRUE(rig.engine.addOutputListener(&late));
+    }
     if (frame % 40 == 30) rig.engine.removeOutputListener(&late);
     rig.step(735);
   }

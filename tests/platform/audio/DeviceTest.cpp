@@ -85,7 +85,9 @@ TEST(NullDevice, TheMainThreadPlaysWhileTheAudioThreadRenders) {
   const auto until = std::chrono::steady_clock::now() + 600ms;
   for (int frame = 0; std::chrono::steady_clock::now() < until; ++frame) {
     engine.beginFrame();
-    if (frame % 40 == 0) engine.addOutputListener(&tap);
+    if (frame % 40 == 0) {
+      EXPECT_TRUE(engine.addOutputListener(&tap));
+    }
     if (frame % 40 == 20) engine.removeOutputListener(&tap);
     for (int k = 0; k < 4; ++k) {
       const uint32_t what = roll(10);
@@ -112,7 +114,7 @@ TEST(NullDevice, TheMainThreadPlaysWhileTheAudioThreadRenders) {
       }
       engine.setStartFrame(0);
     }
-    engine.spectrum(bins, frame % 2);
+    EXPECT_TRUE(engine.spectrum(bins, frame % 2));
     engine.endFrame();
     std::this_thread::sleep_for(2ms);
   }

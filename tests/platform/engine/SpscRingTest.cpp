@@ -71,4 +71,17 @@ TEST(SpscRing, TwoThreadsSeeEveryItemOnceInOrderAndBatchesWhole) {
   EXPECT_TRUE(whole) << "the consumer saw part of a batch";
 }
 
+// The checked build keeps its asserts, so a caller that breaks a stated precondition stops
+// there (a ring whose capacity is no power of two would map positions to the wrong slots).
+TEST(SpscRingDeathTest, ACapacityThatIsNoPowerOfTwoStopsTheCheckedBuild) {
+#if defined(NDEBUG) && defined(__SANITIZE_ADDRESS__)
+  FAIL() << "the sanitizer build compiles its asserts out";
+#elif defined(NDEBUG)
+  GTEST_SKIP() << "asserts are compiled out of this build";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(qv::SpscRing<int> ring(12), "power of two");
+#endif
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/recording/WavFormat.h"
+#include "platform/wav/WavFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace qv::recording;
+using namespace qv::wav;
 
 std::vector<uint8_t> readAll(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
