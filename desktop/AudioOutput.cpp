@@ -30,7 +30,7 @@ std::unique_ptr<AudioEngine> openAudioOutput(const Options& options, bool offlin
   }
   if (!jack) {
     auto engine = std::make_unique<AudioEngine>(audio);
-    engine->start();
+    if (!engine->start()) log::error("Audio: no output device could be started; the app runs without sound");
     return engine;
   }
   // JACK decides the format: its rate, and blocks of its buffer size (within the engine's
@@ -49,7 +49,7 @@ std::unique_ptr<AudioEngine> openAudioOutput(const Options& options, bool offlin
   log::warning("Audio: " + device->lastError() + "; trying SDL");
   // The engine's rate is the server's; SDL converts to whatever the card wants.
   engine->useDevice(nullptr);
-  engine->start();
+  if (!engine->start()) log::error("Audio: no output device could be started; the app runs without sound");
   return engine;
 }
 
