@@ -7,7 +7,10 @@
 
 void KeyboardKeySet::onFrame() {
   const qv::Input& in = runtime().input();
-  bool down = in.keyDown(V_key) || (V_key2 && in.keyDown(*V_key2));
+  // A suspended key presses nothing (another control has it); releases still pass, so a
+  // press made before it was taken does not hang.
+  bool down = (in.keyDown(V_key) && !in.keySuspended(V_key)) ||
+              (V_key2 && in.keyDown(*V_key2) && !in.keySuspended(*V_key2));
   bool up = in.keyUp(V_key) || (V_key2 && in.keyUp(*V_key2));
   if (!isPressed && down) send(true);
   // Checked after the press, so a key that goes down and up within one frame still gives

@@ -42,6 +42,12 @@ class Input {
   bool key(Key key) const { return held_[index(key)]; }      // held now
   bool anyKeyDown() const;
 
+  // A key taken by one control for a while (the piano's keys while its view is open): the
+  // ordinary key bindings leave its presses alone until it is given back. The raw state above
+  // still reports it; a binding that was pressed when the key was taken still gets its release.
+  void setKeySuspended(Key key, bool suspended) { suspended_[index(key)] = suspended; }
+  bool keySuspended(Key key) const { return suspended_[index(key)]; }
+
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return pointerHeld_; }
   // This frame's pointer events in order, for the interface kit's dispatcher.
@@ -64,7 +70,7 @@ class Input {
   std::vector<PointerEvent> queuedPointer_;
   std::vector<PointerEvent> frameEvents_;
   std::vector<DropEvent> queuedDrops_, frameDrops_;
-  std::array<bool, kKeyCount> down_{}, up_{}, held_{};
+  std::array<bool, kKeyCount> down_{}, up_{}, held_{}, suspended_{};
   Vec2 pointer_;
   bool pointerHeld_ = false;
   int width_ = 1080, height_ = 1920;
