@@ -43,6 +43,7 @@
 #include "scenes/ios/MixerLayout.h"
 #include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
+#include "scenes/ios/PianoView.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/QuantizeView.h"
 #include "scenes/ios/QuitDialog.h"
@@ -318,6 +319,7 @@ void buildIos(qv::Runtime& rt) {
   b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
   buildKnobs(b, uiRoot);
+  buildPiano(b, uiRoot);
   buildMeter(b, uiRoot, kMeterBand);
   buildRecording(b, uiRoot, rt.find("Transport"), controller);
   buildOwnSounds(b, uiRoot);
