@@ -26,6 +26,7 @@ using namespace layout;
 constexpr Box kView = kPianoPanel;
 constexpr float kBarH = 96;  // the octave buttons and the range above the keys
 constexpr int kWhiteKeys = 14;
+constexpr float kKeysMargin = 8;
 constexpr Color kWhiteKey = Color::hex(0xE9ECF2);
 constexpr Color kBlackKey = Color::hex(0x22262F);
 
@@ -92,13 +93,14 @@ qv::Object* buildPiano(ScreenBuilder& b, qv::Object* uiRoot) {
   none->setAlpha(0);
   owner->noKeysLine = &none->object();
 
-  // Two octaves: 14 white keys across the panel, the black ones over their gaps.
-  const Box keysArea = kView.sub(kMargin, kBarH, kView.w - 2 * kMargin, kView.h - kBarH - 14);
+  // Two octaves: 14 white keys across the panel (76 px apart, 74 px wide: 24.7 px on a
+  // 360 px screen), the black ones over their gaps.
+  const Box keysArea = kView.sub(kKeysMargin, kBarH, kView.w - 2 * kKeysMargin, kView.h - kBarH - 14);
   const float whiteW = keysArea.w / kWhiteKeys;
   const float blackW = whiteW * 0.62f, blackH = keysArea.h * 0.6f;
   for (int w = 0; w < kWhiteKeys; ++w) {
     const int index = (w / 7) * 12 + kWhiteSemitones[static_cast<size_t>(w % 7)];
-    const Box box = keysArea.sub(static_cast<float>(w) * whiteW + 2, 0, whiteW - 4, keysArea.h);
+    const Box box = keysArea.sub(static_cast<float>(w) * whiteW + 1, 0, whiteW - 2, keysArea.h);
     owner->keys[static_cast<size_t>(index)] = buildKey(b, view, owner, index, box, false);
   }
   for (int index = 0; index < piano::Piano::kKeys; ++index) {

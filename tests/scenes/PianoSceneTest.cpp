@@ -132,6 +132,8 @@ TEST_F(PianoScene, OctaveButtonsMoveTheTwoOctavesFromC1ToC6AndRenameTheKeys) {
   auto range = [&] { return w().find("Piano/Range")->getComponent<qv::ui::Label>()->text(); };
   EXPECT_EQ(range(), "C3\xE2\x80\x93" "C5");
   for (int n = 48; n < 72; ++n) EXPECT_NE(w().find("PianoKey" + std::to_string(n)), nullptr) << n;
+  // A white key is at least 24 px wide on a 360 px wide screen (a third of the layout's 1080).
+  EXPECT_GE(w().find("PianoKey48")->getComponent<qv::ui::Widget>()->width(), 72);
   for (int i = 0; i < 4; ++i) w().press("PianoOctaveDown");
   EXPECT_EQ(range(), "C1\xE2\x80\x93" "C3");
   EXPECT_NE(w().find("PianoKey24"), nullptr);
@@ -144,6 +146,54 @@ TEST_F(PianoScene, OctaveButtonsMoveTheTwoOctavesFromC1ToC6AndRenameTheKeys) {
   EXPECT_TRUE(view()->sampler().held(96));
   w().release("PianoKey96");
   EXPECT_FALSE(view()->sampler().held(96));
+}
+
+TEST_F(PianoScene, ATouchHoldsItsNoteAndSlidingAcrossTheKeysPlaysEach) {
+  w().press("PianoButton");
+  using Kind = qv::PointerEvent::Kind;
+  // Near the front edge the white keys lie under the pointer; higher up the black ones.
+  w().pointerOn("PianoKey48", {0, 0.8f}, Kind::Down);
+  EXPECT_TRUE(view()->sampler().held(48));
+  w().seconds(0.5);
+  EXPECT_TRUE(view()->sampler().held(48)) << "a held touch holds its note";
+  struct Step {
+    const char* key;
+    qv::Vec2 at;
+    int note;
+  };
+  for (const Step& step : {Step{"PianoKey50", {0, 0.8f}, 50}, Step{"PianoKey51", {0, -0.5f}, 51},
+                           Step{"PianoKey52", {0, 0.8f}, 52}}) {
+    w().pointerOn(step.key, step.at, Kind::Move);
+    EXPECT_TRUE(view()->sampler().held(step.note)) << step.key;
+    EXPECT_EQ(view()->sampler().held(48) + view()->sampler().held(50) + view()->sampler().held(51) +
+                  view()->sampler().held(52),
+              1)
+        << "one note at a time under one finger";
+  }
+  w().pointerOn("PianoKey52", {0, 0.8f}, Kind::Up);
+  EXPECT_FALSE(view()->sampler().held(52));
+}
+
+TEST_F(PianoScene, HeldNotesFollowTheTempoAndTheEffectRoutingLikeEveryVoice) {
+  show("House");
+  view()->midiNote(57, 100, true);  // A3: the sample at 57 plays at rate 1
+  w().frame();
+  auto* voice = w().find("PianoVoice1")->getComponent<qv::AudioSource>();
+  auto* loops = w().find("Beat")->getComponent<qv::AudioSource>();
+  EXPECT_FLOAT_EQ(voice->pitch(), 1.0f);
+  w().tap("EffectsTab");
+  for (int i = 0; i < 4; ++i) w().press("bpm/plus");
+  w().press("ButtonLowPass");
+  w().frame();
+  EXPECT_FLOAT_EQ(voice->pitch(), loops->pitch() < 0 ? -loops->pitch() : loops->pitch());
+  EXPECT_NE(voice->pitch(), 1.0f);
+  EXPECT_EQ(voice->outputGroup(), loops->outputGroup());
+  EXPECT_NE(voice->outputGroup(), 0);
+  // A new note starts at the tempo's rate too: 58 plays the sample at 57 a semitone up.
+  view()->midiNote(58, 100, true);
+  w().frame();
+  EXPECT_NEAR(w().find("PianoVoice2")->getComponent<qv::AudioSource>()->pitch(), voice->pitch() * std::exp2(1.0 / 12),
+              1e-5);
 }
 
 TEST_F(PianoScene, TheKeysMarkThePresetsScaleSoftlyAndItsRootStrongly) {
