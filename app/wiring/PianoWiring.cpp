@@ -13,8 +13,23 @@
 namespace wiring {
 namespace {
 
+// The piano asks every frame: the objects are looked up once and remembered with their ids,
+// so a new scene's objects are found again and a destroyed one is never used.
+struct Found {
+  qv::Object* object = nullptr;
+  uint64_t id = 0;
+};
+qv::Object* cached(qv::Runtime& rt, Found& found, const char* name) {
+  qv::Object* o = found.object;
+  if (o && rt.alive(o) && o->id() == found.id && o->activeInHierarchy() && o->name() == name) return o;
+  o = rt.find(name);
+  found = {o, o ? o->id() : 0};
+  return o;
+}
+
 Preset* shown(qv::Runtime& rt) {
-  qv::Object* o = rt.find("PresetManager");
+  static Found found;
+  qv::Object* o = cached(rt, found, "PresetManager");
   auto* manager = o ? o->getComponent<PresetScr>() : nullptr;
   return manager ? manager->currentPreset : nullptr;
 }
@@ -41,8 +56,9 @@ piano::Sound sound(qv::Runtime& rt) {
 }
 
 Mixer* mixerOf(qv::Runtime& rt) {
-  qv::Object* camera = rt.find("Main Camera");
-  return camera ? camera->getComponent<Mixer>() : nullptr;
+  static Found camera;
+  qv::Object* o = cached(rt, camera, "Main Camera");
+  return o ? o->getComponent<Mixer>() : nullptr;
 }
 
 // As the mixer sets every voice: the tempo's percent as a rate.
@@ -63,7 +79,8 @@ int outputGroup(qv::Runtime& rt) {
 }
 
 void pianoNote(qv::Runtime& rt, int note, int velocity, bool on) {
-  qv::Object* o = rt.find("Piano");
+  static Found view;
+  qv::Object* o = cached(rt, view, "Piano");
   if (auto* view = o ? o->getComponent<piano::Piano>() : nullptr) view->midiNote(note, velocity, on);
 }
 

@@ -161,7 +161,7 @@ TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack)
   ASSERT_NE(assets, nullptr);
   auto good = runProgram({quorvelPath(), "--check-pack", assets});
   EXPECT_EQ(good.exitCode, 0) << good.output;
-  EXPECT_NE(good.output.find(" is good: 6 presets, 324 clips, 0 warnings"), std::string::npos) << good.output;
+  EXPECT_NE(good.output.find(" is good: 6 presets, 474 clips, 0 warnings"), std::string::npos) << good.output;
 
   pack_test::PackFixture pack;
   pack.manifest["presets"][0]["groups"][0]["clips"][1] = "Audio/gone.flac";

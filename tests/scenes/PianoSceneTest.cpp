@@ -18,6 +18,7 @@
 #include "app/loops/PresetScr.h"
 #include "app/loops/ScrButton.h"
 #include "app/midi/MidiController.h"
+#include "app/midi/MidiHooks.h"
 #include "app/piano/Piano.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
@@ -343,6 +344,9 @@ TEST_F(PianoScene, AMidiChordOnThePianoChannelSoundsAsThreeNotesAndPressesNoPad)
   midi()->handle(MidiMessage::noteOn(0, 56, 100));
   w().frame();
   EXPECT_NE(w().find("Beat1")->getComponent<ScrButton>()->fi, 0);
+  // Learn mode binds a touched key (by the note it plays) and the octave buttons.
+  for (const char* name : {"PianoKey60", "PianoOctaveUp"})
+    EXPECT_EQ(midimap::hooks().learnTarget(*w().find(name)), name);
   w().tap("SettingsButton");
   w().press("PianoChannel");
   EXPECT_EQ(midi()->pianoChannel(), 3);
