@@ -90,12 +90,14 @@ void Piano::followSound() {
   if (auto* line = noKeysLine ? noKeysLine->getComponent<qv::ui::Widget>() : nullptr)
     line->setAlpha(sampler_.hasSamples() ? 0.0f : 1.0f);
   pointerNote_ = -1;
+  pointerDown_ = false;
   keyNotes_.fill(-1);
 }
 
 void Piano::releaseLocal() {
   if (pointerNote_ >= 0) sampler_.noteOff(pointerNote_);
   pointerNote_ = -1;
+  pointerDown_ = false;
   for (int& n : keyNotes_) {
     if (n >= 0) sampler_.noteOff(n);
     n = -1;
@@ -144,6 +146,7 @@ void Piano::onFrame() {
 
 void Piano::pointerDown(PianoKey& key) {
   if (pointerNote_ >= 0) sampler_.noteOff(pointerNote_);
+  pointerDown_ = true;
   pointerNote_ = lowest_ + key.index;
   sampler_.noteOn(pointerNote_, kTouchVelocity);
 }
@@ -164,23 +167,20 @@ PianoKey* Piano::keyUnderPointer() const {
 }
 
 void Piano::pointerMoved() {
-  if (pointerNote_ < 0) return;
+  if (!pointerDown_) return;
   PianoKey* k = keyUnderPointer();
   const int note = k ? lowest_ + k->index : -1;
   if (note == pointerNote_) return;
-  sampler_.noteOff(pointerNote_);
-  pointerNote_ = note;
+  if (pointerNote_ >= 0) sampler_.noteOff(pointerNote_);
   // Off the keys the glide rests until it comes back onto one.
-  if (note >= 0) {
-    sampler_.noteOn(note, kTouchVelocity);
-  } else {
-    pointerNote_ = -2;
-  }
+  pointerNote_ = note;
+  if (note >= 0) sampler_.noteOn(note, kTouchVelocity);
 }
 
 void Piano::pointerUp() {
   if (pointerNote_ >= 0) sampler_.noteOff(pointerNote_);
   pointerNote_ = -1;
+  pointerDown_ = false;
 }
 
 void Piano::midiNote(int note, int velocity, bool on) {

@@ -87,7 +87,8 @@ class Piano : public qv::Component {
   uint64_t soundId_ = ~uint64_t{0};
   std::optional<Scale> scale_;
   bool open_ = false;
-  int pointerNote_ = -1;
+  bool pointerDown_ = false;  // a touch that began on a key is down
+  int pointerNote_ = -1;      // the note it plays; -1 while it rests off the keys
   std::array<int, kKeys> keyNotes_{};  // the note each computer key holds, or -1
 };
 

@@ -171,8 +171,13 @@ TEST_F(PianoScene, ATouchHoldsItsNoteAndSlidingAcrossTheKeysPlaysEach) {
               1)
         << "one note at a time under one finger";
   }
-  w().pointerOn("PianoKey52", {0, 0.8f}, Kind::Up);
+  // Off the keys the glide rests, and plays again when it comes back.
+  w().pointerOn("PianoOctaveUp", {0, 0}, Kind::Move);
   EXPECT_FALSE(view()->sampler().held(52));
+  w().pointerOn("PianoKey53", {0, 0.8f}, Kind::Move);
+  EXPECT_TRUE(view()->sampler().held(53));
+  w().pointerOn("PianoKey53", {0, 0.8f}, Kind::Up);
+  EXPECT_FALSE(view()->sampler().held(53));
 }
 
 TEST_F(PianoScene, HeldNotesFollowTheTempoAndTheEffectRoutingLikeEveryVoice) {
