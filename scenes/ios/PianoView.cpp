@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/effects/PanelSwitcher.h"
+#include "app/loops/keyLabelScr.h"
 #include "app/midi/MidiController.h"
 #include "app/piano/Piano.h"
 #include "app/piano/PianoKey.h"
@@ -30,8 +31,13 @@ constexpr float kKeysMargin = 8;
 constexpr Color kWhiteKey = Color::hex(0xE9ECF2);
 constexpr Color kBlackKey = Color::hex(0x22262F);
 
-// White keys by their semitone in the octave, and the white key a black one sits after.
+// White keys by their semitone in the octave.
 constexpr std::array<int, 7> kWhiteSemitones = {0, 2, 4, 5, 7, 9, 11};
+// The computer keys of the two octaves (Piano::kTrackerKeys), shown on the keys while the key
+// labels are.
+constexpr std::array<const char*, piano::Piano::kKeys> kKeyCaptions = {
+    "Z", "S", "X", "D", "C", "V", "G", "B", "H", "N", "J", "M",
+    "Q", "2", "W", "3", "E", "R", "5", "T", "6", "Y", "7", "U"};
 
 qv::Object* octaveButton(ScreenBuilder& b, qv::Object* parent, const char* name, Box box, const char* icon) {
   auto* base = b.sprite(name, parent, box, "rounded", kButton, kDepthPanel + 1);
@@ -57,6 +63,10 @@ piano::PianoKey* buildKey(ScreenBuilder& b, qv::Object* view, piano::Piano* owne
   const float markW = box.w - (black ? 16 : 24);
   auto* mark = b.sprite("Mark", o, box.sub((box.w - markW) / 2, box.h - 34, markW, 18), "rounded", kAccent, depth + 1);
   mark->setType(qv::ui::SpriteType::Sliced);
+  auto* letter = b.label("key", o, box.sub(0, box.h - 72, box.w, 30), kKeyCaptions[static_cast<size_t>(index)], 20,
+                         black ? kMuted : kButton, depth + 2, true);
+  letter->setMultiLine(false);
+  letter->object().addComponent<keyLabelScr>();
   auto* key = o->addComponent<piano::PianoKey>();
   key->piano = owner;
   key->index = index;
