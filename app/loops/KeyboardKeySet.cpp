@@ -20,14 +20,17 @@ bool startsPress(const qv::Input& in, qv::Key key) {
 
 void KeyboardKeySet::onFrame() {
   const qv::Input& in = runtime().input();
-  // A modifier tapped on its own is a whole press and release in this frame.
-  const bool tapped = in.modifierTapped(V_key) || (V_key2 && in.modifierTapped(*V_key2));
+  // A suspended key presses nothing (another control has it); releases still pass, so a
+  // press made before it was taken does not hang. A modifier tapped on its own is a whole
+  // press and release in this frame.
+  const auto free = [&in](qv::Key k) { return !in.keySuspended(k); };
+  const bool tapped = (in.modifierTapped(V_key) && free(V_key)) || (V_key2 && in.modifierTapped(*V_key2) && free(*V_key2));
   if (tapped && !isPressed) {
     send(true);
     send(false);
     return;
   }
-  bool down = startsPress(in, V_key) || (V_key2 && startsPress(in, *V_key2));
+  bool down = (startsPress(in, V_key) && free(V_key)) || (V_key2 && startsPress(in, *V_key2) && free(*V_key2));
   bool up = in.keyUp(V_key) || (V_key2 && in.keyUp(*V_key2));
   if (!isPressed && down && !pressesBlocked) send(true);
   // Checked after the press, so a key that goes down and up within one frame still gives

@@ -237,7 +237,29 @@ class Checker {
     for (size_t i = 0; i < shots.size(); ++i) {
       if (!shots[i].empty()) use(shots[i], ptr + "/shots/" + std::to_string(i), false, false, plan);
     }
+    if (p.contains("keys")) checkKeys(p["keys"], ptr + "/keys", plan);
     plans_.push_back(std::move(plan));
+  }
+
+  // The piano's samples: {"clip": path, "root": MIDI note 0..127} each; clips of any length.
+  void checkKeys(const json& keys, const std::string& ptr, PresetPlan& plan) {
+    if (!keys.is_array()) return error(ptr, "\"keys\" must be a list of {\"clip\", \"root\"} entries, not " + kind(keys));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const json& k = keys[i];
+      const std::string kp = ptr + "/" + std::to_string(i);
+      if (!k.is_object()) {
+        error(kp, "a keys entry must be an object with a \"clip\" and its \"root\" note, not " + kind(k));
+        continue;
+      }
+      if (!k.contains("root") || !k["root"].is_number_integer() || k["root"].get<int64_t>() < 0 ||
+          k["root"].get<int64_t>() > 127)
+        error(k.contains("root") ? kp + "/root" : kp, "\"root\" must be the MIDI note of the sample, 0 to 127");
+      if (!k.contains("clip") || !k["clip"].is_string() || k["clip"].get<std::string>().empty()) {
+        error(k.contains("clip") ? kp + "/clip" : kp, "\"clip\" must be the path of the sample");
+        continue;
+      }
+      use(k["clip"].get<std::string>(), kp + "/clip", false, false, plan);
+    }
   }
 
   void checkGroups(const json& groups, const std::string& ptr, PresetPlan& plan) {

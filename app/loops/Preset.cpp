@@ -115,6 +115,7 @@ int64_t Preset::budgetLeft() {
   };
   for (int g = 0; g < kGroups; ++g) charge(clips(g));
   charge(shots);
+  charge(keys);
   return std::max<int64_t>(kPresetSamples - held, 0);
 }
 
@@ -167,7 +168,7 @@ std::vector<std::string>& Preset::pads(int index) {
 }
 
 bool Preset::fileBacked() const {
-  if (!shotFiles.empty()) return true;
+  if (!shotFiles.empty() || !keyFiles.empty()) return true;
   for (const auto& files : clipFiles) {
     if (!files.empty()) return true;
   }
@@ -215,11 +216,12 @@ std::vector<Preset::Slot> Preset::missingClips(bool& complete) {
   };
   for (int g = 0; g < kGroups; ++g) collect(g, clips(g), clipFiles[static_cast<size_t>(g)]);
   collect(kGroups, shots, shotFiles);
+  collect(kKeysSlot, keys, keyFiles);
   return slots;
 }
 
 qv::ClipPtr& Preset::slotClip(const Slot& slot) {
-  std::vector<qv::ClipPtr>& list = slot.group == kGroups ? shots : clips(slot.group);
+  std::vector<qv::ClipPtr>& list = slot.group == kKeysSlot ? keys : slot.group == kGroups ? shots : clips(slot.group);
   if (slot.index >= list.size()) list.resize(slot.index + 1);
   return list[slot.index];
 }
@@ -289,6 +291,7 @@ size_t Preset::decodedBytes() const {
   };
   for (int g = 0; g < kGroups; ++g) add(const_cast<Preset*>(this)->clips(g));
   add(shots);
+  add(keys);
   return bytes;
 }
 
@@ -304,6 +307,7 @@ void Preset::unload(std::vector<qv::ClipPtr>* letGo) {
   };
   for (int g = 0; g < kGroups; ++g) drop(clips(g));
   drop(shots);
+  drop(keys);
 }
 
 void Preset::Starter() {

@@ -39,7 +39,13 @@ class Preset : public qv::Component {
   std::vector<qv::ClipPtr> beat, bass, lead, pad, fx, perc, vox;
   std::vector<std::string> beatPads, bassPads, leadPads, padPads, fxPads, percPads, voxPads;
   std::vector<qv::ClipPtr> shots;
+  // The keys instrument the piano plays: samples with the MIDI note each was recorded at
+  // (entries in the order of `keyRoots`; empty when the preset has none).
+  std::vector<qv::ClipPtr> keys;
+  std::vector<int> keyRoots;
   std::string presetName;
+  // The manifest's key ("A minor"); empty when it gives none.
+  std::string key;
   int ind = 0;
   // The manifest's tempo in beats per minute, and its bars per loop; 0 when it gives none.
   double bpm = 0;
@@ -51,6 +57,7 @@ class Preset : public qv::Component {
   // given clips directly leaves these empty.
   std::array<std::vector<std::string>, kGroups> clipFiles;
   std::vector<std::string> shotFiles;
+  std::vector<std::string> keyFiles;
   // The folder the files are found in: a sound pack's; nullptr for the app's own assets.
   std::shared_ptr<const qv::Resources> source;
 
@@ -92,7 +99,9 @@ class Preset : public qv::Component {
   void Starter();
 
  private:
-  // A clip entry to fill: group 0..6, or kGroups for the one-shots; the resolved file.
+  // A clip entry to fill: group 0..6, kGroups for the one-shots, kKeysSlot for the keys;
+  // the resolved file.
+  static constexpr int kKeysSlot = kGroups + 1;
   struct Slot {
     int group;
     size_t index;

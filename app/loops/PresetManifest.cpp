@@ -37,6 +37,23 @@ std::optional<int64_t> whole(const nlohmann::json& v) {
   return std::nullopt;
 }
 
+// "keys": [{"clip": path, "root": MIDI note}, ...]. An entry without a file or a note in
+// 0..127 is skipped, so every clip has its note.
+void readKeys(const nlohmann::json& entry, const std::string& name, Preset& preset) {
+  auto it = entry.find("keys");
+  if (it == entry.end() || !it->is_array()) return;
+  for (const auto& k : *it) {
+    const bool good = k.is_object() && k.contains("clip") && k["clip"].is_string() && k.contains("root") &&
+                      k["root"].is_number_integer() && k["root"].get<int64_t>() >= 0 && k["root"].get<int64_t>() <= 127;
+    if (!good || k["clip"].get<std::string>().empty()) {
+      qv::log::warning("preset " + name + ": a keys entry without a clip and a root note 0..127; skipped");
+      continue;
+    }
+    preset.keyFiles.push_back(k["clip"].get<std::string>());
+    preset.keyRoots.push_back(k["root"].get<int>());
+  }
+}
+
 }  // namespace
 
 int PresetManifest::groupIndex(const std::string& name) {
@@ -99,6 +116,8 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
       }
     }
     preset->shotFiles = strings(entry, "shots");
+    if (entry.contains("key") && entry["key"].is_string()) preset->key = entry["key"].get<std::string>();
+    readKeys(entry, name, *preset);
     ++added;
   }
   return added;

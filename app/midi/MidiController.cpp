@@ -1,5 +1,7 @@
 #include "app/midi/MidiController.h"
 
+#include <algorithm>
+
 #include "app/midi/MidiHooks.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -59,8 +61,22 @@ void MidiController::onFrame() {
   sendLights(full);
 }
 
+int MidiController::pianoChannel() const {
+  auto* settings = runtime().service<qv::Settings>();
+  const int c = settings ? settings->getInt(kPianoChannelKey, kDefaultPianoChannel) : kDefaultPianoChannel;
+  return c >= 1 && c <= 16 ? c : kDefaultPianoChannel;
+}
+
+void MidiController::setPianoChannel(int channel) {
+  if (auto* settings = runtime().service<qv::Settings>()) settings->setInt(kPianoChannelKey, std::clamp(channel, 1, 16));
+}
+
 void MidiController::handle(const MidiMessage& m) {
   ++handled_;
+  if ((m.isNoteOn() || m.isNoteOff()) && m.channel() + 1 == pianoChannel()) {
+    if (hooks().pianoNote) hooks().pianoNote(runtime(), m.data1(), m.isNoteOn() ? m.data2() : 0, m.isNoteOn());
+    return;
+  }
   if (learn_ == LearnStep::Move) {
     learnFrom(m);
     return;

@@ -36,6 +36,13 @@ class MidiController : public qv::Component {
  public:
   enum class LearnStep { Off, Touch, Move };
   static constexpr double kRefreshAgainSeconds = 0.5;
+  // The stored setting of the piano's channel, 1..16 as devices number them (2 by default).
+  // Notes on that channel play the piano only: no pad binding, not even an any-channel one,
+  // takes them, and learn mode does not bind them.
+  static constexpr const char* kPianoChannelKey = "PianoChannel";
+  static constexpr int kDefaultPianoChannel = 2;
+  int pianoChannel() const;
+  void setPianoChannel(int channel);  // clamped to 1..16 and stored
 
   void onCreate() override;
   void onFrame() override;

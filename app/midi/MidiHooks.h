@@ -33,6 +33,8 @@ struct Hooks {
   uint64_t (*presetKey)(qv::Runtime& runtime) = nullptr;
   // What a touched object binds to in learn mode ("" when it cannot be bound).
   std::string (*learnTarget)(qv::Object& touched) = nullptr;
+  // A note on (velocity 1..127) or off on the piano's channel: the piano plays it.
+  void (*pianoNote)(qv::Runtime& runtime, int note, int velocity, bool on) = nullptr;
 };
 
 Hooks& hooks();

@@ -18,6 +18,7 @@
 #include "app/loops/ScrButton.h"
 #include "app/loops/fxB.h"
 #include "app/midi/MidiHooks.h"
+#include "app/piano/PianoKey.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -209,6 +210,9 @@ uint64_t presetKey(qv::Runtime& rt) {
 std::string learnTarget(qv::Object& touched) {
   for (qv::Object* o = &touched; o; o = o->parent()) {
     if (o->getComponent<ScrButton>() || o->getComponent<fxB>()) return o->name();
+    // The piano's keys (by the note they play now) and its octave buttons.
+    if (o->getComponent<piano::PianoKey>() || o->name() == "PianoOctaveDown" || o->name() == "PianoOctaveUp")
+      return o->name();
     if (o->getComponent<FXSquer_Scr>()) return midimap::kXyX;
     if (o->getComponent<applyMixer>()) {
       return o->parent() && o->parent()->name() == "bpm" ? midimap::kTempo : midimap::kTranspose;

@@ -16,6 +16,7 @@
 #include "app/wiring/LinkWiring.h"
 #include "app/wiring/MidiWiring.h"
 #include "app/wiring/OwnSoundsWiring.h"
+#include "app/wiring/PianoWiring.h"
 #include "app/wiring/StartupWiring.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -50,6 +51,7 @@ void installWiring() {
   installStartupWiring();
   installLinkWiring();
   installMidiWiring();
+  installPianoWiring();
 }
 
 }  // namespace wiring

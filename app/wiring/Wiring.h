@@ -15,6 +15,8 @@
 //                            (tutorialDJ::closeViews, TourWiring)
 //   loop engine -> localization  pad captions that are group words follow the language
 //                            (collab::hooks().padCaption, CaptionWiring.h)
+//   piano -> loop engine, effects  the keys sound of the preset on show, the tempo rate and
+//                            output group; midi -> piano  notes on its channel (PianoWiring.h)
 //
 // The knobs, group sliders and tools buttons: KnobsWiring.h. The start scene's wait decodes
 // the first preset: StartupWiring.h (the start scene installs the wiring too).

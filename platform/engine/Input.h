@@ -54,6 +54,11 @@ class Input {
   static bool isModifier(Key key);
   // The letters A..Z and the digits of the number row.
   static bool isLetterOrDigit(Key key);
+  // A key taken by one control for a while (the piano's keys while its view is open): the
+  // ordinary key bindings leave its presses alone until it is given back. The raw state above
+  // still reports it; a binding that was pressed when the key was taken still gets its release.
+  void setKeySuspended(Key key, bool suspended) { suspended_[index(key)] = suspended; }
+  bool keySuspended(Key key) const { return suspended_[index(key)]; }
 
   Vec2 pointerPosition() const { return pointer_; }
   bool pointerHeld() const { return pointerHeld_; }
@@ -83,7 +88,7 @@ class Input {
   std::vector<PointerEvent> queuedPointer_;
   std::vector<PointerEvent> frameEvents_;
   std::vector<DropEvent> queuedDrops_, frameDrops_;
-  std::array<bool, kKeyCount> down_{}, up_{}, held_{};
+  std::array<bool, kKeyCount> down_{}, up_{}, held_{}, suspended_{};
   std::array<bool, kKeyCount> downWithControl_{}, tapped_{};
   std::array<bool, kKeyCount> chorded_{};  // a modifier held while another key went down
   Vec2 pointer_;

@@ -44,6 +44,7 @@
 #include "scenes/ios/OwnSoundsRow.h"
 #include "scenes/ios/PadSweep.h"
 #include "scenes/ios/PresetInfo.h"
+#include "scenes/ios/PianoView.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/QuantizeView.h"
 #include "scenes/ios/QuitDialog.h"
@@ -331,6 +332,7 @@ void buildIos(qv::Runtime& rt) {
   b.localized(hint, "hint", false);
   buildFollowUs(b, uiRoot, kFollowUs);
   buildKnobs(b, uiRoot);
+  buildPiano(b, uiRoot);
   buildMeter(b, uiRoot, kMeterBand);
   buildRecording(b, uiRoot, rt.find("Transport"), controller);
   // Behind the recordings panel, over the rest of the screen: where the panel is narrower than

@@ -13,7 +13,8 @@ class KeyClick : public qv::Component {
  public:
   explicit KeyClick(qv::Key key) : key_(key) {}
   void onFrame() override {
-    if (runtime().input().keyDown(key_)) qv::ui::EventDispatcher::sendClick(object());
+    const qv::Input& in = runtime().input();
+    if (in.keyDown(key_) && !in.keySuspended(key_)) qv::ui::EventDispatcher::sendClick(object());
   }
 
  private:

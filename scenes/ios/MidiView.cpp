@@ -14,6 +14,7 @@
 #include "platform/ui/Sprite.h"
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/PianoView.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/SettingsView.h"
 
@@ -27,7 +28,8 @@ using namespace layout;
 // learn button at its right end, the two port choices on the second.
 constexpr Box kRow = kSettingsMidiRow;
 const Box kTitle = kRow.sub(24, 16, 150, 64);
-const Box kStatus = kRow.sub(190, 16, kRow.w - 190 - 24 - 250 - 16, 64);
+const Box kPianoChannel = kRow.sub(kRow.w - 24 - 250 - 16 - 220, 8, 220, 80);
+const Box kStatus = kRow.sub(190, 16, kRow.w - 190 - 24 - 250 - 16 - 220 - 16, 64);
 const Box kLearn = kRow.sub(kRow.w - 24 - 250, 12, 250, 72);
 const Box kInCaption = kRow.sub(24, 104, 140, 70);
 const Box kInList = kRow.sub(170, 104, 330, 70);
@@ -148,6 +150,8 @@ void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
       if (auto* area = o->getComponent<SettingsArea>()) area->show(false);
   });
   b.caption("caption", &learn->object(), kLearn.inset(8), "LEARN", 28, kText, kDepthText);
+
+  buildPianoChannel(b, midiRow, controller, kPianoChannel);
 
   b.caption("inCaption", midiRow, kInCaption, "INPUT", 26, kMuted, kDepthText)->setAlignment(qv::ui::TextAlign::Left);
   auto* inList = portList(b, midiRow, "MidiInList", kInList);

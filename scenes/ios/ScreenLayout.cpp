@@ -32,7 +32,7 @@ constexpr Named kRegions[] = {
     {"PackMessage", Region::Tools},     {"SettingsPanel", Region::Settings},
     {"ModalPanel", Region::Dialogs},    {"RecPanel", Region::Dialogs},
     {"NoSound", Region::Footer},
-    {"PianoView", Region::Piano},       {"QuitDialog", Region::Dialogs},
+    {"Piano", Region::Piano},       {"QuitDialog", Region::Dialogs},
 };
 
 Region bandOf(Box b) {

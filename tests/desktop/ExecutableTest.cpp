@@ -204,7 +204,7 @@ TEST(Executable, AMicFileIsTheMicrophoneOfAMicrophonePad) {
 TEST(Executable, CheckPackPassesTheBuiltInLibraryAndListsEveryProblemOfABadPack) {
   auto good = runProgram({quorvelPath(), "--check-pack", assetsDir().string()});
   EXPECT_EQ(good.exitCode, 0) << good.output;
-  EXPECT_NE(good.output.find(" is good: 6 presets, 324 clips, 0 warnings"), std::string::npos) << good.output;
+  EXPECT_NE(good.output.find(" is good: 6 presets, 474 clips, 0 warnings"), std::string::npos) << good.output;
 
   pack_test::PackFixture pack;
   pack.manifest["presets"][0]["groups"][0]["clips"][1] = "Audio/gone.flac";

@@ -12,10 +12,12 @@
 #include "app/loops/Preset.h"
 #include "app/loops/PresetScr.h"
 #include "app/loops/SoundPack.h"
+#include "app/piano/Piano.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Widget.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/app/loops/PackFixture.h"
 #include "tests/harness/World.h"
@@ -72,6 +74,31 @@ TEST(SoundPackScene, AGoodPackGivesThePresetsAndPlays) {
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->name(), "beat1");
   EXPECT_EQ(clip->rate(), pack_test::kRate);
+}
+
+TEST(SoundPackScene, APacksOwnKeysPlayOnThePianoAndAPackWithoutThemSaysSo) {
+  for (bool keys : {false, true}) {
+    SCOPED_TRACE(keys ? "with keys" : "without keys");
+    PackFixture pack;
+    if (keys) {
+      pack.writeClip("Audio/key60.flac", 8000);
+      pack.manifest["presets"][0]["keys"] = nlohmann::json::array({{{"clip", "Audio/key60.flac"}, {"root", 60}}});
+      pack.write();
+    }
+    PackScene scene(pack.folder());
+    ASSERT_TRUE(scene.loaded());
+    scene.w().press("PianoButton");
+    auto* piano = scene.w().find("Piano")->getComponent<piano::Piano>();
+    EXPECT_EQ(piano->hasSound(), keys);
+    EXPECT_EQ(scene.w().find("Piano/NoKeys")->getComponent<qv::ui::Widget>()->alpha(), keys ? 0.0f : 1.0f);
+    scene.w().press("PianoKey62");
+    EXPECT_EQ(piano->sampler().sounding(), keys ? 1 : 0);
+    if (!keys) continue;
+    // The sample's own rate (8000 Hz) is the engine's business; the piano asks for the interval.
+    auto* voice = scene.w().find("PianoVoice1")->getComponent<qv::AudioSource>();
+    EXPECT_EQ(voice->clip()->name(), "key60");
+    EXPECT_NEAR(voice->pitch(), std::exp2(2.0 / 12), 1e-6);
+  }
 }
 
 TEST(SoundPackScene, EachFailureIsNamedInTheLogAndOnScreenAndTheBuiltInLibraryPlays) {

@@ -1,8 +1,8 @@
 // The audio thread allocates and frees nothing while the real main scene is played: pads
 // started and switched, hold pads, one-shots, preset changes (every voice re-clipped, the old
 // clips freed), stop, go, reset and random, effect parameters written every frame, output
-// listeners added and removed, and the whole scene loaded again (every voice destroyed and
-// made anew), at every block size the engine takes. AllocationCounter counts every heap call
+// listeners added and removed, piano chords with a stolen note, and the whole scene loaded
+// again (every voice destroyed and made anew), at every block size the engine takes. AllocationCounter counts every heap call
 // on the marked audio thread (malloc, calloc, realloc, aligned allocations, free, new, delete).
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/loops/AllAudioRecorder.h"
+#include "app/piano/Piano.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/dsp/EffectKind.h"
@@ -120,6 +121,19 @@ const Step kRound[] = {
     {34,
      [](auto& w, auto&, auto&, int) {
        w.queuePress("Fx2", false);
+       w.frame();
+     }},
+    {30,
+     [](auto& w, auto&, auto&, int) {
+       // Seventeen piano notes in one frame: sixteen voices and one steal.
+       if (auto* keys = w.find("Piano") ? w.find("Piano")->template getComponent<piano::Piano>() : nullptr)
+         for (int n = 0; n < 17; ++n) keys->midiNote(40 + 2 * n, 100, true);
+       w.frame();
+     }},
+    {32,
+     [](auto& w, auto&, auto&, int) {
+       if (auto* keys = w.find("Piano") ? w.find("Piano")->template getComponent<piano::Piano>() : nullptr)
+         for (int n = 0; n < 17; ++n) keys->midiNote(40 + 2 * n, 0, false);
        w.frame();
      }},
     {36,

@@ -190,6 +190,31 @@ TEST(PackCheck, HostileManifestsAndFoldersAreRefusedNamingTheValue) {
   }
 }
 
+TEST(PackCheck, KeysSamplesNeedAClipInThePackAndARootNote) {
+  PackFixture pack;
+  pack.writeClip("Audio/key60.flac", 4000);
+  pack.writeClip("Audio/key72.flac", 4000);
+  auto& preset = pack.manifest["presets"][0];
+  preset["keys"] = nlohmann::json::array({{{"clip", "Audio/key60.flac"}, {"root", 60}},
+                                           {{"clip", "Audio/key72.flac"}, {"root", 72}}});
+  pack.write();
+  EXPECT_TRUE(PackCheck::run(pack.folder(), PackCheck::Depth::Decode).problems().empty());
+
+  preset["keys"].push_back({{"clip", "Audio/key84.flac"}, {"root", 84}});
+  preset["keys"].push_back({{"clip", "Audio/key60.flac"}, {"root", 128}});
+  preset["keys"].push_back({{"root", 48}});
+  preset["keys"].push_back("Audio/key72.flac");
+  pack.write();
+  const std::string manifest = pack.file("presets.json").string();
+  PackReport r = PackCheck::run(pack.folder(), PackCheck::Depth::Headers);
+  SCOPED_TRACE(listing(r));
+  EXPECT_TRUE(mentions(r, manifest, "no such file in the pack: Audio/key84.flac", true));
+  EXPECT_TRUE(mentions(r, manifest, "\"root\" must be the MIDI note of the sample, 0 to 127", true));
+  EXPECT_TRUE(mentions(r, manifest, "\"clip\" must be the path of the sample", true));
+  EXPECT_TRUE(mentions(r, manifest, "a keys entry must be an object", true));
+  EXPECT_EQ(r.errors(), 4);
+}
+
 TEST(PackCheck, ClipsAndPresetsThatPassTheDecodeLimitsAreRefusedFromTheirHeaders) {
   PackFixture pack;
   auto& shots = pack.manifest["presets"][0]["shots"];

@@ -1,5 +1,6 @@
 #include "tools/soundgen/render/Library.h"
 
+#include "tools/soundgen/keys/KeysLibrary.h"
 #include "tools/soundgen/render/AudioFile.h"
 #include "tools/soundgen/render/ClipRenderer.h"
 #include "tools/soundgen/render/DemoArranger.h"
@@ -258,6 +259,8 @@ int generateLibrary(const LibraryOptions& opt) {
       report << s.folder << " shot " << name << ' ' << fmt(r.shotLevels[i].loudness) << ' '
              << fmt(r.shotLevels[i].peakDb) << '\n';
     }
+    p["keys"] = writeKeys(s, opt.outDir, opt.threads);
+    ok = !p["keys"].is_null() && ok;
     report << s.folder << " mix first-loops " << fmt(r.loopsPeakDb) << " loudest-shot " << fmt(r.shotPeakDb)
            << " worst-case-sum " << fmt(r.mixPeakDb) << '\n';
     manifest["presets"].push_back(p);
