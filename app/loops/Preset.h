@@ -50,8 +50,6 @@ class Preset : public qv::Component {
   // The manifest's tempo in beats per minute, and its bars per loop; 0 when it gives none.
   double bpm = 0;
   int bars = 0;
-  // The manifest's key ("A minor"); "" when it gives none.
-  std::string key;
 
   // Where the clips come from: files below the assets folder, decoded by load(). A preset
   // given clips directly leaves these empty.

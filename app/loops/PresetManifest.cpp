@@ -116,7 +116,6 @@ int PresetManifest::build(qv::Runtime& rt, qv::Object& container, const std::str
       }
     }
     preset->shotFiles = strings(entry, "shots");
-    if (entry.contains("key") && entry["key"].is_string()) preset->key = entry["key"].get<std::string>();
     readKeys(entry, name, *preset);
     ++added;
   }
