@@ -43,6 +43,18 @@ constexpr MetricAlias kMetricAliases[] = {
     {"monospace", "dejavu sans mono"},
 };
 
+// The weight and slant of `style`, scalable outlines only (SDL_ttf renders bitmap fonts badly
+// at arbitrary sizes), and fontconfig's own defaults: what every query asks besides its family.
+void addStyle(FcPattern* pattern, ui::FontStyle style) {
+  const bool wantBold = style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic;
+  const bool wantItalic = style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic;
+  FcPatternAddInteger(pattern, FC_WEIGHT, wantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+}
+
 }  // namespace
 
 // fontconfig's configuration is process-wide. The last resolver to go releases it, so a run
@@ -100,13 +112,7 @@ ResolvedFont FontResolver::queryCovering(const std::u32string& chars, ui::FontSt
   for (char32_t c : chars) FcCharSetAddChar(wanted, static_cast<FcChar32>(c));
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-  const bool wantBold = style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic;
-  const bool wantItalic = style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic;
-  FcPatternAddInteger(pattern, FC_WEIGHT, wantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  addStyle(pattern, style);
 
   // fontconfig sorts every font by closeness; the sort weighs coverage, but a family close to
   // sans-serif can still come before one that has the characters, so each is checked here.
@@ -157,14 +163,7 @@ ResolvedFont FontResolver::query(const std::string& family, ui::FontStyle style)
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return out;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  const bool wantBold = style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic;
-  const bool wantItalic = style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic;
-  FcPatternAddInteger(pattern, FC_WEIGHT, wantBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, wantItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  // Scalable outlines only: SDL_ttf renders bitmap fonts badly at arbitrary sizes.
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  addStyle(pattern, style);
 
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);

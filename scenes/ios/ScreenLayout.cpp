@@ -140,11 +140,13 @@ void ScreenLayout::hold() {
   qv::Object* effects = nullptr;
   qv::Object* sliders = nullptr;
   qv::Object* shots = nullptr;
+  qv::Object* piano = nullptr;
   for (const Entry& e : entries_) {
     if (e.region == Region::Pads && e.object->name() == "MainPanel") pads = e.object;
     if (e.region == Region::Effects) effects = e.object;
     if (e.region == Region::Sliders) sliders = e.object;
     if (e.region == Region::Shots) shots = e.object;
+    if (e.region == Region::Piano) piano = e.object;
   }
   auto set = [](qv::Object* o, Presence p) {
     if (auto* panel = panelOf(o)) panel->setPresence(p);
@@ -155,16 +157,20 @@ void ScreenLayout::hold() {
   }
   // The pads always show. Beside them the effects view, and the sliders or the one-shots in a
   // second column where there is room; in one column the open view shows, the effects view
-  // when none is open.
+  // when none is open. The piano, while it is open, takes the second column (or the one).
   set(pads, Presence::Shown);
-  const bool shotsOpen = open(shots), slidersOpen = open(sliders);
+  const bool shotsOpen = open(shots), slidersOpen = open(sliders), pianoOpen = open(piano);
   if (plan_.twoViewColumns) {
     set(effects, Presence::Shown);
-    set(shots, shotsOpen ? Presence::Shown : Presence::Hidden);
-    set(sliders, shotsOpen ? Presence::Hidden : Presence::Shown);
+    set(shots, shotsOpen && !pianoOpen ? Presence::Shown : Presence::Hidden);
+    set(sliders, shotsOpen || pianoOpen ? Presence::Hidden : Presence::Shown);
   } else {
     const bool effectsOpen = open(effects);
-    qv::Object* shown = effectsOpen ? effects : shotsOpen ? shots : slidersOpen ? sliders : effects;
+    qv::Object* shown = pianoOpen     ? piano
+                        : effectsOpen ? effects
+                        : shotsOpen   ? shots
+                        : slidersOpen ? sliders
+                                      : effects;
     for (qv::Object* o : {effects, sliders, shots}) set(o, o == shown ? Presence::Shown : Presence::Hidden);
   }
 }

@@ -77,6 +77,17 @@ shot knobs-pan 1280x720 en_US.UTF-8 3.0 "$playing
 shot group-sliders 800x600 en_US.UTF-8 3.0 "$playing
 2.2 tap SlidersTab"
 
+# The piano view, over the lower pad rows in portrait and in the right column in landscape, a
+# chord held; the key lock switch beside the tempo in the effects view.
+piano="$playing
+2.2 tap PianoButton
+2.5 pointer-on PianoKey57 0 0 down"
+shot piano-portrait 540x960 en_US.UTF-8 3.0 "$piano"
+shot piano-landscape 1920x1080 en_US.UTF-8 3.0 "$piano"
+shot piano-landscape-ja 1280x720 ja_JP.UTF-8 3.0 "$piano"
+shot key-lock 1280x720 ru_RU.UTF-8 3.0 "$playing
+2.2 tap KeyLock"
+
 # The meter: loud with everything playing, quiet with one row.
 shot meter-loud 1280x720 en_US.UTF-8 3.0 "$playing
 1.5 tap Fx1
