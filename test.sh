@@ -25,7 +25,9 @@ cmake --build build-asan -j"$(nproc)"
   ctest --output-on-failure -j"$(nproc)"
 )
 # Only the threaded tests and what they link are built here (a few minutes on two cores).
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TSAN=ON -DQUORVEL_BENCH=OFF
+# The tests read the sanitizer tree's generated assets, so the sound library is not made twice.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TSAN=ON -DQUORVEL_BENCH=OFF \
+  -DQUORVEL_TEST_ASSETS_DIR="$PWD/build-asan/assets"
 cmake --build build-tsan -j"$(nproc)" --target quorvel_thread_tests
 (
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp"

@@ -49,7 +49,7 @@ function(quorvel_test name)
     set(ARG_TIMEOUT 600)
   endif()
   # A test program also finds these by itself (tests/harness/TestPaths); ctest states them.
-  set(environment "QUORVEL_ASSETS=${QUORVEL_ASSETS_DIR}" "QUORVEL_BUILD_DIR=${CMAKE_BINARY_DIR}"
+  set(environment "QUORVEL_ASSETS=${QUORVEL_TEST_ASSETS_DIR}" "QUORVEL_BUILD_DIR=${CMAKE_BINARY_DIR}"
     "QUORVEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   # Each test carries its program's name as a label; the threaded ones also "threads", which the
   # ThreadSanitizer tree runs (tests/CMakeLists.txt lists them).
