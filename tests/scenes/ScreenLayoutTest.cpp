@@ -151,6 +151,17 @@ TEST(ScreenLayout, LandscapeShowsThePadsTheEffectsAndTheSlidersOrOneShotsAtOnceA
     expectReachable(w, join(join(padsAndBars(), kShots), s.twoColumns ? kEffects : std::vector<std::string>{}),
                     std::string(s.name) + " one-shots");
     if (!s.twoColumns) expectHidden(w, kEffects, std::string(s.name) + " one-shots");
+    // The piano takes the column of the view beside the pads: its keys, and nothing under them
+    // (a black key lies over the white ones beside it, so the two kinds are looked at apart).
+    w.click("ShotsTab");
+    w.press("PianoButton");
+    w.frames(2);
+    const std::vector<std::string> white = {"PianoKey48", "PianoKey50", "PianoKey60", "PianoKey71",
+                                            "PianoOctaveDown", "PianoOctaveUp"};
+    expectReachable(w, join(padsAndBars(), join(white, s.twoColumns ? kEffects : std::vector<std::string>{})),
+                    std::string(s.name) + " piano");
+    expectReachable(w, {"PianoKey49", "PianoKey54", "PianoKey66", "PianoKey70"}, std::string(s.name) + " piano's black keys");
+    expectHidden(w, join(kSliders, kShots), std::string(s.name) + " piano");
   }
 }
 
