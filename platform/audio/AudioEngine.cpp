@@ -135,7 +135,7 @@ void AudioEngine::pollDevice() {
   // app going (silently) as on a machine without sound.
   device_->stop();
   device_ = std::make_unique<NullDevice>(*this, settings_);
-  device_->start();
+  if (!device_->start()) log::error("Audio: the null device did not start either; the clock stands still");
   log::info("Audio: using the null device (" + std::to_string(settings_.sampleRate) + " Hz, " +
             std::to_string(settings_.blockFrames) + "-frame blocks, no sound)");
 }
