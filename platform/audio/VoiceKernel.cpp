@@ -231,7 +231,9 @@ constexpr Pos kMaxAvx512Step = (12 * kPosOne - 1) / 7;
 // GCC 12's AVX-512 headers start several intrinsics from an undefined vector, which its
 // flow analysis reports as uninitialised once they are inlined here.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 __attribute__((target("avx512f,avx512bw"))) inline void loadSixteen(const float* p, int frames, __m512& lo,
