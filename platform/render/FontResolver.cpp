@@ -43,6 +43,27 @@ constexpr MetricAlias kMetricAliases[] = {
     {"monospace", "dejavu sans mono"},
 };
 
+// The file, family, face index and style of a font fontconfig found; no path when the file
+// is not there any more.
+ResolvedFont fontOf(FcPattern* found) {
+  ResolvedFont out;
+  FcChar8* file = nullptr;
+  FcChar8* family = nullptr;
+  int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+  if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch && file) out.path = reinterpret_cast<const char*>(file);
+  if (FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch && family)
+    out.family = reinterpret_cast<const char*>(family);
+  FcPatternGetInteger(found, FC_INDEX, 0, &index);
+  FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+  FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+  out.index = index;
+  out.bold = weight >= FC_WEIGHT_DEMIBOLD;
+  out.italic = slant != FC_SLANT_ROMAN;
+  std::error_code ec;
+  if (!out.path.empty() && !std::filesystem::exists(out.path, ec)) out.path.clear();
+  return out;
+}
+
 // The weight and slant of `style`, scalable outlines only (SDL_ttf renders bitmap fonts badly
 // at arbitrary sizes), and fontconfig's own defaults: what every query asks besides its family.
 void addStyle(FcPattern* pattern, ui::FontStyle style) {
@@ -135,22 +156,8 @@ ResolvedFont FontResolver::queryCovering(const std::u32string& chars, ui::FontSt
     if (covered == need) break;
   }
   if (best) {
-    FcChar8* file = nullptr;
-    FcChar8* family = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    if (FcPatternGetString(best, FC_FILE, 0, &file) == FcResultMatch && file) out.path = reinterpret_cast<const char*>(file);
-    if (FcPatternGetString(best, FC_FAMILY, 0, &family) == FcResultMatch && family) {
-      out.family = reinterpret_cast<const char*>(family);
-    }
-    FcPatternGetInteger(best, FC_INDEX, 0, &index);
-    FcPatternGetInteger(best, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(best, FC_SLANT, 0, &slant);
-    out.index = index;
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
+    out = fontOf(best);
     out.exact = bestCount == need;
-    std::error_code ec;
-    if (!out.path.empty() && !std::filesystem::exists(out.path, ec)) out.path.clear();
   }
   if (sorted) FcFontSetDestroy(sorted);
   FcCharSetDestroy(wanted);
@@ -168,29 +175,13 @@ ResolvedFont FontResolver::query(const std::string& family, ui::FontStyle style)
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   if (match && result == FcResultMatch) {
-    FcChar8* file = nullptr;
-    FcChar8* returnedFamily = nullptr;
-    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-      out.path = reinterpret_cast<const char*>(file);
-    }
-    if (FcPatternGetString(match, FC_FAMILY, 0, &returnedFamily) == FcResultMatch && returnedFamily) {
-      out.family = reinterpret_cast<const char*>(returnedFamily);
-    }
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-    FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-    out.index = index;
-    out.bold = weight >= FC_WEIGHT_DEMIBOLD;
-    out.italic = slant != FC_SLANT_ROMAN;
+    out = fontOf(match);
     // A family can be listed under several names (one per language); any of them counts.
     for (int i = 0; !out.exact; ++i) {
       FcChar8* name = nullptr;
       if (FcPatternGetString(match, FC_FAMILY, i, &name) != FcResultMatch || !name) break;
       out.exact = familyMatches(family, reinterpret_cast<const char*>(name));
     }
-    std::error_code ec;
-    if (!out.path.empty() && !std::filesystem::exists(out.path, ec)) out.path.clear();
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(pattern);
