@@ -18,19 +18,20 @@ constexpr Stretcher::Options kOptions =
     Stretcher::OptionProcessRealTime | Stretcher::OptionThreadingNever | Stretcher::OptionEngineFiner |
     Stretcher::OptionWindowShort | Stretcher::OptionChannelsTogether;
 
+// The stretcher is fed the input read at most 0.67 input frames a step (1.5 times as many
+// frames as the input has): its delay, fixed in its own frames, is that much shorter in ours.
+// Measured over 0.75..1.25 in steps of 0.0025: at 0.67 every ratio keeps a sine at or below
+// -56 dB THD+N, a triad at or below -37 dB and every click of a train single; at 0.6, 0.64 and
+// 0.7 a triad comes out at -16 to -24 dB at some ratios, at 0.75 at -32 dB and 52 ms late, and
+// at exactly 2/3 a click comes out doubled.
+constexpr double kPreStepMax = 0.67;
+constexpr double kLagExtra = 64.0;  // stretcher input frames the reader keeps in hand
+
 constexpr int kRingFrames = 16384;  // a power of two, far more than the reader ever trails
 constexpr int kChunk = 1024;        // frames taken from the stretcher per retrieve
-// The stretcher hands out its output in bursts of up to a thousand frames. The reader steers
-// so that the least the ring holds beyond the frames a block reads, over the last 186 ms,
-// stays between kSlackFrames and that plus twice the dead band: as little delay as
-// never leaves a block short. (The stretcher's output does not keep exact pace with its input
-// at every ratio: at 1.25 it gives 511.5 frames for 512, so the reader must follow.)
-constexpr int kSlackFrames = 64;
-constexpr int kStartSlack = 768;  // while the bursts are being measured
-// Steering: none while that low-water mark is within the dead band of its target (so a steady
-// ratio reads at exactly the rate it is fed); outside it, at most 4.3 cents off, reached 64
-// frames beyond the band.
-constexpr double kDeadBand = 64.0, kSteerMax = 0.0025, kSteer = kSteerMax / 64.0;
+// Steering toward the reader's place: at most 4.3 cents off, reached 64 ring frames away. In
+// steady use the place moves at exactly the read rate and nothing is steered.
+constexpr double kSteerMax = 0.0025, kSteer = kSteerMax / 64.0;
 
 inline float catmullRom(float xm1, float x0, float x1, float x2, float t) {
   const float c1 = 0.5f * (x1 - xm1);
@@ -53,10 +54,8 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
       wet_(size_t(maxBlockFrames) * 2, 0.0f) {
   initTargets();
   pre_.assign(size_t(maxBlockFrames + 8) * 2, 0.0f);
-  window_ = std::max(2, (8192 + maxBlockFrames - 1) / maxBlockFrames);
-  fills_.assign(size_t(window_), 0.0);
-  // Shifting up, the input is first read faster: a block makes fewer frames for the
-  // stretcher, or up to twice as many once the ratio has gone down to 0.5 since.
+  // The input is read before the stretcher at a step of 0.5 to 0.67: a block makes up to
+  // twice as many frames for it.
   stretcher_->setMaxProcessSize(inL_.size());
   // Run audio through at both ends of the range so that everything the stretcher sizes on
   // first use is sized here, on the main thread. Only its time ratio is ever changed after
@@ -86,24 +85,37 @@ void PitchShiftUnit::clear_rt() {
   latency_.store(0.0, std::memory_order_relaxed);
 }
 
+void PitchShiftUnit::setStretch_rt(float ratio) {
+  stretch_ = double(ratio);
+  // The input is read faster (up) or slower (down) before the stretcher so that it sees
+  // 1 / preStep_ frames per input frame: its delay, fixed in its own frames, is preStep_ times
+  // as long in ours. Below kPreStepMax the stretched signal comes out at the input's rate.
+  preStep_ = std::min(stretch_, kPreStepMax);
+  readRate_ = stretch_ / preStep_;
+  // The newest output frame stands for an input frame up to its start delay times
+  // (1 + 1 / ratio) behind (in its input frames; measured over 0.6..1.67 and feeds of 128 to
+  // 512 frames): the reader keeps that much behind, and a little more. A higher ratio does not
+  // bring it closer until the next restart: what the stretcher holds still comes out at the
+  // old delay, and a reader chasing the new one ran short.
+  lagFrames_ = std::max(lagFrames_, double(startDelay_) * (1.0 + 1.0 / stretch_) + lagSpare_);
+}
+
 void PitchShiftUnit::restart_rt(float ratio) {
   stretcher_->reset();
   stretcher_->setTimeRatio(double(ratio));
-  stretch_ = double(ratio);
-  up_ = ratio > 1.0f;
-  readRate_ = up_ ? 1.0 : stretch_;
+  startDelay_ = int(stretcher_->getStartDelay());
+  lagSpare_ = kLagExtra;
+  lagFrames_ = 0.0;
+  setStretch_rt(ratio);
   preFrames_ = 1;  // one frame of (silent) history for the input reader
   pre_[0] = pre_[1] = 0.0f;
   prePos_ = 1.0;
-  // Output frame k stands for stretcher input frame (k - delay) / ratio + pad, which shifting
-  // up is ratio input frames each: the ring's end starts there.
-  ringInput_ = (double(stretcher_->getPreferredStartPad()) - double(stretcher_->getStartDelay()) / stretch_) *
-               (up_ ? stretch_ : 1.0);
-  startDelay_ = int(stretcher_->getStartDelay());
+  // Output frame k stands for stretcher input frame (k - delay) / ratio + pad, preStep_ input
+  // frames each: the ring's end starts there.
+  ringInput_ = (double(stretcher_->getPreferredStartPad()) - double(startDelay_) / stretch_) * preStep_;
   ratio_ = ratio;
   fed_ = ringEnd_ = 0;
   readPos_ = 0.0;
-  windowCount_ = windowPos_ = 0;
   gain_ = 0.0f;
   state_ = State::Priming;
 }
@@ -119,7 +131,7 @@ int PitchShiftUnit::readInput_rt(const float* stereo, int frames) {
     inL_[size_t(made)] = catmullRom(p[-2], p[0], p[2], p[4], t);
     inR_[size_t(made)] = catmullRom(p[-1], p[1], p[3], p[5], t);
     ++made;
-    prePos_ += stretch_;
+    prePos_ += preStep_;
   }
   const int keepFrom = std::clamp(int(prePos_) - 1, 0, preFrames_);
   std::copy(pre_.begin() + keepFrom * 2, pre_.begin() + preFrames_ * 2, pre_.begin());
@@ -129,15 +141,7 @@ int PitchShiftUnit::readInput_rt(const float* stereo, int frames) {
 }
 
 void PitchShiftUnit::feed_rt(const float* stereo, int frames) {
-  int made = frames;
-  if (up_) {
-    made = readInput_rt(stereo, frames);
-  } else {
-    for (int i = 0; i < frames; ++i) {
-      inL_[size_t(i)] = stereo[i * 2];
-      inR_[size_t(i)] = stereo[i * 2 + 1];
-    }
-  }
+  const int made = readInput_rt(stereo, frames);
   const float* in[2] = {inL_.data(), inR_.data()};
   stretcher_->process(in, size_t(made), false);
   fed_ += frames;
@@ -160,26 +164,28 @@ void PitchShiftUnit::feed_rt(const float* stereo, int frames) {
   }
 }
 
-double PitchShiftUnit::noteFill_rt(int frames) {
-  fills_[size_t(windowPos_)] = double(ringEnd_) - readPos_ - (double(frames) * readRate_ + 3.0);
-  windowPos_ = (windowPos_ + 1) % window_;
-  windowCount_ = std::min(windowCount_ + 1, window_);
-  double low = fills_[0];
-  for (int i = 1; i < windowCount_; ++i) low = std::min(low, fills_[size_t(i)]);
-  return low;
+double PitchShiftUnit::placeFor_rt(int frames) const {
+  // The ring frame that stands for the input frame lagFrames_ (the stretcher's) behind this
+  // block's first one.
+  const double input = double(fed_ - frames) - lagFrames_ * preStep_;
+  return double(ringEnd_) - (ringInput_ - input) * readRate_;
 }
 
 void PitchShiftUnit::read_rt(int frames) {
-  const double error = noteFill_rt(frames) - (double(kSlackFrames) + kDeadBand);
-  // Shifting down, the stretched signal is read ratio times faster (slower): the pitch moves
-  // by the ratio and the tempo is the input's again. Shifting up that was done on the input.
-  double step = readRate_;
-  if (std::fabs(error) > kDeadBand)
-    step *= 1.0 + std::clamp((error - std::copysign(kDeadBand, error)) * kSteer, -kSteerMax, kSteerMax);
-  // Short of output (which the slack is there to avoid), read slower rather than stop.
+  // The reader follows its place on the input's clock, not the stretcher's uneven bursts:
+  // at a steady ratio the place moves by exactly readRate_ a frame and so does the reader.
+  // Shifting down, the stretched signal is read ratio / preStep_ times faster (slower).
+  const double error = placeFor_rt(frames) - readPos_;
+  double step = readRate_ * (1.0 + std::clamp(error * kSteer, -kSteerMax, kSteerMax));
+  // Short of output (the stretcher trailing more than it ever did): read slower rather than
+  // stop, and keep further behind from now on.
   const double last = double(ringEnd_ - 3);
   if (readPos_ + step * double(frames - 1) > last) {
+    const double over = readPos_ + step * double(frames - 1) - last;
     step = std::max(0.0, (last - readPos_) / double(std::max(frames - 1, 1)));
+    const double more = over / readRate_ / preStep_ + kLagExtra;
+    lagSpare_ += more;
+    lagFrames_ += more;
     ++underruns_;
   }
   constexpr long long mask = kRingFrames - 1;
@@ -223,12 +229,11 @@ void PitchShiftUnit::process_rt(float* stereo, int frames) {
     return;
   }
   if (ratio != ratio_) {
-    // Back to 1 the stretcher keeps its last ratio while the wet signal fades out.
+    // Back to 1 the stretcher keeps its last ratio while the wet signal fades out. Another
+    // ratio goes to the running stretcher; the reader steers to the place it moves to.
     if (ratio != 1.0f) {
       stretcher_->setTimeRatio(double(ratio));
-      stretch_ = double(ratio);
-      readRate_ = up_ ? 1.0 : stretch_;
-      windowCount_ = state_ == State::Measuring ? 0 : windowCount_;  // measure the new pace afresh
+      setStretch_rt(ratio);
     }
     ratio_ = ratio;
   }
@@ -236,22 +241,10 @@ void PitchShiftUnit::process_rt(float* stereo, int frames) {
 
   if (state_ == State::Priming) {
     // The stretcher's first output frames (up to its start delay) stand for the silence
-    // before its first input and fade in; the reader starts after them, with room to spare.
-    const long long start = ringEnd_ - (long long)(double(frames) * readRate_ + kStartSlack);
-    if (start < (long long)(startDelay_) + 1) return;  // dry until ready
-    readPos_ = double(start);
-    state_ = State::Measuring;
-  }
-  if (state_ == State::Measuring) {
-    // A silent reader walks the ring for 186 ms to see how its bursts come; then the
-    // real one starts as far behind as the lowest fill needs, and the wet signal fades in.
-    const double low = noteFill_rt(frames);
-    if (windowCount_ < window_) {  // dry until measured
-      readPos_ += double(frames) * readRate_;
-      return;
-    }
-    readPos_ = std::max(readPos_ + low - (double(kSlackFrames) + kDeadBand), double(startDelay_ + 1));
-    windowCount_ = windowPos_ = 0;
+    // before its first input: the reader starts once its place is past them.
+    const double place = placeFor_rt(frames);
+    if (place < double(startDelay_ + 1)) return;  // dry until ready
+    readPos_ = place;
     state_ = State::Running;
   }
   // The wet signal's delay behind the dry one at this block's first frame: the input frame the

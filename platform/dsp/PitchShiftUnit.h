@@ -1,12 +1,11 @@
 // Pitch shifter: changes pitch without changing tempo, on the whole stereo signal at once (both
 // channels analysed together, so loops stay in phase with each other and the image stays).
 // Rubber Band's R3 engine in real-time mode with its short window and no threads of its own
-// stretches the time by the ratio, and our own 4-point reader moves the pitch: shifting down
-// it plays the stretched signal ratio times slower; shifting up it reads the input ratio times
-// faster before the stretcher (stretching first, a chord's slow beats come out with a short
-// burst of distortion every 0.7 s). Rubber Band's own pitch control builds a resampler filter
-// for every new ratio, allocating on the audio thread; its consistent-pitch mode does not, but
-// has those bursts.
+// stretches the time by the ratio; our own 4-point readers move the pitch around it. The input
+// is read 0.67 frames a step (or ratio frames, below that) before the stretcher, so it gets 1.5
+// times as many frames as there are and its delay, fixed in its frames, is 0.67 times as long
+// in ours; the stretched signal is then read ratio / 0.67 frames a step. Rubber Band's own pitch
+// control builds a resampler filter for every new ratio, allocating on the audio thread.
 // bench/dsp/ShifterBench.cpp measures THD+N, clicks, delay and cost against the candidates.
 //
 // Parameter: "pitch", a frequency ratio 0.5..2. At exactly 1 the unit is bypassed: the signal
@@ -17,10 +16,13 @@
 // heard in the fading copy (at -3 dB or more) rather than lost. Other ratio changes go to the
 // running stretcher directly.
 //
-// The output is read from the stretcher's output in a ring, as little behind as its uneven
-// bursts allow: on leaving 1 a silent reader first measures them for about 186 ms; then the
-// reader steers (at most 4.3 cents off, outside a dead band) to keep that margin when a ratio
-// change moves the stretcher's own delay.
+// The output is read from the stretcher's output in a ring at a fixed delay on the input's
+// clock: the stretcher hands out its output in uneven bursts, but it never trails its input by
+// more than its start delay times (1 + 1 / ratio), so the reader keeps that far behind (36 to
+// 47 ms across 0.75..1.25 at 44.1 kHz) and at a steady ratio reads at exactly the rate it is
+// fed: the pitch never wavers. After a ratio change, which moves that delay, the reader steers
+// to it (at most 4.3 cents off). Should the stretcher ever trail further, the reader slows for
+// that block and keeps further behind from then on (underruns() counts it).
 // Threads: as EffectUnit; latencyFrames() from any thread. All memory, the stretcher's
 // included, is allocated in the constructor (Rubber Band's real-time mode does not allocate in
 // process, reset or setTimeRatio; audio_alloc_test checks it).
@@ -59,14 +61,15 @@ class PitchShiftUnit final : public EffectUnit {
   double latencyFrames() const override { return latency_.load(std::memory_order_relaxed); }
 
  private:
-  enum class State { Bypass, Priming, Measuring, Running };
+  enum class State { Bypass, Priming, Running };
 
   void restart_rt(float ratio);
-  // Shifting up: reads the input stretch_ times faster into inL_/inR_; returns the frames made.
+  void setStretch_rt(float ratio);
+  // Reads the input preStep_ frames a step into inL_/inR_; returns the frames made.
   int readInput_rt(const float* stereo, int frames);
   void feed_rt(const float* stereo, int frames);
-  // Records the ring's fill beyond a block's read; returns the least over the window.
-  double noteFill_rt(int frames);
+  // The ring frame the reader should be at for this block's first frame.
+  double placeFor_rt(int frames) const;
   void read_rt(int frames);
   void mix_rt(float* stereo, int frames);
 
@@ -81,17 +84,14 @@ class PitchShiftUnit final : public EffectUnit {
   long long fed_ = 0;      // input frames fed since the restart
   int startDelay_ = 0;     // the stretcher's, at the restart ratio, in output frames
   double stretch_ = 1.0;   // the time ratio the stretcher runs at
-  bool up_ = false;        // primed for shifting up: the input is read faster before stretching
+  double preStep_ = 1.0;   // input frames per stretcher input frame
   double readRate_ = 1.0;  // ring frames per output frame, before steering
-  std::vector<float> pre_;  // shifting up: input not yet read, one frame of history before it
+  std::vector<float> pre_;  // input not yet read, one frame of history before it
   int preFrames_ = 0;
   double prePos_ = 1.0;
   double ringInput_ = 0;   // the input frame the ring's end stands for
-  // The fill beyond a block's read, per block, a ring over the blocks of about 186 ms (at
-  // least two) of which the ring's low-water mark is taken.
-  std::vector<double> fills_;
-  int window_ = 2;
-  int windowCount_ = 0, windowPos_ = 0;
+  double lagFrames_ = 0;   // how far the reader trails the input, in stretcher input frames
+  double lagSpare_ = 0;    // of which beyond what the stretcher needs
   State state_ = State::Bypass;
   float ratio_ = 1.0f;
   float gain_ = 0.0f;  // the wet signal's share, 0..1 along the cross-fade

@@ -39,19 +39,20 @@ std::vector<float> tones(const std::vector<double>& hz, float level, double seco
 }
 
 // Over the transpose range: a sine at or below -40 dB THD+N and within 5 cents, a triad at or
-// below -30 dB, and a train of 28 clicks with none lost. (Some come out with a second, weaker
-// hump about 12 ms later, the stretcher's window; the benchmark counts them.)
+// below -30 dB, and a train of 28 clicks with none lost and none doubled. Besides the ends and
+// a whole tone up, the ratios where a reader that steered by the stretcher's bursts wavered
+// (1.11, 1.22: a sine at -23 dB) and where a click train once came out doubled (0.75).
 TEST(PitchShift, CleanAcrossTheTransposeRange) {
   const std::vector<double> triadHz = {440.0, 554.365, 659.255};
   const std::vector<float> sine = tones({440.0}, 0.5f, 1.5), triad = tones(triadHz, 0.25f, 1.5);
   std::vector<float> clicks(size_t(kRate * 1.9), 0.0f);
   std::vector<size_t> clickAt;
   for (int c = 0; c < 28; ++c) {  // 45 to 50 ms apart, so that each has its window alone
-    clickAt.push_back(size_t(kRate * 0.4) + size_t(c) * (2000 + size_t(c * 37 % 211)));
+    clickAt.push_back(c == 0 ? size_t(kRate * 0.4) : clickAt.back() + 2000 + size_t(c * 37 % 211));
     addClick(clicks, clickAt.back());
   }
   const size_t from = size_t(kRate * 0.6), to = size_t(kRate * 1.45);
-  for (float ratio : {0.75f, 0.9f, 1.12246f, 1.25f}) {
+  for (float ratio : {0.75f, 0.9f, 1.11f, 1.12246f, 1.22f, 1.25f}) {
     PitchShiftUnit unit(44100, kBlock);
     const std::vector<float> s = shift(unit, ratio, sine);
     EXPECT_LE(trackedResidualDb(s, from, to, {440.0 * ratio}, kRate), -40.0) << "sine at " << ratio;
@@ -65,6 +66,7 @@ TEST(PitchShift, CleanAcrossTheTransposeRange) {
     const std::vector<float> c = shift(unit3, ratio, clicks);
     const ClickCount count = countClicks(c, clickAt, unit3.latencyFrames(), kRate);
     EXPECT_EQ(count.lost, 0) << "clicks at " << ratio;
+    EXPECT_EQ(count.doubled, 0) << "clicks at " << ratio;
     EXPECT_EQ(unit.underruns() + unit2.underruns() + unit3.underruns(), 0) << ratio;
   }
 }
@@ -92,18 +94,19 @@ TEST(PitchShift, RatioChangesAndTheBypassDoNotClick) {
   EXPECT_EQ(unit.latencyFrames(), 0.0);
 }
 
-// The delay reported is the one a tone burst shows (to 6 ms), and it stays under 90 ms across
-// the range the app uses (transpose times key lock: 0.6 to 1.67).
+// The delay reported is the one a tone burst shows (where it first reaches a quarter of its
+// level, to 6 ms: shifted down, a burst's onset builds up over some 15 ms), and it stays under
+// 50 ms across the range the app uses (transpose times key lock: 0.6 to 1.67).
 TEST(PitchShift, ReportsTheDelayThatIsHeard) {
-  for (float ratio : {0.6f, 0.75f, 1.25f, 1.67f}) {
+  for (float ratio : {0.6f, 0.75f, 0.9f, 1.25f, 1.67f}) {
     std::vector<float> in(size_t(kRate * 1.5), 0.0f);
     const size_t onset = size_t(kRate * 0.8);
     for (size_t i = onset; i < in.size(); ++i) in[i] = 0.5f * float(std::cos(2 * std::numbers::pi * 500.0 * double(i - onset) / kRate));
     PitchShiftUnit unit(44100, kBlock);
     const std::vector<float> out = shift(unit, ratio, in);
-    const double heard = burstDelayFrames(out, {onset}, 0.5f, 8000);
+    const double heard = burstDelayFrames(out, {onset}, 0.25f, 8000);
     EXPECT_NEAR(unit.latencyFrames(), heard, 0.006 * kRate) << ratio;
-    EXPECT_LT(unit.latencyFrames(), 0.090 * kRate) << ratio;
+    EXPECT_LT(unit.latencyFrames(), 0.050 * kRate) << ratio;
   }
 }
 
