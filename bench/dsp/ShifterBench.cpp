@@ -10,14 +10,20 @@
 //   delay_ms  input onset to half level at the output, the worst of 12 tone bursts, as heard
 //             live: a stream-in/stream-out candidate is read as little behind as never leaves
 //             it short, which is what a real-time reader would have to keep
+// BM_ShifterSweep/<candidate>: the worst of each figure over 0.75..1.25 in steps of 0.01 (a
+// unit that is clean at the four ratios above can waver between them), and the reported delay
+// (latencyFrames(), where a burst's onset starts) at its longest: latency_ms.
 // BM_ShifterBlock/<candidate>: the cost of one 256-frame block of a 440 Hz tone at x1.12
 // (block_us), and budget_pct, its share of the block's 5805 us.
 //
-// Candidates: the unit the mix had before (SoundTouch 10/5/2 ms, quick seek, our resampler),
+// Candidates: the first unit the mix had (SoundTouch 10/5/2 ms, quick seek, our resampler),
 // SoundTouch through its own pitch control at its default settings and two longer ones (its
 // pitch control recomputes a filter with allocations, so it could not run live as it is),
-// Rubber Band's R2 and R3 engines in real-time mode with and without the short window, and
-// the unit the mix has now (R3, short window, time stretch only, our reader and cross-fade).
+// Rubber Band's R2 and R3 engines in real-time mode with and without the short window, the
+// Rubber Band unit as it was before (R3 short, the reader steered by the stretcher's bursts)
+// and the unit the mix has now (R3 short, the input read 1.5 times as dense before it, the
+// reader at a fixed delay on the input's clock).
+#include "bench/dsp/BurstSteeredShifter.h"
 #include "bench/dsp/SoundTouchShifter.h"
 #include "platform/dsp/PitchShiftUnit.h"
 #include "tests/platform/dsp/SignalMeasures.h"
@@ -26,7 +32,9 @@
 #include <rubberband/RubberBandStretcher.h>
 #include <soundtouch/SoundTouch.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,7 +44,7 @@ namespace {
 
 constexpr int kBlock = 256;
 constexpr double kRate = 44100.0;
-const double kRatios[] = {0.75, 0.9, 1.12246, 1.25};
+const double kRatios[] = {0.75, 0.9, 1.11, 1.12246, 1.22, 1.25};
 
 // A shifter as a block-in, block-out box on interleaved stereo.
 struct Shifter {
@@ -163,8 +171,10 @@ const Candidate kCandidates[] = {
     {"Rubber Band R3", {}, [](double r) { return std::make_unique<RubberBandStreamer>(r, RB::OptionEngineFiner); }},
     {"Rubber Band R3 short", {},
      [](double r) { return std::make_unique<RubberBandStreamer>(r, RB::OptionEngineFiner | RB::OptionWindowShort); }},
-    {"PitchShiftUnit: R3 short, time stretch, own reader (now)", [](double r) { return std::make_unique<UnitShifter<PitchShiftUnit>>(r); },
-     {}},
+    {"R3 short, own reader steered by the bursts (before)",
+     [](double r) { return std::make_unique<UnitShifter<BurstSteeredShifter>>(r); }, {}},
+    {"PitchShiftUnit: R3 short, input 1.5x dense, reader at a fixed delay (now)",
+     [](double r) { return std::make_unique<UnitShifter<PitchShiftUnit>>(r); }, {}},
 };
 
 std::vector<float> through(const Candidate& c, double ratio, const std::vector<float>& x) {
@@ -197,7 +207,7 @@ const Signals& signals() {
       g.high[i] = 0.5f * float(std::sin(w * 3000.0));
     }
     for (int c = 0; c < 28; ++c) {
-      g.clickAt.push_back(size_t(kRate * 0.4) + size_t(c) * (3000 + size_t(c * 37 % 211)));
+      g.clickAt.push_back(c == 0 ? size_t(kRate * 0.4) : g.clickAt.back() + 3000 + size_t(c * 37 % 211));
       test::addClick(g.clicks, g.clickAt.back());
     }
     for (int b = 0; b < 12; ++b) {
@@ -232,7 +242,51 @@ void BM_ShifterQuality(benchmark::State& state) {
   state.SetLabel(std::string(c.name) + " x" + std::to_string(ratio).substr(0, 5));
 }
 BENCHMARK(BM_ShifterQuality)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kCandidates)) - 1, 1), {0, 1, 2, 3}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kCandidates)) - 1, 1), {0, 1, 2, 3, 4, 5}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ShifterSweep(benchmark::State& state) {
+  const Candidate& c = kCandidates[state.range(0)];
+  const Signals& g = signals();
+  const size_t from = size_t(kRate), to = size_t(2 * kRate);
+  for (auto _ : state) {
+    double sine = -200.0, triad = -200.0, cents = 0.0, delay = 0.0, latency = 0.0;
+    int lost = 0, doubled = 0;
+    for (int step = 0; step <= 50; ++step) {
+      const double ratio = 0.75 + 0.01 * step;
+      if (step == 25) continue;  // 1 is the bypass
+      sine = std::max(sine, test::trackedResidualDb(through(c, ratio, g.sine), from, to, {440.0 * ratio}, kRate));
+      triad = std::max(triad, test::trackedResidualDb(through(c, ratio, g.triad), from, to,
+                                                      {440.0 * ratio, 554.365 * ratio, 659.255 * ratio}, kRate));
+      const double hz = test::strongestLineHz(through(c, ratio, g.high), from, from + 8192, 3000.0 * ratio, kRate);
+      cents = std::max(cents, std::fabs(test::centsBetween(hz, 3000.0 * ratio)));
+      const double heard = test::burstDelayFrames(through(c, ratio, g.bursts), g.burstAt, 0.5f, 8000);
+      delay = std::max(delay, heard);
+      const test::ClickCount count = test::countClicks(through(c, ratio, g.clicks), g.clickAt, heard, kRate);
+      lost += count.lost;
+      doubled += count.doubled;
+      if (c.shifter) {  // the delay a unit reports, after a run at the ratio
+        auto s = c.shifter(ratio);
+        runShifter(*s, g.bursts);
+        if (auto* unit = dynamic_cast<UnitShifter<PitchShiftUnit>*>(s.get()))
+          latency = std::max(latency, unit->unit.latencyFrames());
+        if (auto* unit = dynamic_cast<UnitShifter<BurstSteeredShifter>*>(s.get()))
+          latency = std::max(latency, unit->unit.latencyFrames());
+      }
+    }
+    state.counters["sine_db"] = sine;
+    state.counters["triad_db"] = triad;
+    state.counters["cents"] = cents;
+    state.counters["lost"] = lost;
+    state.counters["doubled"] = doubled;
+    state.counters["delay_ms"] = delay / kRate * 1000.0;
+    state.counters["latency_ms"] = latency / kRate * 1000.0;
+  }
+  state.SetLabel(c.name);
+}
+BENCHMARK(BM_ShifterSweep)
+    ->DenseRange(int(std::size(kCandidates)) - 2, int(std::size(kCandidates)) - 1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
