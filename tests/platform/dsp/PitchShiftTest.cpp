@@ -94,6 +94,34 @@ TEST(PitchShift, RatioChangesAndTheBypassDoNotClick) {
   EXPECT_EQ(unit.latencyFrames(), 0.0);
 }
 
+// The transpose stepper held down: 0.5 % steps every 23 ms from 1 down to 0.75, up through 1
+// to 1.25 and back. The reader never runs short (a reader that chased the shorter delay of a
+// higher ratio did, several times a sweep), the delay stays under 50 ms, and nothing clicks.
+TEST(PitchShift, HeldStepsNeverLeaveTheReaderShort) {
+  std::vector<float> ratios;
+  for (int p = 100; p >= 75; p -= 1) ratios.push_back(0.005f * float(2 * p));  // 0.5 % a step
+  for (int p = 76; p <= 125; ++p) ratios.push_back(0.005f * float(2 * p));
+  for (int p = 124; p >= 100; --p) ratios.push_back(0.005f * float(2 * p));
+  PitchShiftUnit unit(44100, kBlock);
+  std::vector<float> buf(size_t(kBlock) * 2);
+  float previous = 0.0f, worst = 0.0f;
+  double phase = 0.0, longest = 0.0;
+  for (size_t b = 0; b < ratios.size() * 4 + 200; ++b) {
+    unit.setParameter_rt(PitchShiftUnit::kPitch, ratios[std::min(b / 4, ratios.size() - 1)]);
+    for (int i = 0; i < kBlock; ++i, phase += 2.0 * std::numbers::pi * 220.0 / kRate)
+      buf[size_t(i) * 2] = buf[size_t(i) * 2 + 1] = 0.5f * float(std::sin(phase));
+    unit.process_rt(buf.data(), kBlock);
+    for (int i = 0; i < kBlock; ++i) {
+      worst = std::max(worst, std::fabs(buf[size_t(i) * 2] - previous));
+      previous = buf[size_t(i) * 2];
+    }
+    longest = std::max(longest, unit.latencyFrames());
+  }
+  EXPECT_EQ(unit.underruns(), 0);
+  EXPECT_LT(longest, 0.050 * kRate);
+  EXPECT_LT(worst, 0.03f);
+}
+
 // The delay reported is the one a tone burst shows (where it first reaches a quarter of its
 // level, to 6 ms: shifted down, a burst's onset builds up over some 15 ms), and it stays under
 // 50 ms across the range the app uses (transpose times key lock: 0.6 to 1.67).
