@@ -143,6 +143,36 @@ TEST(Transpose, AToneMovesByTheSetRatioAndNoRateChanges) {
   }
 }
 
+// Key to sound: a voice started while the mix is transposed is heard (its first sample above
+// -60 dBFS at the output) within 50 ms of the start at either end of the range; untransposed,
+// within the limiter's look-ahead.
+TEST(Transpose, AVoiceStartedWhileTransposedIsHeardWithin50Ms) {
+  struct Case {
+    const char* button;
+    int presses;
+    double limitMs;
+  };
+  for (Case c : {Case{"plus", 0, 5.0}, Case{"minus", 50, 50.0}, Case{"plus", 50, 50.0}}) {
+    EffectsFixture f;
+    f.mixer().Room(-10000);
+    qv::Object* button = f.control("transpose", c.button);
+    for (int i = 0; i < c.presses; ++i) {
+      f.press(button);
+      f.release(button);
+    }
+    f.w().seconds(0.6);  // the shifter started and faded in (on silence)
+    f.w().takeAudio();
+    f.playOn("Lead", sineClip(440, 0.5f));
+    std::vector<float> mix = f.w().takeAudio();
+    const std::vector<float> more = f.render(0.2);
+    mix.insert(mix.end(), more.begin(), more.end());
+    size_t first = 0;
+    while (first < mix.size() / 2 && std::fabs(mix[2 * first]) < 1e-3f) ++first;
+    ASSERT_LT(first, mix.size() / 2) << c.presses;
+    EXPECT_LT(double(first) / 44.1, c.limitMs) << c.button << " x" << c.presses;
+  }
+}
+
 // With key lock on (its switch, stored), the tempo still changes the speed but a sustained
 // 440 Hz tone stays at 440 Hz from 75 % to 125 %: the shifter takes the inverse of the rate.
 TEST(KeyLock, ASustainedToneKeepsItsPitchAcrossTheTempoRange) {
