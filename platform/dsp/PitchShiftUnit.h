@@ -19,7 +19,7 @@
 // The output is read from the stretcher's output in a ring at a fixed delay on the input's
 // clock: the stretcher hands out its output in uneven bursts, but it never trails its input by
 // more than its start delay times (1 + 1 / ratio), so the reader keeps that far behind (36 to
-// 47 ms across 0.75..1.25 at 44.1 kHz) and at a steady ratio reads at exactly the rate it is
+// 46 ms across 0.75..1.25 at 44.1 kHz) and at a steady ratio reads at exactly the rate it is
 // fed: the pitch never wavers. After a ratio change, which moves that delay, the reader steers
 // to it (at most 4.3 cents off). Should the stretcher ever trail further, the reader slows for
 // that block and keeps further behind from then on (underruns() counts it).
