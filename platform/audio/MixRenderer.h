@@ -49,6 +49,11 @@ class MixRenderer {
     bool active = false;
     bool playing = false;
     bool paused = false;
+    // A step set since the last settle (the step the voice played at before it is stepBefore):
+    // a change of direction is faded once all of the moment's commands are in, so two that
+    // cancel out are no turn at all.
+    bool stepSet = false;
+    bool turning = false;  // turns_[slot] has heads fading
     VoicePlayhead main;
     VoicePlayhead tail;
     bool tailActive = false;
@@ -60,12 +65,7 @@ class MixRenderer {
     bool pendingPos = false;
     Pos pendingValue = 0;
     uint64_t pendingClock = 0;
-    // A step set since the last settle, and the step the voice played at before it: a change
-    // of direction is faded once all of the moment's commands are in (two that cancel out
-    // are no turn at all).
-    bool stepSet = false;
     Pos stepBefore = 0;
-    bool turning = false;  // turns_[slot] has heads fading
   };
 
   void applyCommands_rt();

@@ -24,18 +24,19 @@ struct VoicePlayhead {
   const float* data = nullptr;      // a float clip's samples, or
   const int16_t* data16 = nullptr;  // a compact clip's (read as s / 32768)
   int64_t frames = 0;
-  int channels = 1;
   Pos pos = 0;
   Pos step = kPosOne;
+  int channels = 1;
   bool loop = false;
-  float env = 1.0f;      // fade envelope, 0..1
-  float envStep = 0.0f;  // per frame; > 0 fades in, < 0 fades out
   // The envelope is heard through turnCurve() instead of as is (a fade-in after a turn).
   bool smooth = false;
+  float env = 1.0f;      // fade envelope, 0..1
+  float envStep = 0.0f;  // per frame; > 0 fades in, < 0 fades out
   // A head that turned away: it fades out along 1 - turnCurve(leave) as leave runs to 1, on
   // top of its own envelope. leaveStep > 0 while it does.
   float leave = 0.0f;
   float leaveStep = 0.0f;
+  // (Laid out in 64 bytes: a voice carries two heads, and the renderer walks the voices.)
 
   Pos length() const { return Pos(frames) << kFracBits; }
   bool hasData() const { return data || data16; }
@@ -56,5 +57,6 @@ struct VoicePlayhead {
   // edges and outside a fade go through VoiceKernel (SSE2 or AVX2 where the machine has them).
   bool render_rt(float* out, int n, float gainL, float stepL, float gainR, float stepR);
 };
+static_assert(sizeof(void*) != 8 || sizeof(VoicePlayhead) == 64, "a head is one cache line");
 
 }  // namespace qv::audio
