@@ -5,8 +5,9 @@
 // has no corner: a plain sine stays a sine with no energy above it. The main head's position
 // is never touched, so the voice stays in phase to the frame.
 //
-// Up to kHeads turns fade at once (a second turn during a fade keeps the first one's tail
-// going); a turn beyond that takes over the head closest to the end of its fade.
+// Up to kHeads turns fade at once (a turn during a fade keeps the earlier ones' tails going;
+// three turns within 5 ms take a script, a hand cannot press that fast); a turn beyond that
+// takes over the head closest to the end of its fade, which is cut short.
 //
 // Audio thread only (made with the renderer, on the main thread, before any block).
 #pragma once
@@ -17,7 +18,7 @@ namespace qv::audio {
 
 class TurnTails {
  public:
-  static constexpr int kHeads = 2;
+  static constexpr int kHeads = 3;
 
   // Starts fading out `before` (the main head as it played up to the turn, with its old step)
   // over 1 / fadeStep frames into `group` at the given gains.

@@ -57,6 +57,7 @@ struct TurnCase {
   int firstTurn;   // frames after the start
   int secondTurn;  // frames after the first turn (0: none)
   float newSpeed;  // the rate's size after the first turn (a tempo change with it); 0: unchanged
+  int later = 1;   // turns after the first, secondTurn frames apart
 };
 
 void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
@@ -83,9 +84,9 @@ TEST_P(Turn, AddsNothingAboveTheSine) {
   };
   const float after = c.newSpeed > 0.0f ? std::copysign(c.newSpeed, -c.rate) : -c.rate;
   vt.setPitch(v, after);
-  if (c.secondTurn > 0) {
+  for (int k = 0; c.secondTurn > 0 && k < c.later; ++k) {
     add(c.secondTurn);
-    vt.setPitch(v, -after);
+    vt.setPitch(v, -vt.pitch(v));
   }
   add(kRate * 3 / 10);
   ASSERT_TRUE(vt.isPlaying(v));
@@ -106,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A second turn 2.3 ms into the first one's fade, and one 4.5 ms in.
                       TurnCase{"during a fade, 2 ms in", 1.0f, true, 22050, 13250, 100, 0.0f},
                       TurnCase{"during a fade, 4 ms in", -1.0f, true, 66150, 13250, 200, 0.0f},
+                      TurnCase{"three within one fade", 1.0f, true, 22050, 13250, 50, 0.0f, 2},
                       TurnCase{"at rate 1.25", 1.25f, true, 22050, 13250, 0, 0.0f},
                       TurnCase{"with a tempo change", 1.0f, true, 22050, 13250, 0, 1.1f},
                       TurnCase{"one-shot", 1.0f, false, 22050, 13250, 0, 0.0f},
