@@ -65,7 +65,7 @@ void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name; }
 class Turn : public ::testing::TestWithParam<TurnCase> {};
 
 // The sine has 200 frames a period and the clip 441 periods, so the loop is seamless and the
-// turns below fall on a zero crossing, where the wave is steepest and a corner the largest.
+// turns at rate 1 fall on a zero crossing, where the wave is steepest and a corner the largest.
 TEST_P(Turn, AddsNothingAboveTheSine) {
   const TurnCase c = GetParam();
   AudioRig rig(kBlock, kRate);
