@@ -57,6 +57,7 @@ MixRenderer::MixRenderer(const AudioSettings& settings, CommandRing& ring, MixGr
   // The engine replaces bad settings before it builds the renderer.
   assert(settings.blockFrames >= 16 && settings.blockFrames <= 4096 && settings.sampleRate > 0);
   voices_.resize(size_t(kMaxVoices));
+  turns_.resize(size_t(kMaxVoices));
   touched_.resize(size_t(kMaxVoices));
   isTouched_.assign(size_t(kMaxVoices), 0);
   timed_.resize(size_t(kMaxTimed));
@@ -77,6 +78,8 @@ void MixRenderer::startTail_rt(Voice& v) {
   // Whatever the main head was playing carries on in the tail and fades out; a tail that was
   // still fading is cut short (two jumps within 5 ms).
   v.tail = v.main;
+  // A step set at this same moment has not been heard yet: the tail goes on as the voice was.
+  if (v.stepSet) v.tail.step = v.stepBefore;
   v.tail.envStep = -fadeStep_ * std::max(v.main.env, fadeStep_);
   v.tailActive = true;
   v.tailGroup = v.group;
@@ -87,6 +90,23 @@ void MixRenderer::startTail_rt(Voice& v) {
 void MixRenderer::fadeIn_rt(Voice& v) {
   v.main.env = 0.0f;
   v.main.envStep = fadeStep_;
+  v.main.smooth = false;
+}
+
+void MixRenderer::turn_rt(int slot, Voice& v) {
+  const bool forward = v.stepBefore > 0, backward = v.stepBefore < 0;
+  if (forward == (v.main.step > 0) && backward == (v.main.step < 0)) return;
+  // A voice that starts (or jumps) at this moment fades in from silence anyway, and whatever
+  // it played before is in its tail already.
+  if (!v.playing || v.main.env <= 0.0f) return;
+  VoicePlayhead before = v.main;
+  before.step = v.stepBefore;
+  turns_[size_t(slot)].start_rt(before, fadeStep_, v.group, v.gainL, v.gainR);
+  v.turning = true;
+  // The main head keeps its position: only its direction and its gain change.
+  v.main.env = 0.0f;
+  v.main.envStep = fadeStep_;
+  v.main.smooth = true;
 }
 
 void MixRenderer::apply_rt(const Command& c) {
@@ -113,6 +133,7 @@ void MixRenderer::apply_rt(const Command& c) {
     case CommandType::ResetVoice:
       v = Voice{};
       v.active = true;
+      turns_[size_t(c.voice)].clear_rt();
       break;
     case CommandType::FreeVoice:
       startTail_rt(v);
@@ -164,6 +185,10 @@ void MixRenderer::apply_rt(const Command& c) {
       v.pendingClock = c.clock;
       break;
     case CommandType::SetStep:
+      if (!v.stepSet) {
+        v.stepSet = true;
+        v.stepBefore = v.main.step;
+      }
       v.main.step = c.pos;
       break;
     case CommandType::SetGain:
@@ -288,12 +313,18 @@ void MixRenderer::settleTouched_rt(uint64_t now) {
   for (int i = 0; i < touchedCount_; ++i) {
     Voice& v = voices_[size_t(touched_[i])];
     resolvePosition_rt(v, now);
+    if (v.stepSet) {
+      turn_rt(touched_[i], v);
+      v.stepSet = false;
+    }
     // A voice that starts on the very first frame of its clip keeps its attack: the clip's
     // own beginning is the sound (a kick, a click a few frames in), and a fade-in there would
     // take most of it away. Starts that join a clip in mid-course fade in, and so does a clip
     // that begins in mid-wave, where the jump from silence would click. The voice then takes
     // its volume at once, as a faded start does.
-    if (v.playing && v.main.env == 0.0f && v.main.envStep > 0.0f && v.main.pos == 0 && quietStart(v.main)) {
+    // (Not a turn's fade-in: there the old direction still sounds beside it.)
+    if (v.playing && v.main.env == 0.0f && v.main.envStep > 0.0f && !v.main.smooth && v.main.pos == 0 &&
+        quietStart(v.main)) {
       v.main.env = 1.0f;
       v.main.envStep = 0.0f;
       v.gainL = v.targetL;
@@ -312,6 +343,10 @@ void MixRenderer::renderVoices_rt(int offset, int frames) {
     if (v.tailActive) {
       float* out = groupBuffer(validGroup(v.tailGroup)) + size_t(offset) * 2;
       v.tailActive = v.tail.render_rt(out, frames, v.tailGainL, 0.0f, v.tailGainR, 0.0f);
+    }
+    if (v.turning) {
+      v.turning = turns_[size_t(slot)].render_rt(
+          [&](int group) { return groupBuffer(validGroup(group)) + size_t(offset) * 2; }, frames);
     }
     if (!v.active) continue;
     // A voice that starts this block starts from silence (its fade-in is at 0), so it takes
@@ -332,6 +367,7 @@ void MixRenderer::renderVoices_rt(int offset, int frames) {
         v.main.pos = 0;
         v.main.env = 1.0f;
         v.main.envStep = 0.0f;
+        v.main.smooth = false;
       }
     }
     v.gainL = v.targetL;

@@ -13,6 +13,7 @@
 #include "platform/audio/OutputListener.h"
 #include "platform/dsp/PeakLimiter.h"
 #include "platform/audio/TripleBuffer.h"
+#include "platform/audio/TurnTails.h"
 #include "platform/audio/VoicePlayhead.h"
 
 #include <atomic>
@@ -48,6 +49,11 @@ class MixRenderer {
     bool active = false;
     bool playing = false;
     bool paused = false;
+    // A step set since the last settle (the step the voice played at before it is stepBefore):
+    // a change of direction is faded once all of the moment's commands are in, so two that
+    // cancel out are no turn at all.
+    bool stepSet = false;
+    bool turning = false;  // turns_[slot] has heads fading
     VoicePlayhead main;
     VoicePlayhead tail;
     bool tailActive = false;
@@ -59,12 +65,14 @@ class MixRenderer {
     bool pendingPos = false;
     Pos pendingValue = 0;
     uint64_t pendingClock = 0;
+    Pos stepBefore = 0;
   };
 
   void applyCommands_rt();
   void apply_rt(const Command& c);
   void startTail_rt(Voice& v);
   void fadeIn_rt(Voice& v);
+  void turn_rt(int slot, Voice& v);
   void resolvePosition_rt(Voice& v, uint64_t now);
   void settleTouched_rt(uint64_t now);
   // Holds a command that must wait: one stamped with a frame still ahead, or one for a voice
@@ -95,6 +103,9 @@ class MixRenderer {
   // in use sit below voiceEnd_ (one past the highest slot any command named): rendering and
   // the snapshot cost grows with the voices in use, not with the cap.
   std::vector<Voice> voices_;
+  // Per voice slot, the old directions of its turns fading out; beside voices_ rather than in
+  // it, so the steady loop over the voices reads no more memory than before.
+  std::vector<TurnTails> turns_;
   std::vector<int> touched_;
   int touchedCount_ = 0;
   std::vector<char> isTouched_;

@@ -28,6 +28,11 @@ inline float sampleAt(const VoicePlayhead& h, int64_t frame, int ch) {
 
 }  // namespace
 
+float VoicePlayhead::fadeGain() const {
+  const float own = smooth ? turnCurve(env) : env;
+  return leaveStep > 0.0f ? own * (1.0f - turnCurve(leave)) : own;
+}
+
 bool VoicePlayhead::wrap_rt() {
   const Pos len = length();
   if (len <= 0) return false;
@@ -51,7 +56,7 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
     // How many frames from here stay clear of the clip's edges. Within them, and with no
     // fade running, the loop below needs no wrap test and no neighbour lookups.
     int safe = 0;
-    if (envStep == 0.0f && pos >= lo && pos <= hi) {
+    if (envStep == 0.0f && leaveStep == 0.0f && pos >= lo && pos <= hi) {
       const int left = n - i;
       if (step > 0)
         safe = int(std::min<Pos>(left, (hi - pos) / step + 1));
@@ -96,6 +101,7 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
       continue;
     }
     // One frame near an edge of the clip, or while a fade runs.
+    const float g = fadeGain();
     const int64_t idx = pos >> kFracBits;
     const float t = float(pos & (kPosOne - 1)) * kFracScale;
     const float l = catmullRom(sampleAt(*this, idx - 1, 0), sampleAt(*this, idx, 0),
@@ -103,8 +109,8 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
     const float r = stereoClip ? catmullRom(sampleAt(*this, idx - 1, 1), sampleAt(*this, idx, 1),
                                             sampleAt(*this, idx + 1, 1), sampleAt(*this, idx + 2, 1), t)
                                : l;
-    out[i * 2] += l * (gainL * env);
-    out[i * 2 + 1] += r * (gainR * env);
+    out[i * 2] += l * (gainL * g);
+    out[i * 2 + 1] += r * (gainR * g);
     gainL += stepL;
     gainR += stepR;
     pos += step;
@@ -114,9 +120,18 @@ bool VoicePlayhead::render_rt(float* out, int n, float gainL, float stepL, float
       if (env >= 1.0f) {
         env = 1.0f;
         envStep = 0.0f;
+        smooth = false;
       } else if (env <= 0.0f) {
         env = 0.0f;
         envStep = 0.0f;
+        return false;
+      }
+    }
+    if (leaveStep > 0.0f) {
+      leave += leaveStep;
+      if (leave >= 1.0f) {
+        leave = 0.0f;
+        leaveStep = 0.0f;
         return false;
       }
     }

@@ -92,7 +92,8 @@ TEST_P(Kernel, RunsMatchThePlainLoop) {
   }
 }
 
-// A busy mix: every rate, both directions, looping and not, fades and gain ramps every frame.
+// A busy mix: every rate, both directions, looping and not, fades, turns and gain ramps every
+// frame.
 std::vector<float> busyMix() {
   AudioRig rig(256);
   rig.engine.mixer().addEffect(Mixer::kMaster, EffectKind::LowPass);
@@ -121,6 +122,10 @@ std::vector<float> busyMix() {
     vt.setVolume(v, 0.02f + 0.001f * float(frame % 40));
     if (frame % 7 == 0) vt.play(ids[size_t(frame * 5) % ids.size()]);
     if (frame % 11 == 0) vt.setTimeSamples(ids[size_t(frame * 3) % ids.size()], frame * 97);
+    if (frame % 5 == 0) {  // a turn of direction, faded in and out beside the kernels' runs
+      VoiceId w = ids[size_t(frame * 7 + 3) % ids.size()];
+      vt.setPitch(w, -vt.pitch(w));
+    }
     std::vector<float> out = rig.step(735);
     all.insert(all.end(), out.begin(), out.end());
   }
