@@ -53,4 +53,38 @@ std::unique_ptr<AudioEngine> openAudioOutput(const Options& options, bool offlin
   return engine;
 }
 
+std::optional<OutputSwitch::Choice> storedOutput(const Settings& settings) {
+  if (!settings.hasKey(OutputSwitch::kOutputKey) && !settings.hasKey(OutputSwitch::kBufferKey)) return std::nullopt;
+  OutputSwitch::Choice choice;
+  choice.output = settings.getString(OutputSwitch::kOutputKey, OutputSwitch::kDefault);
+  if (choice.output.empty()) choice.output = OutputSwitch::kDefault;
+  choice.bufferFrames = settings.getInt(OutputSwitch::kBufferKey, 0);
+  if (std::find(std::begin(OutputSwitch::kBufferSizes), std::end(OutputSwitch::kBufferSizes), choice.bufferFrames) ==
+      std::end(OutputSwitch::kBufferSizes))
+    choice.bufferFrames = 0;
+  return choice;
+}
+
+AudioOutputs openStoredAudioOutput(const Options& options, bool offline, const Settings& settings) {
+  AudioOutputs out;
+  const auto stored = offline || options.audio != AudioChoice::Auto ? std::nullopt : storedOutput(settings);
+  Options asked = options;
+  if (stored) {
+    // The backend opens as --audio would; a device by name or a buffer size follows below.
+    asked.audio = stored->output == OutputSwitch::kJack   ? AudioChoice::Jack
+                  : stored->output == OutputSwitch::kNone ? AudioChoice::Null
+                                                          : AudioChoice::Sdl;
+    log::info("Audio: the stored output \"" + stored->output + "\"" +
+              (stored->bufferFrames ? ", " + std::to_string(stored->bufferFrames) + "-frame buffer" : std::string()));
+  }
+  out.engine = openAudioOutput(asked, offline);
+  out.outputs = std::make_unique<OutputSwitch>(*out.engine, "Quorvel", options.jackConnect);
+  if (!stored) return out;
+  const bool opened = out.engine->deviceKind() == AudioDeviceKind::Jack ? stored->output == OutputSwitch::kJack
+                      : out.engine->deviceKind() == AudioDeviceKind::Null ? stored->output == OutputSwitch::kNone
+                                                                         : stored->output == OutputSwitch::kDefault;
+  if (!opened || stored->bufferFrames != 0) (void)out.outputs->apply(*stored);
+  return out;
+}
+
 }  // namespace qv::desktop
