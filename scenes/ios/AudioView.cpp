@@ -44,6 +44,7 @@ std::string outputLabel(const std::string& id) {
   if (id == OutputSwitch::kDefault) return word("audio.default", "System default");
   if (id == OutputSwitch::kJack) return word("audio.jack", "JACK");
   if (id == OutputSwitch::kNone) return word("audio.none", "No sound");
+  if (id == "offline") return word("audio.offline", "Render to file");
   if (id.rfind(OutputSwitch::kSdlPrefix, 0) == 0) return id.substr(std::string(OutputSwitch::kSdlPrefix).size());
   return id;
 }
