@@ -1,8 +1,8 @@
 // Everything the runtime offers the app as services, made in the right order and torn down
 // after the runtime: stored settings, resources, web requests, the platform bridge and the
-// audio engine with its output switch, the sprite sizes of the atlas, the interface kit's text table and the source of
-// random choices (seeded from --seed, or a fresh seed that is logged), and the MIDI ports when the
-// run opens them. Main thread.
+// audio engine with its output switch, the sprite sizes of the atlas, the interface kit's text
+// table and the source of random choices (seeded from --seed, or a fresh seed that is
+// logged), and the MIDI ports when the run opens them. Main thread.
 #pragma once
 
 #include <memory>

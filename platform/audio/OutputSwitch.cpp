@@ -19,16 +19,21 @@ constexpr const char* kOffline = "offline";
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool knownBuffer(int frames) {
-  return frames == 0 || std::find(std::begin(OutputSwitch::kBufferSizes), std::end(OutputSwitch::kBufferSizes),
-                                   frames) != std::end(OutputSwitch::kBufferSizes);
+  return frames == 0 ||
+         std::find(std::begin(OutputSwitch::kBufferSizes), std::end(OutputSwitch::kBufferSizes), frames) !=
+             std::end(OutputSwitch::kBufferSizes);
 }
 
 std::string idOf(AudioDeviceKind kind) {
   switch (kind) {
-    case AudioDeviceKind::Jack: return OutputSwitch::kJack;
-    case AudioDeviceKind::Null: return OutputSwitch::kNone;
-    case AudioDeviceKind::Offline: return kOffline;
-    default: return OutputSwitch::kDefault;
+    case AudioDeviceKind::Jack:
+      return OutputSwitch::kJack;
+    case AudioDeviceKind::Null:
+      return OutputSwitch::kNone;
+    case AudioDeviceKind::Offline:
+      return kOffline;
+    default:
+      return OutputSwitch::kDefault;
   }
 }
 
@@ -42,12 +47,16 @@ std::string startError(AudioDevice* device) {
 
 }  // namespace
 
-OutputSwitch::OutputSwitch(AudioEngine& engine, std::string jackClient, bool jackConnect)
-    : engine_(engine), jackClient_(std::move(jackClient)), jackConnect_(jackConnect) {
+OutputSwitch::OutputSwitch(AudioEngine& engine, std::string jackClient, bool jackConnect, bool fixed)
+    : engine_(engine), jackClient_(std::move(jackClient)), jackConnect_(jackConnect), fixed_(fixed) {
   current_.output = idOf(engine_.deviceKind());
 }
 
 std::vector<std::string> OutputSwitch::scan() {
+  if (fixed_) {
+    outputs_ = {current_.output};
+    return outputs_;
+  }
   outputs_ = {kDefault};
   for (const std::string& name : SdlOutputDevice::outputNames()) outputs_.push_back(kSdlPrefix + name);
   bool jack = current_.output == kJack;
@@ -61,6 +70,13 @@ std::vector<std::string> OutputSwitch::scan() {
   return outputs_;
 }
 
+int OutputSwitch::bufferFrames() const {
+  auto* device = const_cast<AudioEngine&>(engine_).device();
+  if (device && device->kind() == AudioDeviceKind::Jack)
+    return static_cast<JackOutputDevice*>(device)->serverBufferFrames();
+  return current_.bufferFrames > 0 ? current_.bufferFrames : engine_.settings().blockFrames;
+}
+
 std::string OutputSwitch::description() const {
   auto* device = const_cast<AudioEngine&>(engine_).device();
   return device ? device->description() : std::string("no audio device");
@@ -71,6 +87,11 @@ bool OutputSwitch::apply(const Choice& choice) {
   if (choice == current_ && running && running->running()) {
     error_.clear();
     return true;
+  }
+  if (fixed_) {
+    error_ = "the output \"" + choice.output + "\" is not for a render to a file, which keeps its own";
+    log::warning("Audio: " + error_);
+    return false;
   }
   std::string why;
   if (!open(choice, why)) {
@@ -118,8 +139,10 @@ bool OutputSwitch::open(const Choice& choice, std::string& why) {
     device = std::move(jack);
   } else if (choice.output == kNone || choice.output == kOffline) {
     if (choice.bufferFrames > 0) format.blockFrames = choice.bufferFrames;
-    if (choice.output == kNone) device = std::make_unique<NullDevice>(engine_, format);
-    else device = std::make_unique<OfflineDevice>(engine_, format);
+    if (choice.output == kNone)
+      device = std::make_unique<NullDevice>(engine_, format);
+    else
+      device = std::make_unique<OfflineDevice>(engine_, format);
   } else if (choice.output == kDefault || startsWith(choice.output, kSdlPrefix)) {
     auto sdl = std::make_unique<SdlOutputDevice>(engine_, format, true);
     if (choice.output != kDefault) sdl->setOutputName(choice.output.substr(std::string(kSdlPrefix).size()));

@@ -40,8 +40,9 @@ class OutputSwitch {
 
   // `jackClient` is the name the JACK client asks for; `jackConnect` whether its ports are
   // connected to the system's playback ports. The engine's device as it runs now is taken as
-  // the current choice.
-  OutputSwitch(AudioEngine& engine, std::string jackClient, bool jackConnect);
+  // the current choice. A `fixed` switch keeps it: a render to a file pulls blocks from the
+  // offline device it started with, which must not go away under it.
+  OutputSwitch(AudioEngine& engine, std::string jackClient, bool jackConnect, bool fixed = false);
 
   // The outputs to offer, ids as above: the default, SDL's devices, and JACK when a server is
   // reachable (or when JACK plays now), then "none". Looks again at what is there.
@@ -55,6 +56,9 @@ class OutputSwitch {
   const Choice& current() const { return current_; }
   // Why the last apply failed ("" after one that worked).
   const std::string& lastError() const { return error_; }
+  // The frames the output takes in one go: the JACK server's buffer size under JACK (it holds
+  // whatever was chosen), else the buffer chosen, else the engine's block.
+  int bufferFrames() const;
   // The running device's line (backend, driver, format).
   std::string description() const;
 
@@ -62,6 +66,7 @@ class OutputSwitch {
   AudioEngine& engine_;
   std::string jackClient_;
   bool jackConnect_;
+  bool fixed_;
   Choice current_;
   std::vector<std::string> outputs_;
   std::string error_;

@@ -1,5 +1,7 @@
 #include "scenes/ios/AudioView.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,8 @@ std::string outputLabel(const std::string& id) {
   if (id == OutputSwitch::kJack) return word("audio.jack", "JACK");
   if (id == OutputSwitch::kNone) return word("audio.none", "No sound");
   if (id == "offline") return word("audio.offline", "Render to file");
-  if (id.rfind(OutputSwitch::kSdlPrefix, 0) == 0) return id.substr(std::string(OutputSwitch::kSdlPrefix).size());
+  if (id.rfind(OutputSwitch::kSdlPrefix, 0) == 0)
+    return id.substr(std::string(OutputSwitch::kSdlPrefix).size());
   return id;
 }
 
@@ -79,7 +82,10 @@ class AudioRowLook : public qv::Component {
     OutputSwitch::Choice choice = outputs->current();
     for (size_t i = 0; i < ids_.size() && i < outList->items().size(); ++i)
       if (outList->items()[i] == outList->value()) choice.output = ids_[i];
-    if (!bufferList->value().empty()) choice.bufferFrames = std::stoi(bufferList->value());
+    const std::string& frames = bufferList->value();
+    int value = 0;
+    if (std::from_chars(frames.data(), frames.data() + frames.size(), value).ec == std::errc())
+      choice.bufferFrames = value;
     if (choice == outputs->current() && outputs->lastError().empty()) return;
     if (outputs->apply(choice)) {
       if (auto* settings = runtime().service<qv::Settings>()) {
@@ -111,7 +117,7 @@ class AudioRowLook : public qv::Component {
       ids_ = ids;
       outList->setValue(outputLabel(now.output));
     }
-    const int frames = now.bufferFrames > 0 ? now.bufferFrames : blockOf();
+    const int frames = outputs->bufferFrames();
     if (!bufferList->isOpen()) bufferList->setValue(std::to_string(frames));
     if (!outputs->lastError().empty()) {
       status->setText(word("audio.failed", "That output did not open; the previous one plays on"));
@@ -126,10 +132,6 @@ class AudioRowLook : public qv::Component {
     syncing_ = false;
   }
 
-  int blockOf() {
-    auto* engine = runtime().service<qv::AudioEngine>();
-    return engine ? engine->settings().blockFrames : 256;
-  }
   int rate() {
     auto* engine = runtime().service<qv::AudioEngine>();
     return engine ? engine->settings().sampleRate : 44100;

@@ -2,9 +2,9 @@
 // panel "SettingsPanel" it unfolds under the bar, over the transport and the view tabs. The
 // panel holds one row a setting: "TourRow" (the guided tour's restart, "TourButton"),
 // "LinkRow" (playing in time with other apps on the network), "MidiRow" (MIDI ports and
-// learn) and "AudioRow" (the output and its buffer size). A feature fills its row with children of the row object. The panel closes on the
-// button, its key, the back key (Escape) and "SettingsClose". Main thread, while the main scene
-// is built.
+// learn) and "AudioRow" (the output and its buffer size). A feature fills its row with
+// children of the row object. The panel closes on the button, its key, the back key
+// (Escape) and "SettingsClose". Main thread, while the main scene is built.
 #pragma once
 
 #include "platform/engine/Component.h"

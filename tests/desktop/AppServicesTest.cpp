@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/AppServices.h"
+#include "platform/audio/OfflineDevice.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/RandomSource.h"
 #include "platform/engine/Runtime.h"
@@ -67,7 +68,7 @@ TEST(AppServices, OfferTheRandomSourceSeededFromTheCommandLineOrAFreshLoggedSeed
   EXPECT_EQ(std::count(fresh.lines.begin(), fresh.lines.end(), line), 1) << "the seed is logged once";
 }
 
-TEST(AppServices, OpenTheStoredAudioOutputUnlessTheCommandLineNamesOne) {
+TEST(AppServices, OpenTheStoredAudioOutputUnlessTheCommandLineNamesOneOrTheRunRendersToAFile) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   struct Case {
     AudioChoice flag;
@@ -90,6 +91,15 @@ TEST(AppServices, OpenTheStoredAudioOutputUnlessTheCommandLineNamesOne) {
     // What was stored stays stored: --audio is for this run only.
     EXPECT_EQ(run.services->settings().getString(OutputSwitch::kOutputKey), "none");
   }
+  // A render keeps its offline device whatever is stored or chosen: it pulls its blocks from it.
+  ServicesRun render(7u, true, [](Options&, Settings& stored) { stored.setString(OutputSwitch::kOutputKey, "none"); });
+  OutputSwitch& outputs = render.services->outputs();
+  EXPECT_EQ(render.services->audio().deviceKind(), AudioDeviceKind::Offline);
+  EXPECT_EQ(outputs.scan(), std::vector<std::string>{"offline"});
+  OfflineDevice* device = render.services->audio().offline();
+  for (const OutputSwitch::Choice& choice : {OutputSwitch::Choice{"none", 0}, OutputSwitch::Choice{"offline", 512}})
+    EXPECT_FALSE(outputs.apply(choice)) << choice.output;
+  EXPECT_EQ(render.services->audio().offline(), device);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class Tap : public OutputListener {
   explicit Tap(size_t capacity) : left_(capacity) {}
   void onAudioOutput_rt(const float* interleaved, int frames, int channels) override {
     size_t at = count_.load(std::memory_order_relaxed);
-    for (int f = 0; f < frames && at < left_.size(); ++f) left_[at++] = interleaved[size_t(f) * size_t(channels)];
+    for (int f = 0; f < frames && at < left_.size(); ++f)
+      left_[at++] = interleaved[size_t(f) * size_t(channels)];
     total_.fetch_add(uint64_t(frames), std::memory_order_relaxed);
     count_.store(at, std::memory_order_release);
   }
@@ -62,7 +63,8 @@ inline VoiceId playRampLoop(AudioEngine& engine, float level = 0.5f) {
 // Waits (at most 5 s) until the tap has seen `frames` frames in all.
 inline void waitForFrames(const Tap& tap, uint64_t frames) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (tap.total() < frames && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (tap.total() < frames && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 // A step of one level, or the loop's wrap back to 0, every frame the tap kept.
