@@ -26,7 +26,9 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
     log::warning("the interface kit's text table KitLocalization is missing from the assets");
   }
   if (!options.pack.empty()) soundPack_ = std::make_unique<SoundPack>(options.pack);
-  audio_ = openAudioOutput(options, offlineAudio);
+  auto audio = openStoredAudioOutput(options, offlineAudio, *settings_);
+  audio_ = std::move(audio.engine);
+  outputs_ = std::move(audio.outputs);
   // A run that was not given a seed says which one it drew, so it can be repeated.
   random_ = std::make_unique<RandomSource>(options.seed ? *options.seed : RandomSource::freshSeed());
   if (!options.seed) log::info("random seed " + std::to_string(random_->seed()));
@@ -42,6 +44,7 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
 
 AppServices::~AppServices() {
   // The audio device stops before the clips and voices it reads go away.
+  outputs_.reset();
   if (audio_) audio_->stop();
 }
 
@@ -51,6 +54,7 @@ void AppServices::attach(Runtime& runtime) {
   runtime.services().set<WebRequests>(web_.get());
   runtime.services().set<Bridge>(bridge_.get());
   bindAudioEngine(runtime, *audio_);
+  runtime.services().set<OutputSwitch>(outputs_.get());
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
   runtime.services().set<ui::SpriteCatalog>(sprites_.get());
   runtime.services().set<ui::Localization>(&kitText_);

@@ -53,4 +53,39 @@ std::unique_ptr<AudioEngine> openAudioOutput(const Options& options, bool offlin
   return engine;
 }
 
+std::optional<OutputSwitch::Choice> storedOutput(const Settings& settings) {
+  if (!settings.hasKey(OutputSwitch::kOutputKey) && !settings.hasKey(OutputSwitch::kBufferKey))
+    return std::nullopt;
+  OutputSwitch::Choice choice;
+  choice.output = settings.getString(OutputSwitch::kOutputKey, OutputSwitch::kDefault);
+  if (choice.output.empty()) choice.output = OutputSwitch::kDefault;
+  choice.bufferFrames = settings.getInt(OutputSwitch::kBufferKey, 0);
+  const auto& sizes = OutputSwitch::kBufferSizes;
+  if (std::find(std::begin(sizes), std::end(sizes), choice.bufferFrames) == std::end(sizes)) choice.bufferFrames = 0;
+  return choice;
+}
+
+AudioOutputs openStoredAudioOutput(const Options& options, bool offline, const Settings& settings) {
+  AudioOutputs out;
+  const auto stored = offline || options.audio != AudioChoice::Auto ? std::nullopt : storedOutput(settings);
+  Options asked = options;
+  if (stored) {
+    // The backend opens as --audio would; a device by name or a buffer size follows below.
+    asked.audio = stored->output == OutputSwitch::kJack   ? AudioChoice::Jack
+                  : stored->output == OutputSwitch::kNone ? AudioChoice::Null
+                                                          : AudioChoice::Sdl;
+    const std::string buffer =
+        stored->bufferFrames ? ", " + std::to_string(stored->bufferFrames) + "-frame buffer" : std::string();
+    log::info("Audio: the stored output \"" + stored->output + "\"" + buffer);
+  }
+  out.engine = openAudioOutput(asked, offline);
+  out.outputs = std::make_unique<OutputSwitch>(*out.engine, "Quorvel", options.jackConnect, offline);
+  if (!stored) return out;
+  // The backend may have fallen back (no JACK server, no sound card), or the choice names an
+  // SDL device or a buffer: the switch then moves there, or says why not.
+  if (out.outputs->current().output != stored->output || stored->bufferFrames != 0)
+    (void)out.outputs->apply(*stored);
+  return out;
+}
+
 }  // namespace qv::desktop

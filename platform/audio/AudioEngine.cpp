@@ -93,6 +93,8 @@ AudioEngine::~AudioEngine() {
 
 bool AudioEngine::start() {
   if (device_ && device_->running()) return true;
+  // After a stop that faded the output out, the next device fades it back in.
+  fadeTarget_.store(1, std::memory_order_release);
   if (device_ && device_->kind() == AudioDeviceKind::Jack) {
     const bool ok = device_->start();
     if (ok) log::info("Audio: " + device_->description());
@@ -118,7 +120,38 @@ bool AudioEngine::start() {
 }
 
 void AudioEngine::stop() {
-  if (device_) device_->stop();
+  if (!device_) return;
+  fadeOut();
+  device_->stop();
+}
+
+void AudioEngine::fadeOut() {
+  if (!device_->concurrent() || !device_->running()) return;
+  faded_.store(false, std::memory_order_release);
+  fadeTarget_.store(0, std::memory_order_release);
+  // The device goes on pulling while the gain falls; cutting it off in mid-signal would click.
+  // A device that stalls is given up on after a generous bound (many of its buffers).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+  while (!faded_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void AudioEngine::applyFade_rt(float* out, int frames) {
+  const float target = float(fadeTarget_.load(std::memory_order_acquire));
+  if (fadeGain_ == target) {
+    if (target == 0.f) std::fill_n(out, size_t(frames) * 2, 0.f);
+    faded_.store(target == 0.f, std::memory_order_release);
+    return;
+  }
+  const float step = 1.f / float(std::max(1, settings_.sampleRate / 200));  // 5 ms
+  for (int f = 0; f < frames; ++f) {
+    fadeGain_ = target > fadeGain_ ? std::min(target, fadeGain_ + step) : std::max(target, fadeGain_ - step);
+    out[2 * f] *= fadeGain_;
+    out[2 * f + 1] *= fadeGain_;
+  }
+  // Silent only once a whole buffer has gone out at 0: the device may still be playing the
+  // one that ends the ramp when it is stopped.
+  faded_.store(false, std::memory_order_release);
 }
 
 void AudioEngine::useDevice(std::unique_ptr<AudioDevice> device) {
@@ -239,6 +272,8 @@ void AudioEngine::render_rt(float* out, int frames) {
     clock->onOutput_rt(renderer_.clock_rt() - uint64_t(leftoverFrames_), frames, lateMicros_);
   lateMicros_ = 0;
   clockEdges_.fetch_add(1, std::memory_order_release);
+  float* const first = out;
+  const int asked = frames;
   while (frames > 0) {
     if (leftoverFrames_ > 0) {
       const int n = std::min(frames, leftoverFrames_);
@@ -256,6 +291,8 @@ void AudioEngine::render_rt(float* out, int frames) {
       leftoverFrames_ = block;
     }
   }
+  // After the output tap: a recording keeps the full signal across a change of device.
+  applyFade_rt(first, asked);
 }
 
 }  // namespace qv

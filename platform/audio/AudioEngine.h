@@ -53,7 +53,11 @@ class AudioEngine final : public AudioRenderer {
 
   // Opens the device. Auto tries SDL with a real driver and falls back to the null device
   // with one log line; Sdl accepts any SDL driver and also falls back to null if none opens.
+  // A device that was stopped with its output faded out fades the next one in (5 ms).
   [[nodiscard]] bool start();
+  // Stops the device. A running device with a thread of its own first plays a 5 ms fade to
+  // silence (the main thread waits for it, at most 250 ms), so a change of device is
+  // click-free; the output tap and the clock see the mix unfaded.
   void stop();
   // Replaces the device with one made outside (a JACK client, opened first because the
   // engine renders at the server's rate); start() then starts it. Stops the old one first.
@@ -141,6 +145,12 @@ class AudioEngine final : public AudioRenderer {
   int ringFullFrames_ = 0;
   std::atomic<OutputClockListener*> clockListener_{nullptr};
   std::atomic<uint64_t> clockEdges_{0};  // odd while the audio thread is in the clock's call
+  // The gain towards the device: 1 or 0, ramped on the audio thread (fadeGain_ is its own).
+  std::atomic<int> fadeTarget_{1};
+  std::atomic<bool> faded_{false};
+  float fadeGain_ = 1.f;
+  void fadeOut();
+  void applyFade_rt(float* out, int frames);
   void waitForBlockInProgress();
   void pollDevice();
 };

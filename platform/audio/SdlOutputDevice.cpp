@@ -33,15 +33,17 @@ bool SdlOutputDevice::start() {
   want.freq = settings_.sampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = Uint16(settings_.blockFrames);
+  want.samples = Uint16(bufferFrames_ > 0 ? bufferFrames_ : settings_.blockFrames);
   want.callback = &SdlOutputDevice::callback;
   want.userdata = this;
   SDL_AudioSpec have;
   // No changes allowed: SDL converts to whatever the hardware wants, so the callback always
   // sees our rate, our block size and stereo float.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = SDL_OpenAudioDevice(name_.empty() ? nullptr : name_.c_str(), 0, &want, &have, 0);
   if (device_ == 0) {
-    error_ = std::string("SDL could not open an audio output: ") + SDL_GetError();
+    error_ = (name_.empty() ? std::string("SDL could not open an audio output: ")
+                            : "SDL could not open the audio output \"" + name_ + "\": ") +
+             SDL_GetError();
     stop();
     return false;
   }
@@ -61,8 +63,19 @@ void SdlOutputDevice::stop() {
 }
 
 std::string SdlOutputDevice::description() const {
-  return "SDL audio output (driver " + driver_ + "), " + std::to_string(settings_.sampleRate) + " Hz, " +
-         std::to_string(settings_.blockFrames) + "-frame blocks";
+  return "SDL audio output (driver " + driver_ + (name_.empty() ? "" : ", device \"" + name_ + "\"") + "), " +
+         std::to_string(settings_.sampleRate) + " Hz, " +
+         std::to_string(bufferFrames_ > 0 ? bufferFrames_ : settings_.blockFrames) + "-frame blocks";
+}
+
+std::vector<std::string> SdlOutputDevice::outputNames() {
+  std::vector<std::string> names;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return names;
+  const int count = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < count; ++i)
+    if (const char* name = SDL_GetAudioDeviceName(i, 0)) names.emplace_back(name);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return names;
 }
 
 void SdlOutputDevice::callback(void* self, uint8_t* stream, int bytes) {

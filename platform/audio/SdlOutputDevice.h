@@ -4,6 +4,8 @@
 // own null device. start/stop: main thread.
 #pragma once
 
+#include <vector>
+
 #include "platform/audio/AudioDevice.h"
 
 #include <cstdint>
@@ -15,6 +17,16 @@ class SdlOutputDevice final : public AudioDevice {
  public:
   SdlOutputDevice(AudioRenderer& renderer, const AudioSettings& settings, bool requireRealDriver);
   ~SdlOutputDevice() override;
+
+  // The names of SDL's output devices on this machine, as SDL lists them (empty when SDL's audio
+  // does not start). Opens and closes SDL's audio subsystem; not while a device of this class
+  // is being started or stopped.
+  static std::vector<std::string> outputNames();
+
+  // Before start: the output device by its SDL name ("" opens the system default) and the
+  // frames SDL asks for in one callback (0: the engine's block; SDL takes powers of two).
+  void setOutputName(std::string name) { name_ = std::move(name); }
+  void setBufferFrames(int frames) { bufferFrames_ = frames; }
 
   // False (with the reason in lastError()) when SDL's audio does not start or no device opens.
   [[nodiscard]] bool start() override;
@@ -34,6 +46,8 @@ class SdlOutputDevice final : public AudioDevice {
   bool sdlStarted_ = false;
   uint32_t device_ = 0;
   std::string driver_;
+  std::string name_;
+  int bufferFrames_ = 0;
   std::string error_;
 };
 

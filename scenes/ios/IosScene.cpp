@@ -31,6 +31,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiRoot.h"
+#include "scenes/ios/AudioView.h"
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/EffectsView.h"
 #include "scenes/ios/FollowUsView.h"
@@ -363,6 +364,7 @@ void buildIos(qv::Runtime& rt) {
   const SettingsView settings = buildSettings(b, uiRoot);
   buildLinkRow(b, uiRoot);
   buildMidiRow(b, settings.midiRow);
+  buildAudioRow(b, settings.audioRow);
   buildTour(b, uiRoot);
   buildBackKey(b, uiRoot, controller);
   // Last: the regions it places are every child of the root made above.

@@ -30,12 +30,13 @@ constexpr Box kNextArrow{840, 20, 100, 100};
 constexpr Box kSettingsButton{956, 20, 100, 100};  // "SettingsButton": shows and hides the settings area
 // The settings area "SettingsPanel" unfolds under the preset bar, over the transport and the
 // view tabs; one row a setting.
-constexpr Box kSettingsPanel{0, 140, kScreenW, 562};  // down to the gap under the second pad row
+constexpr Box kSettingsPanel{0, 140, kScreenW, 730};  // down to the fourth pad row
 constexpr Box kSettingsTitle{kMargin + 16, 150, 700, 60};
 constexpr Box kSettingsTourRow{kMargin, 220, kScreenW - 2 * kMargin, 110};  // the guided tour's restart
 constexpr Box kTourButton{kScreenW - kMargin - 16 - 300, 230, 300, 90};     // "TourButton"
 constexpr Box kSettingsLinkRow{kMargin, 340, kScreenW - 2 * kMargin, 110};  // room: Ableton Link
 constexpr Box kSettingsMidiRow{kMargin, 460, kScreenW - 2 * kMargin, 190};  // MIDI ports and learn (MidiView.cpp)
+constexpr Box kSettingsAudioRow{kMargin, 660, kScreenW - 2 * kMargin, 190};  // output and buffer (AudioView.cpp)
 constexpr Box kQuantizeButton{668, 12, 160, 36};  // "QuantizeButton": launch quantize, right of the caption
 
 // --- Transport row -------------------------------------------------------------------------

@@ -114,6 +114,7 @@ constexpr CaptionKey kCaptionKeys[] = {
     {"ON", "link.on"},            {"OFF", "link.off"},
     {"DEMOS", "demos"},           {"DEMO TRACKS", "demos.title"}, {"LOADING\xE2\x80\xA6", "demos.loading"},
     {"MIDI", "midi.title"},       {"INPUT", "midi.in"},        {"OUTPUT", "midi.out"},      {"LEARN", "midi.learn"},
+    {"AUDIO", "audio.title"},     {"BUFFER", "audio.buffer"},
 };
 }  // namespace
 

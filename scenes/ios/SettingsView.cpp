@@ -78,6 +78,7 @@ SettingsView buildSettings(ScreenBuilder& b, qv::Object* uiRoot) {
   tourCaption->setAlignment(qv::ui::TextAlign::Left);
   view.linkRow = row(b, view.panel, "LinkRow", kSettingsLinkRow);
   view.midiRow = row(b, view.panel, "MidiRow", kSettingsMidiRow);
+  view.audioRow = row(b, view.panel, "AudioRow", kSettingsAudioRow);
 
   // The button in the preset bar.
   auto* base = b.sprite("SettingsButton", uiRoot->findChild("TopPanel"), kSettingsButton, kUnlitArt, Color::white(),

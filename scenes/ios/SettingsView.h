@@ -1,10 +1,10 @@
 // Builds the settings area: the button "SettingsButton" in the preset bar (right Alt) and the
 // panel "SettingsPanel" it unfolds under the bar, over the transport and the view tabs. The
 // panel holds one row a setting: "TourRow" (the guided tour's restart, "TourButton"),
-// "LinkRow" (playing in time with other apps on the network) and "MidiRow" (MIDI ports and
-// learn). A feature fills its row with children of the row object. The panel closes on the
-// button, its key, the back key (Escape) and "SettingsClose". Main thread, while the main scene
-// is built.
+// "LinkRow" (playing in time with other apps on the network), "MidiRow" (MIDI ports and
+// learn) and "AudioRow" (the output and its buffer size). A feature fills its row with
+// children of the row object. The panel closes on the button, its key, the back key
+// (Escape) and "SettingsClose". Main thread, while the main scene is built.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -29,6 +29,7 @@ struct SettingsView {
   qv::Object* tourRow = nullptr;
   qv::Object* linkRow = nullptr;
   qv::Object* midiRow = nullptr;
+  qv::Object* audioRow = nullptr;
 };
 
 SettingsView buildSettings(ScreenBuilder& b, qv::Object* uiRoot);

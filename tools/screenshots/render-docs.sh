@@ -104,6 +104,14 @@ shot tour-effects 540x960 en_US.UTF-8 3.5 "$tour
 
 # The settings area; Link on for this run (without a peer on this machine).
 shot settings-area 1280x720 en_US.UTF-8 2.5 "1.0 tap SettingsButton"
+# The settings area at each size, in English, Russian and Japanese.
+for lang in en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8; do
+  suffix=""
+  case "$lang" in ru*) suffix="-ru" ;; ja*) suffix="-ja" ;; esac
+  for size in 1920x1080 1280x720 800x600 540x960; do
+    shot "settings-$size$suffix" "$size" "$lang" 2.5 "1.0 tap SettingsButton"
+  done
+done
 shot settings-link 540x960 en_US.UTF-8 2.5 "1.0 tap SettingsButton" --link on
 
 # The recordings panel after one short recording, and its demo tracks.
