@@ -6,6 +6,11 @@
 
 namespace qv::audio {
 
+// The points between samples are read 0.05 dB high: a 4x reading can fall up to an eighth of a
+// sample beside the real crest, and this keeps a meter's 4x reading of the output at or below
+// the ceiling as well.
+constexpr float kInterpolatedMargin = 1.006f;
+
 PeakLimiter::PeakLimiter(int sampleRate, Detection detection)
     : delay_(std::max(1, int(std::lround(kLookAheadSeconds * sampleRate)))),
       truePeak_(detection == Detection::TruePeak),
@@ -35,12 +40,13 @@ PeakLimiter::PeakLimiter(int sampleRate, Detection detection)
     }
     for (float& w : phases_[p]) w = float(w / sum);
   }
+  // The most a point between samples can be, for a history whose samples are at most 1.
+  for (const auto& phase : phases_) {
+    float reach = 0.0f;
+    for (float w : phase) reach += std::fabs(w);
+    interpolatedReach_ = std::max(interpolatedReach_, reach * kInterpolatedMargin * 1.001f);
+  }
 }
-
-// The points between samples are read 0.05 dB high: a 4x reading can fall up to an eighth of a
-// sample beside the real crest, and this keeps a meter's 4x reading of the output at or below
-// the ceiling as well.
-constexpr float kInterpolatedMargin = 1.006f;
 
 float PeakLimiter::truePeak_rt() const {
   float peak = 0.0f;
@@ -97,6 +103,15 @@ float PeakLimiter::pushGain_rt(float required) {
 }
 
 void PeakLimiter::process_rt(const float* in, float* out, int frames) {
+  // A block whose samples, and the history before them, are too low for any point between
+  // them to reach the ceiling needs no interpolation: every frame's required gain is 1.
+  bool belowCeiling = false;
+  if (truePeak_) {
+    float loudest = 0.0f;
+    for (float v : history_) loudest = std::max(loudest, std::fabs(v));
+    for (int i = 0; i < frames * 2; ++i) loudest = std::max(loudest, std::fabs(in[i]));
+    belowCeiling = loudest * interpolatedReach_ <= kCeiling;
+  }
   for (int i = 0; i < frames; ++i) {
     const float l = in[i * 2];
     const float r = in[i * 2 + 1];
@@ -107,7 +122,7 @@ void PeakLimiter::process_rt(const float* in, float* out, int frames) {
       history_[size_t(historyPos_)] = history_[size_t(historyPos_ + kHistory)] = l;
       history_[size_t(2 * kHistory + historyPos_)] = history_[size_t(3 * kHistory + historyPos_)] = r;
       historyPos_ = historyPos_ + 1 == kHistory ? 0 : historyPos_ + 1;
-      peak = truePeak_rt();
+      peak = belowCeiling ? 0.0f : truePeak_rt();
     }
     const float required = peak > kCeiling ? kCeiling / peak : 1.0f;
     const float gain = pushGain_rt(required);

@@ -62,6 +62,8 @@ class PeakLimiter {
   int historyPos_ = 0;
   // phases_[p][m]: the weight of history frame m for the point p + 1 quarters after the frame.
   float phases_[3][kHistory]{};
+  // The loudest a point between samples can read (with its margin) for samples at most 1.
+  float interpolatedReach_ = 1.0f;
   // Sliding minimum of the required gain over the last window_ frames: a monotonic queue of
   // (gain, frame) in a ring of window_ entries.
   std::vector<float> minValue_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace qv {
 namespace {
@@ -22,6 +23,10 @@ constexpr float kTapMs[2][ReverbUnit::kTaps] = {{7.1f, 11.3f, 17.9f, 23.5f, 31.7
                                                 {8.9f, 13.7f, 19.3f, 29.1f, 37.3f, 43.9f}};
 constexpr float kInputGain = 0.015f;
 constexpr float kLateScale = 3.0f;
+// The corner of the reflections' low-pass (two poles): -0.3 dB at 1 kHz, -1.9 dB at 2.5 kHz,
+// -5.7 dB at 5 kHz, -12.5 dB at 10 kHz (at 44.1 kHz).
+constexpr double kWallHz = 5000.0;
+constexpr float kRungOut = 1e-8f;
 
 int scaled(int samplesAt44k, int rate) { return std::max(1, samplesAt44k * rate / 44100); }
 
@@ -42,6 +47,10 @@ ReverbUnit::ReverbUnit(int sampleRate)
   }
   for (int t = 0; t < kTaps; ++t) tapGain_[t] = 0.7f * std::pow(0.8f, float(t));
   early_.assign(size_t(sampleRate / 20 + 1), 0.0f);  // 50 ms covers the longest tap
+  wallCoef_ = float(1.0 - std::exp(-2.0 * std::numbers::pi * kWallHz / sampleRate));
+  // The longest way through: the reflection history, the longest comb and every all-pass.
+  ringFrames_ = int(early_.size()) + int(combs_[1][kCombs - 1].buffer.size());
+  for (const ReverbLine& ap : allPasses_[1]) ringFrames_ += int(ap.buffer.size());
   for (int g = 0; g < 4; ++g) gains_[g] = gliding_[g] = gainForMillibels(target_[g]);
   damping_ = target_[kDamping];
   updateDecay(target_[kDecayTime]);
@@ -136,14 +145,38 @@ void ReverbUnit::process_rt(float* stereo, int frames) {
   float to[4];
   for (int g = 0; g < 4; ++g) to[g] = gainForMillibels(target_[g]);
   const float damp = std::clamp(target_[kDamping], 0.0f, 1.0f);
+  // A unit whose lines have rung out and whose input is silent gives silence: a group the mix
+  // sends nothing through costs a scan of its block, not a reverb's worth of work.
+  const bool silentIn = std::all_of(stereo, stereo + size_t(frames) * 2, [](float v) { return v == 0.0f; });
+  if (silentIn && idle_ && landed(to)) {
+    std::fill_n(stereo, size_t(frames) * 2, 0.0f);
+    damping_ = damp;
+    if (match) match_.apply_rt(stereo, frames);
+    return;
+  }
+  idle_ = false;
   const float dampStep = (damp - damping_) / float(frames);
+  float loudest = 0.0f;
   for (int start = 0; start < frames; start += kChunk)
-    processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), to, dampStep);
-  if (match) match_.apply_rt(stereo, frames);
+    loudest = std::max(loudest, processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), to, dampStep));
   damping_ = damp;
+  // Rung out: the input has been silent for longer than anything the lines hold takes to come
+  // out, and what still comes out is far below anything a 24-bit file keeps (-160 dBFS).
+  silentFrames_ = silentIn ? silentFrames_ + frames : 0;
+  if (silentFrames_ > ringFrames_ && loudest < kRungOut) {
+    clearLines_rt();
+    idle_ = true;
+  }
+  if (match) match_.apply_rt(stereo, frames);
 }
 
-void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, float dampStep) {
+bool ReverbUnit::landed(const float* to) const {
+  for (int g = 0; g < 4; ++g)
+    if (gains_[g] != to[g] || gliding_[g] != to[g]) return false;
+  return true;
+}
+
+float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, float dampStep) {
   // The reflections read the mono history frame by frame (a tap may be shorter than a chunk
   // at low rates); the combs and all-passes then run line by line over the whole chunk.
   const int earlySize = int(early_.size());
@@ -152,7 +185,10 @@ void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, flo
     damp_[i] = damping_;
     const float mono = (stereo[i * 2] + stereo[i * 2 + 1]) * 0.5f;
     input_[i] = mono * kInputGain;
-    early_[size_t(earlyPos_)] = mono;
+    // Walls take some of the highs out of what they reflect: two one-pole low-passes.
+    wall_[0] += (mono - wall_[0]) * wallCoef_;
+    wall_[1] += (wall_[0] - wall_[1]) * wallCoef_;
+    early_[size_t(earlyPos_)] = wall_[1];
     for (int ch = 0; ch < 2; ++ch) {
       float er = 0.0f;
       for (int t = 0; t < kTaps; ++t) {
@@ -164,6 +200,7 @@ void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, flo
     }
     if (++earlyPos_ == earlySize) earlyPos_ = 0;
   }
+  float loudest = 0.0f;
   for (int ch = 0; ch < 2; ++ch) {
     float* late = late_[ch];
     std::fill_n(late, frames, 0.0f);
@@ -173,13 +210,30 @@ void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, flo
       combs4_rt(four, input_, damp_, late, frames);
     }
     for (ReverbLine& ap : allPasses_[ch]) allPass_rt(ap, late, frames);
+    for (int i = 0; i < frames; ++i) loudest = std::max({loudest, std::fabs(late[i]), std::fabs(early2_[ch][i])});
+  }
+  if (landed(to)) {
+    // At rest the gains are constants and the loop is the processor's to vectorise.
+    const float dry = to[3], early = to[0] * to[1], tail = to[0] * to[2] * kLateScale;
+    for (int ch = 0; ch < 2; ++ch) {
+      const float* e = early2_[ch];
+      const float* l = late_[ch];
+      for (int i = 0; i < frames; ++i) stereo[i * 2 + ch] = dry * stereo[i * 2 + ch] + early * e[i] + tail * l[i];
+    }
+    return loudest;
   }
   for (int i = 0; i < frames; ++i) {
     for (int g = 0; g < 4; ++g) {
-      gliding_[g] += (to[g] - gliding_[g]) * gainGlide_;
-      gains_[g] += (gliding_[g] - gains_[g]) * gainGlide_;
-      if (std::fabs(to[g] - gains_[g]) < 1e-7f && std::fabs(to[g] - gliding_[g]) < 1e-7f)
-        gains_[g] = gliding_[g] = to[g];  // land, so rest is exact
+      const float gliding = gliding_[g] + (to[g] - gliding_[g]) * gainGlide_;
+      const float gain = gains_[g] + (gliding - gains_[g]) * gainGlide_;
+      // Close to its target a step rounds to nothing and the glide stops a few thousandths of
+      // a decibel short: it lands there, so the gain at rest is exactly its target.
+      if (gliding == gliding_[g] && gain == gains_[g]) {
+        gains_[g] = gliding_[g] = to[g];
+      } else {
+        gliding_[g] = gliding;
+        gains_[g] = gain;
+      }
     }
     for (int ch = 0; ch < 2; ++ch) {
       const float dry = stereo[i * 2 + ch];
@@ -187,9 +241,10 @@ void ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, flo
           gains_[3] * dry + gains_[0] * (gains_[1] * early2_[ch][i] + gains_[2] * late_[ch][i] * kLateScale);
     }
   }
+  return loudest;
 }
 
-void ReverbUnit::clear_rt() {
+void ReverbUnit::clearLines_rt() {
   for (auto& side : combs_) {
     for (ReverbLine& l : side) {
       std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
@@ -200,6 +255,13 @@ void ReverbUnit::clear_rt() {
     for (ReverbLine& l : side) std::fill(l.buffer.begin(), l.buffer.end(), 0.0f);
   }
   std::fill(early_.begin(), early_.end(), 0.0f);
+  wall_[0] = wall_[1] = 0.0f;
+}
+
+void ReverbUnit::clear_rt() {
+  clearLines_rt();
+  silentFrames_ = 0;
+  idle_ = true;
   match_.clear_rt();
 }
 
