@@ -44,6 +44,11 @@ class PeakLimiter {
 
  private:
   float pushGain_rt(float required);
+  // True when the gain is 1 and every frame the window holds asked for 1.
+  bool resting() const;
+  // At rest, a block that cannot reach the ceiling: the delay and the gain state move on as
+  // pushGain_rt(1) per frame would move them.
+  void passResting_rt(const float* in, float* out, int frames);
   // The true peak of the frame kInterpolationHalf frames before the newest in history_.
   float truePeak_rt() const;
 
@@ -77,6 +82,7 @@ class PeakLimiter {
   std::vector<double> average_;
   int averagePos_ = 0;
   double averageSum_;
+  int onesInARow_ = 0;  // released gains of exactly 1 last written in a row (up to window_)
   float lastGain_ = 1.0f;
 };
 

@@ -46,7 +46,7 @@ ReverbUnit::ReverbUnit(int sampleRate)
     for (int t = 0; t < kTaps; ++t) tapDelay_[ch][t] = int(kTapMs[ch][t] * sampleRate / 1000.0f);
   }
   for (int t = 0; t < kTaps; ++t) tapGain_[t] = 0.7f * std::pow(0.8f, float(t));
-  early_.assign(size_t(sampleRate / 20 + 1), 0.0f);  // 50 ms covers the longest tap
+  early_.assign(size_t(sampleRate / 20 + 1 + kChunk), 0.0f);  // 50 ms covers the longest tap
   wallCoef_ = float(1.0 - std::exp(-2.0 * std::numbers::pi * kWallHz / sampleRate));
   // The longest way through: the reflection history, the longest comb and every all-pass.
   ringFrames_ = int(early_.size()) + int(combs_[1][kCombs - 1].buffer.size());
@@ -177,9 +177,13 @@ bool ReverbUnit::landed(const float* to) const {
 }
 
 float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, float dampStep) {
-  // The reflections read the mono history frame by frame (a tap may be shorter than a chunk
-  // at low rates); the combs and all-passes then run line by line over the whole chunk.
+  // The chunk's mono history is written first, then each reflection tap is read over the
+  // whole chunk in at most two straight runs (the history holds a chunk more than the longest
+  // tap, so nothing a tap reads has been overwritten yet, and a tap shorter than a chunk at a
+  // low rate reads frames of this chunk already written). The combs and all-passes then run
+  // line by line over the chunk as well.
   const int earlySize = int(early_.size());
+  const int first = earlyPos_;
   for (int i = 0; i < frames; ++i) {
     damping_ += dampStep;
     damp_[i] = damping_;
@@ -189,16 +193,24 @@ float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, fl
     wall_[0] += (mono - wall_[0]) * wallCoef_;
     wall_[1] += (wall_[0] - wall_[1]) * wallCoef_;
     early_[size_t(earlyPos_)] = wall_[1];
-    for (int ch = 0; ch < 2; ++ch) {
-      float er = 0.0f;
-      for (int t = 0; t < kTaps; ++t) {
-        int at = earlyPos_ - tapDelay_[ch][t];
-        if (at < 0) at += earlySize;
-        er += early_[size_t(at)] * tapGain_[t];
-      }
-      early2_[ch][i] = er;
-    }
     if (++earlyPos_ == earlySize) earlyPos_ = 0;
+  }
+  const float* history = early_.data();
+  for (int ch = 0; ch < 2; ++ch) {
+    float* er = early2_[ch];
+    std::fill_n(er, frames, 0.0f);
+    for (int t = 0; t < kTaps; ++t) {
+      const float gain = tapGain_[t];
+      int at = first - tapDelay_[ch][t];
+      if (at < 0) at += earlySize;
+      for (int i = 0; i < frames;) {
+        const int run = std::min(frames - i, earlySize - at);
+        const float* from = history + at;
+        for (int k = 0; k < run; ++k) er[i + k] += from[k] * gain;
+        i += run;
+        at = 0;
+      }
+    }
   }
   float loudest = 0.0f;
   for (int ch = 0; ch < 2; ++ch) {
