@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace qv {
 namespace {
 
@@ -91,7 +95,37 @@ void combs4_rt(ReverbLine* const* c, const float* input, const float* damp, floa
   const float f0 = c[0]->feedback, f1 = c[1]->feedback, f2 = c[2]->feedback, f3 = c[3]->feedback;
   for (int i = 0; i < frames;) {
     const int seg = std::min({frames - i, n0 - p0, n1 - p1, n2 - p2, n3 - p3});
-    for (int k = 0; k < seg; ++k) {
+    int k = 0;
+#if defined(__SSE2__)
+    // Four frames at a time with the four combs in the lanes of one vector: the damping
+    // filters' chains run side by side in one register, in the same order of operations as
+    // the frame-by-frame loop below (so the same samples come out).
+    __m128 s = _mm_setr_ps(s0, s1, s2, s3);
+    const __m128 f = _mm_setr_ps(f0, f1, f2, f3);
+    for (; k + 4 <= seg; k += 4) {
+      const __m128 r0 = _mm_loadu_ps(b0 + p0 + k), r1 = _mm_loadu_ps(b1 + p1 + k), r2 = _mm_loadu_ps(b2 + p2 + k),
+                   r3 = _mm_loadu_ps(b3 + p3 + k);
+      __m128 l = _mm_loadu_ps(late + i + k);
+      l = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(l, r0), r1), r2), r3);
+      _mm_storeu_ps(late + i + k, l);
+      __m128 o[4] = {r0, r1, r2, r3};
+      _MM_TRANSPOSE4_PS(o[0], o[1], o[2], o[3]);  // o[j]: the four combs at frame k + j
+      for (int j = 0; j < 4; ++j) {
+        const float dj = damp[i + k + j];
+        s = _mm_add_ps(_mm_mul_ps(o[j], _mm_set1_ps(1.0f - dj)), _mm_mul_ps(s, _mm_set1_ps(dj)));
+        o[j] = _mm_add_ps(_mm_set1_ps(input[i + k + j]), _mm_mul_ps(s, f));
+      }
+      _MM_TRANSPOSE4_PS(o[0], o[1], o[2], o[3]);  // o[c]: comb c's new samples for the 4 frames
+      _mm_storeu_ps(b0 + p0 + k, o[0]);
+      _mm_storeu_ps(b1 + p1 + k, o[1]);
+      _mm_storeu_ps(b2 + p2 + k, o[2]);
+      _mm_storeu_ps(b3 + p3 + k, o[3]);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, s);
+    s0 = lanes[0], s1 = lanes[1], s2 = lanes[2], s3 = lanes[3];
+#endif
+    for (; k < seg; ++k) {
       const float d = damp[i + k], keep = 1.0f - d, in = input[i + k];
       const float o0 = b0[p0 + k], o1 = b1[p1 + k], o2 = b2[p2 + k], o3 = b3[p3 + k];
       s0 = o0 * keep + s0 * d;
