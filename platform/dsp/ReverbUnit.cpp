@@ -272,9 +272,11 @@ float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, fl
     for (int g = 0; g < 4; ++g) {
       const float gliding = gliding_[g] + (to[g] - gliding_[g]) * gainGlide_;
       const float gain = gains_[g] + (gliding - gains_[g]) * gainGlide_;
-      // Close to its target a step rounds to nothing and the glide stops a few thousandths of
-      // a decibel short: it lands there, so the gain at rest is exactly its target.
-      if (gliding == gliding_[g] && gain == gains_[g]) {
+      // It lands within 1e-7 of its target, or where a step rounds to nothing (which near a
+      // gain of 1 is a few thousandths of a decibel short), so the gain at rest is exactly
+      // its target.
+      const bool close = std::fabs(to[g] - gain) < 1e-7f && std::fabs(to[g] - gliding) < 1e-7f;
+      if (close || (gliding == gliding_[g] && gain == gains_[g])) {
         gains_[g] = gliding_[g] = to[g];
       } else {
         gliding_[g] = gliding;
