@@ -192,11 +192,12 @@ void ReverbUnit::process_rt(float* stereo, int frames) {
   const float dampStep = (damp - damping_) / float(frames);
   float loudest = 0.0f;
   for (int start = 0; start < frames; start += kChunk)
-    loudest = std::max(loudest, processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), to, dampStep));
+    loudest = std::max(loudest, processChunk_rt(stereo + start * 2, std::min(kChunk, frames - start), to, dampStep,
+                                                silentIn));
   damping_ = damp;
   // Rung out: the input has been silent for longer than anything the lines hold takes to come
   // out, and what still comes out is far below anything a 24-bit file keeps (-160 dBFS).
-  silentFrames_ = silentIn ? silentFrames_ + frames : 0;
+  silentFrames_ = silentIn ? std::min(silentFrames_ + frames, ringFrames_ + 1) : 0;
   if (silentFrames_ > ringFrames_ && loudest < kRungOut) {
     clearLines_rt();
     idle_ = true;
@@ -210,7 +211,7 @@ bool ReverbUnit::landed(const float* to) const {
   return true;
 }
 
-float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, float dampStep) {
+float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, float dampStep, bool measure) {
   // The chunk's mono history is written first, then each reflection tap is read over the
   // whole chunk in at most two straight runs (the history holds a chunk more than the longest
   // tap, so nothing a tap reads has been overwritten yet, and a tap shorter than a chunk at a
@@ -218,18 +219,25 @@ float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, fl
   // line by line over the chunk as well.
   const int earlySize = int(early_.size());
   const int first = earlyPos_;
+  // The running values are kept in locals: as members, every store through a float pointer
+  // would make the compiler read them back from memory frame after frame.
+  float damping = damping_, wall0 = wall_[0], wall1 = wall_[1];
+  const float wallCoef = wallCoef_;
+  int pos = earlyPos_;
+  float* history = early_.data();
   for (int i = 0; i < frames; ++i) {
-    damping_ += dampStep;
-    damp_[i] = damping_;
+    damping += dampStep;
+    damp_[i] = damping;
     const float mono = (stereo[i * 2] + stereo[i * 2 + 1]) * 0.5f;
     input_[i] = mono * kInputGain;
     // Walls take some of the highs out of what they reflect: two one-pole low-passes.
-    wall_[0] += (mono - wall_[0]) * wallCoef_;
-    wall_[1] += (wall_[0] - wall_[1]) * wallCoef_;
-    early_[size_t(earlyPos_)] = wall_[1];
-    if (++earlyPos_ == earlySize) earlyPos_ = 0;
+    wall0 += (mono - wall0) * wallCoef;
+    wall1 += (wall0 - wall1) * wallCoef;
+    history[pos] = wall1;
+    if (++pos == earlySize) pos = 0;
   }
-  const float* history = early_.data();
+  damping_ = damping, wall_[0] = wall0, wall_[1] = wall1;
+  earlyPos_ = pos;
   for (int ch = 0; ch < 2; ++ch) {
     float* er = early2_[ch];
     std::fill_n(er, frames, 0.0f);
@@ -256,7 +264,8 @@ float ReverbUnit::processChunk_rt(float* stereo, int frames, const float* to, fl
       combs4_rt(four, input_, damp_, late, frames);
     }
     for (ReverbLine& ap : allPasses_[ch]) allPass_rt(ap, late, frames);
-    for (int i = 0; i < frames; ++i) loudest = std::max({loudest, std::fabs(late[i]), std::fabs(early2_[ch][i])});
+    if (measure)
+      for (int i = 0; i < frames; ++i) loudest = std::max({loudest, std::fabs(late[i]), std::fabs(early2_[ch][i])});
   }
   if (landed(to)) {
     // At rest the gains are constants and the loop is the processor's to vectorise.

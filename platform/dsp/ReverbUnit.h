@@ -55,8 +55,9 @@ class ReverbUnit final : public EffectUnit {
   static constexpr int kChunk = 128;
 
   void updateDecay(float decayTime);
-  // Returns the loudest sample of the chunk's reflections and tail, before the gains.
-  float processChunk_rt(float* stereo, int frames, const float* to, float dampStep);
+  // With `measure`, returns the loudest sample of the chunk's reflections and tail before the
+  // gains (0 without).
+  float processChunk_rt(float* stereo, int frames, const float* to, float dampStep, bool measure);
   // True when every gain has landed on its target.
   bool landed(const float* to) const;
   void clearLines_rt();
