@@ -57,16 +57,25 @@ double AppHost::nextOfflineFrameTime(double now, double nextAction) {
 // A render that was not given a data folder must not read or change the user's stored
 // settings (the preset they left would decide what the render plays, and the render would
 // move it on): it gets a folder of its own for the run.
+// The folder goes into memory where the system has a memory file system for it (the user's
+// runtime folder, /dev/shm): it is removed at exit anyway, and there the settings store's and
+// the other files' flushes to disk cost nothing. The temporary folder is the fallback.
 bool AppHost::makeTemporaryDataDir() {
+  std::vector<std::filesystem::path> places;
+  if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR"); runtimeDir && *runtimeDir) places.emplace_back(runtimeDir);
+  places.emplace_back("/dev/shm");
   std::error_code ec;
-  std::string pattern = (std::filesystem::temp_directory_path(ec) / "quorvel-render-XXXXXX").string();
-  if (ec || !mkdtemp(pattern.data())) {
-    log::error("cannot make a temporary data folder for the render; give one with --data-dir");
-    return false;
+  if (std::filesystem::path tmp = std::filesystem::temp_directory_path(ec); !ec) places.push_back(tmp);
+  for (const std::filesystem::path& place : places) {
+    if (!place.is_absolute() || !std::filesystem::is_directory(place, ec)) continue;
+    std::string pattern = (place / "quorvel-render-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) continue;
+    temporaryDataDir_ = pattern;
+    options_.dataDir = temporaryDataDir_;
+    return true;
   }
-  temporaryDataDir_ = pattern;
-  options_.dataDir = temporaryDataDir_;
-  return true;
+  log::error("cannot make a temporary data folder for the render; give one with --data-dir");
+  return false;
 }
 
 bool AppHost::setUp() {

@@ -61,28 +61,73 @@ MixFile::MixFile(const std::filesystem::path& path, int sampleRate, double secon
     log::info("the mix is longer than a WAV file can hold; writing " + path.string() + " as RF64");
   }
   pending_.reserve(kPendingSamples + 8192);
+  handed_.reserve(kPendingSamples + 8192);
+  writer_ = std::thread([this] { writerLoop(); });
 }
 
 MixFile::~MixFile() {
+  if (opened_ && writer_.joinable()) static_cast<void>(waitForWriter());
   if (opened_ && file_.isOpen()) static_cast<void>(finish());
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+  }
+}
+
+void MixFile::writerLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    changed_.wait(lock, [this] { return busy_ || stop_; });
+    if (!busy_) return;
+    // The piece is the writer's while busy_: the main thread touches neither it nor the file.
+    lock.unlock();
+    const bool wrote = file_.write(handed_.data(), handed_.size());
+    handed_.clear();
+    lock.lock();
+    if (!wrote && !writeFailed_) {
+      writeFailed_ = true;
+      writeError_ = file_.error();
+    }
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+bool MixFile::waitForWriter() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (writeFailed_ && !failed_) {
+    failed_ = true;
+    log::error("writing the mix failed: " + writeError_);
+  }
+  return !writeFailed_;
 }
 
 bool MixFile::flush() {
   if (!opened_ || failed_) return false;
+  // The writer converts and writes one piece while the next is gathered: the main thread
+  // waits here only when the disk is slower than the render.
+  if (!waitForWriter()) return false;
   if (pending_.empty()) return true;
-  const bool wrote = file_.write(pending_.data(), pending_.size());
-  pending_.clear();
-  if (!wrote) {
-    failed_ = true;
-    log::error("writing the mix failed: " + file_.error());
-    return false;
+  {
+    std::lock_guard lock(mutex_);
+    std::swap(pending_, handed_);
+    busy_ = true;
   }
+  changed_.notify_all();
   return true;
 }
 
 bool MixFile::finish() {
   if (!opened_ || !file_.isOpen()) return false;
-  const bool flushed = flush();
+  // Whatever happens the writer thread is idle before the file is finished.
+  bool flushed = waitForWriter();
+  flushed = flush() && flushed;
+  flushed = waitForWriter() && flushed;
   if (!file_.finish()) {
     if (!failed_) log::error("writing the mix failed: " + file_.error());
     failed_ = true;

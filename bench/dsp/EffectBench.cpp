@@ -120,7 +120,8 @@ BENCHMARK(BM_MixThrough)->DenseRange(0, int(std::size(kEffects)) - 1)->Unit(benc
 namespace qv {
 namespace {
 
-// One unit alone on a 256-frame block of noise, per kind: the unit's own cost per block.
+// One unit alone on a 256-frame block, per kind: the unit's own cost per block, on noise and on
+// silence (a group the mix sends nothing through; the unit has never played).
 const EffectKind kUnitKinds[] = {EffectKind::LowPass, EffectKind::Echo, EffectKind::Reverb, EffectKind::Chorus,
                                  EffectKind::PitchShift};
 const char* const kUnitNames[] = {"low-pass", "echo", "reverb", "chorus", "pitch shifter"};
@@ -135,6 +136,8 @@ void BM_UnitBlock(benchmark::State& state) {
     x = x * 1664525u + 1013904223u;
     s = float(x >> 8) / float(1 << 24) - 0.5f;
   }
+  const bool silent = state.range(1) != 0;
+  if (silent) std::fill(noise.begin(), noise.end(), 0.0f);
   int64_t n = 0;
   for (auto _ : state) {
     std::copy_n(noise.begin() + (n % 16) * kBlock * 2, kBlock * 2, block.begin());
@@ -142,9 +145,11 @@ void BM_UnitBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
     ++n;
   }
-  state.SetLabel(kUnitNames[k]);
+  state.SetLabel(std::string(kUnitNames[k]) + (silent ? ", silence" : ", noise"));
 }
-BENCHMARK(BM_UnitBlock)->DenseRange(0, int(std::size(kUnitKinds)) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnitBlock)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kUnitKinds)) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qv

@@ -59,6 +59,13 @@ void BiquadFilterUnit::process_rt(float* stereo, int frames) {
   const bool low = mode_ == Mode::LowPass;
   const bool match = target_[kMatch] >= 0.5f;
   if (match) match_.measureInput_rt(stereo, frames);
+  // Silence into a filter at rest whose cut-off has landed comes out as silence: the block is
+  // left as it is (a group the mix sends nothing through costs a scan).
+  const bool silentIn = std::all_of(stereo, stereo + size_t(frames) * 2, [](float v) { return v == 0.0f; });
+  if (silentIn && logCutoff_ == toLog && resonance_ == toRes && atRest()) {
+    if (match) match_.apply_rt(stereo, frames);
+    return;
+  }
   double c1l = ic1_[0], c2l = ic2_[0], c1r = ic1_[1], c2r = ic2_[1];
   for (int i = 0; i < frames; ++i) {
     // Glide per sample while away from the target; once within a hair, land and hold.
@@ -86,7 +93,15 @@ void BiquadFilterUnit::process_rt(float* stereo, int frames) {
   ic2_[0] = c2l;
   ic1_[1] = c1r;
   ic2_[1] = c2r;
+  // After sound stops the state falls away without ever reaching zero; below 1e-15 (-300 dB)
+  // it is zero.
+  if (silentIn && std::max({std::fabs(c1l), std::fabs(c2l), std::fabs(c1r), std::fabs(c2r)}) < 1e-15)
+    for (int ch = 0; ch < 2; ++ch) ic1_[ch] = ic2_[ch] = 0.0;
   if (match) match_.apply_rt(stereo, frames);
+}
+
+bool BiquadFilterUnit::atRest() const {
+  return ic1_[0] == 0.0 && ic2_[0] == 0.0 && ic1_[1] == 0.0 && ic2_[1] == 0.0;
 }
 
 void BiquadFilterUnit::clear_rt() {

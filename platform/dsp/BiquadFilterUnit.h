@@ -37,6 +37,8 @@ class BiquadFilterUnit final : public EffectUnit {
 
  private:
   void computeCoefficients(double logCutoff, double resonance);
+  // True when both integrators of both channels hold exactly zero.
+  bool atRest() const;
 
   Mode mode_;
   double sampleRate_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qv {
 namespace {
@@ -22,6 +23,7 @@ EchoUnit::EchoUnit(int sampleRate)
   // Two spare frames so that the longest delay still has both interpolation neighbours.
   lineFrames_ = int(std::ceil(kMaxDelayMs / 1000.0 * sampleRate_)) + 2;
   line_.assign(size_t(lineFrames_) * 2, 0.0f);
+  quietFrames_ = lineFrames_;
   delayFrames_ = std::max(1.0, target_[kDelay] / 1000.0 * sampleRate_);
   decay_ = target_[kDecay];
   wet_ = target_[kWet];
@@ -55,6 +57,18 @@ void EchoUnit::process_rt(float* stereo, int frames) {
   float decay = decay_, wet = wet_, dry = dry_;
   const bool match = target_[kMatch] >= 0.5f;
   if (match) match_.measureInput_rt(stereo, frames);
+  // A line that holds only silence, fed silence, with no head to move: the output is silence
+  // (the block as it came) and the line stays as it is, so only the write position moves.
+  const bool silentIn = std::all_of(stereo, stereo + size_t(frames) * 2, [](float v) { return v == 0.0f; });
+  if (silentIn && quietFrames_ >= lineFrames_ && fadeLeft_ == 0 && std::fabs(toDelay - delayFrames_) < 0.5) {
+    write_ = int((int64_t(write_) + frames) % lineFrames_);
+    decay_ = toDecay;
+    wet_ = toWet;
+    dry_ = toDry;
+    if (match) match_.apply_rt(stereo, frames);
+    return;
+  }
+  const int firstWrite = write_;
   for (int i = 0; i < frames; ++i) {
     if (fadeLeft_ == 0 && std::fabs(toDelay - delayFrames_) >= 0.5) {
       nextDelay_ = toDelay;
@@ -78,11 +92,20 @@ void EchoUnit::process_rt(float* stereo, int frames) {
   decay_ = toDecay;
   wet_ = toWet;
   dry_ = toDry;
+  // Frames of silence written in a row: once they fill the line, it holds nothing.
+  quietFrames_ = silentIn && wroteSilence(firstWrite, frames) ? std::min(quietFrames_ + frames, lineFrames_) : 0;
   if (match) match_.apply_rt(stereo, frames);
+}
+
+bool EchoUnit::wroteSilence(int from, int frames) const {
+  for (int i = 0, at = from; i < frames; ++i, at = at + 1 == lineFrames_ ? 0 : at + 1)
+    if (line_[size_t(at) * 2] != 0.0f || line_[size_t(at) * 2 + 1] != 0.0f) return false;
+  return true;
 }
 
 void EchoUnit::clear_rt() {
   std::fill(line_.begin(), line_.end(), 0.0f);
+  quietFrames_ = lineFrames_;
   match_.clear_rt();
 }
 

@@ -6,7 +6,8 @@
 // A new delay never moves the read head: a second head starts at the new delay and the output
 // cross-fades to it over kFadeMs (equal gain, the two heads read the same line); a delay asked
 // for during a fade waits for its end. So a sweep on the XY pad bends no pitch and clicks
-// nowhere, and the echoes already in the line keep their spacing and decay.
+// nowhere, and the echoes already in the line keep their spacing and decay. A line that holds
+// only silence, fed silence, costs a scan of the block.
 // Threads: as EffectUnit.
 #pragma once
 
@@ -34,6 +35,8 @@ class EchoUnit final : public EffectUnit {
 
   // Reads the line `delay` frames behind the write position (linear interpolation).
   float read(int ch, double delay) const;
+  // True when the `frames` frames written from line position `from` on are all zero.
+  bool wroteSilence(int from, int frames) const;
 
   double sampleRate_;
   LoudnessMatch match_;
@@ -45,6 +48,7 @@ class EchoUnit final : public EffectUnit {
   int fadeFrames_;
   int fadeLeft_ = 0;
   float decay_, wet_, dry_;
+  int quietFrames_ = 0;  // frames of silence last written in a row (up to lineFrames_)
 };
 
 }  // namespace qv

@@ -18,6 +18,17 @@ LoudnessMatch::LoudnessMatch(int sampleRate)
     : sampleRate_(double(sampleRate)), weightCoef_(1.0 / (1.0 + 2.0 * 3.141592653589793 * kWeightHz / sampleRate)) {}
 
 double LoudnessMatch::weightedPower_rt(const float* stereo, int frames, Weighting& w) const {
+  // Silence through a filter at rest gives silence: nothing to run. The filter's decay after
+  // sound stops would end on the smallest denormal for good; below 1e-30 (a power of 1e-60)
+  // it is taken as rest.
+  if (std::all_of(stereo, stereo + size_t(frames > 0 ? frames : 0) * 2, [](float v) { return v == 0.0f; })) {
+    bool rest = true;
+    for (int ch = 0; ch < 2; ++ch) rest = rest && w.x[ch] == 0.0 && std::fabs(w.y[ch]) < 1e-30;
+    if (rest) {
+      w = Weighting{};
+      return 0.0;
+    }
+  }
   double sum = 0.0;
   for (int i = 0; i < frames; ++i) {
     for (int ch = 0; ch < 2; ++ch) {

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace qv::audio {
+
+// The points between samples are read 0.05 dB high: a 4x reading can fall up to an eighth of a
+// sample beside the real crest, and this keeps a meter's 4x reading of the output at or below
+// the ceiling as well.
+constexpr float kInterpolatedMargin = 1.006f;
 
 PeakLimiter::PeakLimiter(int sampleRate, Detection detection)
     : delay_(std::max(1, int(std::lround(kLookAheadSeconds * sampleRate)))),
@@ -18,7 +24,8 @@ PeakLimiter::PeakLimiter(int sampleRate, Detection detection)
       minValue_(size_t(window_), 1.0f),
       minFrame_(size_t(window_), 0),
       average_(size_t(window_), 1.0),
-      averageSum_(double(window_)) {
+      averageSum_(double(window_)),
+      onesInARow_(window_) {
   // A Hann-windowed sinc over +-kInterpolationHalf frames, each phase scaled to unit gain at
   // DC so that a steady signal interpolates to itself.
   for (int p = 0; p < 3; ++p) {
@@ -35,12 +42,13 @@ PeakLimiter::PeakLimiter(int sampleRate, Detection detection)
     }
     for (float& w : phases_[p]) w = float(w / sum);
   }
+  // The most a point between samples can be, for a history whose samples are at most 1.
+  for (const auto& phase : phases_) {
+    float reach = 0.0f;
+    for (float w : phase) reach += std::fabs(w);
+    interpolatedReach_ = std::max(interpolatedReach_, reach * kInterpolatedMargin * 1.001f);
+  }
 }
-
-// The points between samples are read 0.05 dB high: a 4x reading can fall up to an eighth of a
-// sample beside the real crest, and this keeps a meter's 4x reading of the output at or below
-// the ceiling as well.
-constexpr float kInterpolatedMargin = 1.006f;
 
 float PeakLimiter::truePeak_rt() const {
   float peak = 0.0f;
@@ -86,6 +94,7 @@ float PeakLimiter::pushGain_rt(float required) {
 
   averageSum_ += released_ - average_[size_t(averagePos_)];
   average_[size_t(averagePos_)] = released_;
+  onesInARow_ = released_ == 1.0 ? std::min(onesInARow_ + 1, window_) : 0;
   averagePos_ = (averagePos_ + 1) % window_;
   if (averagePos_ == 0) {
     // Sums of doubles drift; recounting once per window keeps a resting gain at exactly 1.
@@ -97,6 +106,17 @@ float PeakLimiter::pushGain_rt(float required) {
 }
 
 void PeakLimiter::process_rt(const float* in, float* out, int frames) {
+  // A block whose samples, and the history before them, are too low for any point between
+  // them to reach the ceiling needs no interpolation: every frame's required gain is 1.
+  float loudest = 0.0f;
+  if (truePeak_)
+    for (float v : history_) loudest = std::max(loudest, std::fabs(v));
+  for (int i = 0; i < frames * 2; ++i) loudest = std::max(loudest, std::fabs(in[i]));
+  const bool belowCeiling = loudest * (truePeak_ ? interpolatedReach_ : 1.0f) <= kCeiling;
+  if (belowCeiling && resting()) {
+    passResting_rt(in, out, frames);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     const float l = in[i * 2];
     const float r = in[i * 2 + 1];
@@ -107,7 +127,7 @@ void PeakLimiter::process_rt(const float* in, float* out, int frames) {
       history_[size_t(historyPos_)] = history_[size_t(historyPos_ + kHistory)] = l;
       history_[size_t(2 * kHistory + historyPos_)] = history_[size_t(3 * kHistory + historyPos_)] = r;
       historyPos_ = historyPos_ + 1 == kHistory ? 0 : historyPos_ + 1;
-      peak = truePeak_rt();
+      peak = belowCeiling ? 0.0f : truePeak_rt();
     }
     const float required = peak > kCeiling ? kCeiling / peak : 1.0f;
     const float gain = pushGain_rt(required);
@@ -127,6 +147,38 @@ void PeakLimiter::process_rt(const float* in, float* out, int frames) {
     }
     lastGain_ = gain;
   }
+}
+
+bool PeakLimiter::resting() const {
+  return released_ == 1.0 && onesInARow_ == window_ && minCount_ == 1 && minValue_[size_t(minHead_)] == 1.0f &&
+         averageSum_ / double(window_) >= 1.0 - 1e-9;
+}
+
+void PeakLimiter::passResting_rt(const float* in, float* out, int frames) {
+  // What pushGain_rt does with a required gain of 1 at rest: the queue's one entry moves to
+  // the newest frame, every average slot written is 1 again, and a pass over the window's
+  // end recounts the sum to exactly window_. The samples only go through the delay.
+  const int ring = delay_ + lateFrames_;
+  for (int i = 0; i < frames; ++i) {
+    const float l = in[i * 2];
+    const float r = in[i * 2 + 1];
+    if (truePeak_) {
+      history_[size_t(historyPos_)] = history_[size_t(historyPos_ + kHistory)] = l;
+      history_[size_t(2 * kHistory + historyPos_)] = history_[size_t(3 * kHistory + historyPos_)] = r;
+      historyPos_ = historyPos_ + 1 == kHistory ? 0 : historyPos_ + 1;
+    }
+    float* slot = delayLine_.data() + size_t(delayPos_) * 2;
+    out[i * 2] = slot[0];
+    out[i * 2 + 1] = slot[1];
+    slot[0] = l;
+    slot[1] = r;
+    delayPos_ = delayPos_ + 1 == ring ? 0 : delayPos_ + 1;
+  }
+  frame_ += frames;
+  minFrame_[size_t(minHead_)] = frame_ - 1;
+  if (averagePos_ + frames >= window_) averageSum_ = double(window_);
+  averagePos_ = int((int64_t(averagePos_) + frames) % window_);
+  lastGain_ = 1.0f;
 }
 
 }  // namespace qv::audio

@@ -44,6 +44,11 @@ class PeakLimiter {
 
  private:
   float pushGain_rt(float required);
+  // True when the gain is 1 and every frame the window holds asked for 1.
+  bool resting() const;
+  // At rest, a block that cannot reach the ceiling: the delay and the gain state move on as
+  // pushGain_rt(1) per frame would move them.
+  void passResting_rt(const float* in, float* out, int frames);
   // The true peak of the frame kInterpolationHalf frames before the newest in history_.
   float truePeak_rt() const;
 
@@ -62,6 +67,8 @@ class PeakLimiter {
   int historyPos_ = 0;
   // phases_[p][m]: the weight of history frame m for the point p + 1 quarters after the frame.
   float phases_[3][kHistory]{};
+  // The loudest a point between samples can read (with its margin) for samples at most 1.
+  float interpolatedReach_ = 1.0f;
   // Sliding minimum of the required gain over the last window_ frames: a monotonic queue of
   // (gain, frame) in a ring of window_ entries.
   std::vector<float> minValue_;
@@ -75,6 +82,7 @@ class PeakLimiter {
   std::vector<double> average_;
   int averagePos_ = 0;
   double averageSum_;
+  int onesInARow_ = 0;  // released gains of exactly 1 last written in a row (up to window_)
   float lastGain_ = 1.0f;
 };
 

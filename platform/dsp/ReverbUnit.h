@@ -1,4 +1,5 @@
-// Reverb: early reflections (a fixed multi-tap delay) plus a late tail from eight damped comb
+// Reverb: early reflections (a fixed multi-tap delay of the input through a gentle two-pole
+// low-pass at 5 kHz, as walls absorb highs) plus a late tail from eight damped comb
 // filters and four all-passes per channel (the Freeverb layout, with comb feedback derived
 // from a decay time instead of a room size).
 // Levels are in millibels, gain = 10^(mB / 2000), -10000 mB meaning silent:
@@ -12,7 +13,8 @@
 //                               the reverb adds space, not level, and takes none away
 // Out = dry * in + room * (reflections * early + reverb * late). Gains glide to a new value
 // per sample through two 5 ms stages (a curve with no corner at either end), so a sweep on
-// the XY pad adds nothing above the signal.
+// the XY pad adds nothing above the signal. Once its lines have rung out (below -160 dBFS)
+// and its input is silent, a block costs only a scan of the input.
 // Threads: as EffectUnit.
 #pragma once
 
@@ -53,7 +55,12 @@ class ReverbUnit final : public EffectUnit {
   static constexpr int kChunk = 128;
 
   void updateDecay(float decayTime);
-  void processChunk_rt(float* stereo, int frames, const float* to, float dampStep);
+  // With `measure`, returns the loudest sample of the chunk's reflections and tail before the
+  // gains (0 without).
+  float processChunk_rt(float* stereo, int frames, const float* to, float dampStep, bool measure);
+  // True when every gain has landed on its target.
+  bool landed(const float* to) const;
+  void clearLines_rt();
 
   int sampleRate_;
   LoudnessMatch match_;
@@ -62,6 +69,11 @@ class ReverbUnit final : public EffectUnit {
   ReverbLine allPasses_[2][kAllPasses];
   std::vector<float> early_;  // mono input history for the reflection taps
   int earlyPos_ = 0;
+  float wallCoef_ = 1.0f;
+  float wall_[2] = {0.0f, 0.0f};  // the reflections' low-pass, first and second pole
+  int ringFrames_ = 0;     // the longest a sample takes to leave the lines
+  int silentFrames_ = 0;   // input frames of silence in a row
+  bool idle_ = true;       // the lines hold nothing: silence in gives silence out
   int tapDelay_[2][kTaps];
   float tapGain_[kTaps];
   float decayTime_ = -1.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -109,6 +110,31 @@ TEST(MixFile, ARenderNoFileCanHoldIsRefusedBeforeItStarts) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("longer than any sound file can hold"), std::string::npos) << r.output;
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A disk that refuses part-way (here a file size limit of 256 KiB) fails the render: the
+// samples are written on the file's own thread, and the refusal comes back by the next
+// write or, at the latest, at finish().
+TEST(MixFile, ADiskThatRefusesFailsTheRender) {
+  test::TempDir dir;
+  const auto path = dir.path() / "refused.wav";
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 256 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool allWritten = true;
+  {
+    MixFile file(path, 44100, 10);
+    ASSERT_TRUE(file.ok());
+    const std::vector<float> block(2 * 4410, 0.25f);
+    for (int i = 0; i < 100 && allWritten; ++i) allWritten = file.write(block);
+    if (allWritten) allWritten = file.finish();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(allWritten);
 }
 
 }  // namespace

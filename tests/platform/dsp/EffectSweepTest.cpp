@@ -122,8 +122,8 @@ TEST(EffectSweep, NoEffectAddsAnythingAboveTheSineWhileSweptOrLetGo) {
     const std::vector<float> high = sweep(pad);
     EXPECT_LE(loudestFrameDb(high, size_t(kRate / 10), release), -60.0) << pad.name << ", swept";
     // Letting go, the 5 ms fade of the voices from one group to the other reaches the output
-    // through the effect too (the reverb's early reflections repeat it): a hair more is left.
-    EXPECT_LE(loudestFrameDb(high, release, high.size()), -59.0) << pad.name << ", let go";
+    // through the effect too (the reverb's early reflections repeat it).
+    EXPECT_LE(loudestFrameDb(high, release, high.size()), -60.5) << pad.name << ", let go";
   }
 }
 
