@@ -114,11 +114,9 @@ double LinkSync::outputLatencyMicros() const {
   if (!engine) return 0;
   const auto& s = engine->settings();
   // The limiter's look-ahead, the pitch shifter's delay while it shifts (the whole mix passes
-  // it), and with a sound card the device's buffer: SDL asks for one block, and the block
-  // handed over now is heard once the one before it has played.
+  // it), and what the device says lies between it and the speaker: SDL's callback buffer (the
+  // size the settings' AUDIO row chose), a JACK server's playback latency of our ports.
   double frames = engine->outputLatencyFrames() + engine->mixer().latencyFrames();
-  if (engine->deviceKind() == qv::AudioDeviceKind::Sdl) frames += s.blockFrames;
-  // A JACK server says itself what lies between our ports and the speaker.
   if (qv::AudioDevice* device = engine->device()) frames += device->playbackLatencyFrames();
   return frames * 1e6 / s.sampleRate;
 }

@@ -47,6 +47,7 @@ bool SdlOutputDevice::start() {
     stop();
     return false;
   }
+  callbackFrames_ = have.samples > 0 ? int(have.samples) : int(want.samples);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }

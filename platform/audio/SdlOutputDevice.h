@@ -35,6 +35,9 @@ class SdlOutputDevice final : public AudioDevice {
   bool concurrent() const override { return true; }
   bool running() const override { return device_ != 0; }
   std::string description() const override;
+  // The frames SDL asked for in one callback: the block handed over now is heard once the one
+  // before it has played.
+  int playbackLatencyFrames() const override { return device_ ? callbackFrames_ : 0; }
   const std::string& lastError() const { return error_; }
 
  private:
@@ -48,6 +51,7 @@ class SdlOutputDevice final : public AudioDevice {
   std::string driver_;
   std::string name_;
   int bufferFrames_ = 0;
+  int callbackFrames_ = 0;  // what SDL granted, once open
   std::string error_;
 };
 
