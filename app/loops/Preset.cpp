@@ -275,6 +275,26 @@ bool Preset::takeLoad(PresetDecoder::Job& job) {
   return complete;
 }
 
+std::vector<std::string> Preset::filesToDecode() {
+  std::vector<std::string> files;
+  if (!fileBacked()) return files;
+  const qv::Resources* res = source ? source.get() : runtime().service<qv::Resources>();
+  if (!res) return files;
+  // Unlike missingClips, this takes nothing from the cache of shared clips: a preset that is
+  // not loaded must not hold the clips of its last visit alive (the voices let go of them).
+  auto collect = [&](const std::vector<qv::ClipPtr>& held, const std::vector<std::string>& listed) {
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if ((i < held.size() && held[i]) || listed[i].empty() || failed_.contains(listed[i])) continue;
+      std::string file = res->resolve(listed[i]);
+      if (!file.empty()) files.push_back(std::move(file));
+    }
+  };
+  for (int g = 0; g < kGroups; ++g) collect(clips(g), clipFiles[static_cast<size_t>(g)]);
+  collect(shots, shotFiles);
+  collect(keys, keyFiles);
+  return files;
+}
+
 bool Preset::ready() {
   if (!fileBacked()) return true;
   if (ticket_ != 0) return false;

@@ -79,6 +79,10 @@ class Preset : public qv::Component {
   // Takes the clips of its finished job (logs the files that failed). Returns whether every
   // file of the job gave a clip; false also for a job that is not this preset's.
   bool takeLoad(PresetDecoder::Job& job);
+  // The resolved files of the clips it does not hold yet (reading them ahead makes a later
+  // load quicker), taking no clip from the ones still alive; empty for a preset given clips
+  // directly.
+  std::vector<std::string> filesToDecode();
   // Nothing in flight and nothing left to decode: the preset can be switched to at once.
   bool ready();
   // The decoded audio it holds, in bytes.

@@ -1,16 +1,22 @@
 #include "app/loops/PresetDecoder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
+
+#include "app/loops/ClipMemory.h"
+#include "platform/files/Files.h"
 
 #ifdef __linux__
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 #endif
 
 PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers, bool lowPriority)
     : decodeFile_(std::move(decodeFile)), lowPriority_(lowPriority) {
+  ClipMemory::mapLargeBlocks();
   if (workers <= 0) {
     // One core stays for the main and audio threads; more than four workers gain little on
     // a preset of a few dozen files and would crowd the machine while the mix plays.
@@ -55,18 +61,57 @@ void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
   if (lock.owns_lock()) handOver();
 }
 
+void PresetDecoder::readAhead(std::vector<std::string> files) {
+  // Taken from the back by the workers: reversed, the first file is read first.
+  std::reverse(files.begin(), files.end());
+  outReadAhead_ = std::move(files);
+  readAheadWaiting_ = true;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+}
+
+int PresetDecoder::filesReadAhead() {
+  std::lock_guard lock(mutex_);
+  return readAheadCount_;
+}
+
+void PresetDecoder::returnFreedMemory() {
+  outTrim_ = true;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+}
+
 void PresetDecoder::handOver() {
-  if (outbox_.empty() && outDiscards_.empty()) return;
+  if (outbox_.empty() && outDiscards_.empty() && !readAheadWaiting_ && !outTrim_) return;
+  trim_ = trim_ || outTrim_;
+  outTrim_ = false;
   queue_.splice(queue_.end(), outbox_);
   for (auto& c : outDiscards_) discarded_.push_back(std::move(c));
   outDiscards_.clear();
+  if (readAheadWaiting_) {
+    readAhead_.swap(outReadAhead_);
+    outReadAhead_.clear();
+    readAheadWaiting_ = false;
+  }
   wake_.notify_all();
+}
+
+void PresetDecoder::readIntoCache(const std::string& file) {
+  // Only a regular file is opened (a sound pack is outside input), without waiting.
+  const int fd = qv::files::openRegularFile(file);
+  if (fd < 0) return;
+#ifdef __linux__
+  // The kernel reads the file in the background; the call itself does not wait for the disk.
+  posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+#endif
+  close(fd);
 }
 
 std::vector<PresetDecoder::Job> PresetDecoder::poll() {
   std::vector<Job> out;
   out.swap(collected_);
-  if (pending_ > static_cast<int>(out.size()) || !outbox_.empty() || !outDiscards_.empty()) {
+  if (pending_ > static_cast<int>(out.size()) || !outbox_.empty() || !outDiscards_.empty() || readAheadWaiting_ ||
+      outTrim_) {
     std::unique_lock lock(mutex_, std::try_to_lock);
     if (lock.owns_lock()) {
       handOver();
@@ -81,7 +126,7 @@ std::vector<PresetDecoder::Job> PresetDecoder::poll() {
 void PresetDecoder::waitIdle() {
   std::unique_lock lock(mutex_);
   handOver();
-  idle_.wait(lock, [this] { return queue_.empty(); });
+  idle_.wait(lock, [this] { return queue_.empty() && readAhead_.empty() && reading_ == 0; });
   for (auto& job : done_) collected_.push_back(std::move(job));
   done_.clear();
 }
@@ -111,11 +156,15 @@ void PresetDecoder::run() {
 #endif
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!discarded_.empty()) {
+    if (!discarded_.empty() || trim_) {
       std::vector<qv::ClipPtr> letGo;
       letGo.swap(discarded_);
+      trim_ = false;
       lock.unlock();
       letGo.clear();
+      // What the clips and the frames since left free in the heap goes back too (the
+      // clips' samples were mappings of their own, returned as they were freed).
+      ClipMemory::returnFreed();
       lock.lock();
       continue;
     }
@@ -124,6 +173,18 @@ void PresetDecoder::run() {
         std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
     if (stopping_) return;
     if (it == queue_.end()) {
+      if (!readAhead_.empty()) {
+        const std::string file = std::move(readAhead_.back());
+        readAhead_.pop_back();
+        ++reading_;
+        lock.unlock();
+        readIntoCache(file);
+        lock.lock();
+        --reading_;
+        ++readAheadCount_;
+        if (readAhead_.empty() && reading_ == 0) idle_.notify_all();
+        continue;
+      }
       wake_.wait(lock);
       continue;
     }
