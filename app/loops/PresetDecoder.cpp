@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "app/loops/ClipMemory.h"
@@ -157,16 +158,43 @@ void PresetDecoder::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (!discarded_.empty() || trim_) {
+      // A clip a voice or the engine's retire list still holds is kept until this is its
+      // last reference: dropped here, the main thread would free its samples, and giving
+      // megabytes back to the system there waits for the page faults of the decoding
+      // workers (measured: tens of waits in the frame that frees a preset).
       std::vector<qv::ClipPtr> letGo;
-      letGo.swap(discarded_);
+      for (auto& c : discarded_) {
+        if (!c) continue;
+        const bool kept = std::any_of(held_.begin(), held_.end(), [&](const qv::ClipPtr& h) { return h == c; });
+        if (c.use_count() > 1 && !kept)
+          held_.push_back(std::move(c));
+        else
+          letGo.push_back(std::move(c));
+      }
+      discarded_.clear();
+      const bool trim = trim_;
       trim_ = false;
       lock.unlock();
       letGo.clear();
-      // What the clips and the frames since left free in the heap goes back too (the
-      // clips' samples were mappings of their own, returned as they were freed).
-      ClipMemory::returnFreed();
+      // What was left free in the heap goes back when asked (the clips' samples are
+      // mappings of their own, returned as they are freed). Not after every discard: the
+      // trim holds each arena's lock a while, the main thread's too.
+      if (trim) ClipMemory::returnFreed();
       lock.lock();
       continue;
+    }
+    {
+      std::vector<qv::ClipPtr> letGo;
+      for (auto& c : held_) {
+        if (c.use_count() == 1) letGo.push_back(std::move(c));
+      }
+      if (!letGo.empty()) {
+        std::erase(held_, nullptr);
+        lock.unlock();
+        letGo.clear();
+        lock.lock();
+        continue;
+      }
     }
     // The oldest job that still has a file no worker took.
     auto it =
@@ -185,7 +213,11 @@ void PresetDecoder::run() {
         if (readAhead_.empty() && reading_ == 0) idle_.notify_all();
         continue;
       }
-      wake_.wait(lock);
+      // Clips held for others are looked at again a few times a second.
+      if (held_.empty())
+        wake_.wait(lock);
+      else
+        wake_.wait_for(lock, std::chrono::milliseconds(50));
       continue;
     }
     Work& work = *it;

@@ -63,8 +63,9 @@ class PresetDecoder {
   int filesReadAhead();
   // Has a worker give the memory the heap holds free back to the system (see ClipMemory).
   void returnFreedMemory();
-  // Hands clips over whose last references a worker drops, so that freeing their samples
-  // (many megabytes) does not cost a frame.
+  // Hands clips over for a worker to free, so that freeing their samples (many megabytes)
+  // does not cost a frame: one that a voice or the engine's retire list still holds is kept
+  // until the others have let go of it (looked at a few times a second), then freed there.
   void discard(std::vector<qv::ClipPtr> clips);
   // The jobs finished since the last call, oldest first (also passes on what submit and
   // discard left waiting for the lock).
@@ -110,6 +111,7 @@ class PresetDecoder {
   std::list<Work> queue_;  // a list: workers keep pointers into jobs they decode
   std::vector<Job> done_;
   std::vector<qv::ClipPtr> discarded_;
+  std::vector<qv::ClipPtr> held_;  // discarded clips others still hold: freed here once they let go
   std::vector<std::string> readAhead_;  // files to read ahead, taken from the back
   int readAheadCount_ = 0;
   int reading_ = 0;  // files being read ahead now

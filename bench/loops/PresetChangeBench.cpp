@@ -5,7 +5,8 @@
 // the frames the change took and the sum of their main-thread time; for the longest frame also
 // how often the main thread waited in it (voluntary switches: a lock, a page, the disk) and
 // how often another thread took its core (involuntary ones). Argument 0: the arrow is
-// pressed once the presets beside the current one are decoded ahead (a listener's pace);
+// pressed once the decoder is idle, the presets beside the current one read (or decoded)
+// ahead (a listener's pace);
 // 1: pressed again as soon as the last change is in (the decode of the next one is then
 // under way or not begun).
 #include <benchmark/benchmark.h>
