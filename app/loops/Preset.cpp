@@ -196,7 +196,7 @@ std::vector<Preset::Slot> Preset::missingClips(bool& complete) {
         complete = false;
         continue;
       }
-      std::string file = res->resolve(files[i]);
+      std::string file = resolvedFile(*res, files[i]);
       if (file.empty()) {
         qv::log::error("cannot load clip " + files[i] + ": no such file in the assets folder");
         failed_.insert(files[i]);
@@ -275,6 +275,13 @@ bool Preset::takeLoad(PresetDecoder::Job& job) {
   return complete;
 }
 
+std::string Preset::resolvedFile(const qv::Resources& res, const std::string& listed) {
+  if (auto it = resolved_.find(listed); it != resolved_.end()) return it->second;
+  std::string file = res.resolve(listed);
+  if (!file.empty()) resolved_.emplace(listed, file);
+  return file;
+}
+
 std::vector<std::string> Preset::filesToDecode() {
   std::vector<std::string> files;
   if (!fileBacked()) return files;
@@ -285,7 +292,7 @@ std::vector<std::string> Preset::filesToDecode() {
   auto collect = [&](const std::vector<qv::ClipPtr>& held, const std::vector<std::string>& listed) {
     for (size_t i = 0; i < listed.size(); ++i) {
       if ((i < held.size() && held[i]) || listed[i].empty() || failed_.contains(listed[i])) continue;
-      std::string file = res->resolve(listed[i]);
+      std::string file = resolvedFile(*res, listed[i]);
       if (!file.empty()) files.push_back(std::move(file));
     }
   };

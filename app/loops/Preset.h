@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/loops/PresetDecoder.h"
@@ -114,8 +115,14 @@ class Preset : public qv::Component {
   int64_t budgetLeft();
   qv::ClipPtr& slotClip(const Slot& slot);
 
+  // The file a manifest path names, found once: finding it tries each extension in turn (a
+  // dozen file system calls), which for every file of two neighbours took milliseconds of
+  // the switching frame. "" when there is none (not kept: the file may come later).
+  std::string resolvedFile(const qv::Resources& res, const std::string& listed);
+
   uint64_t ticket_ = 0;
   std::vector<Slot> requested_;
+  std::unordered_map<std::string, std::string> resolved_;
   // Files that failed since the last unload: not tried again on every switch or poll.
   std::set<std::string> failed_;
 };

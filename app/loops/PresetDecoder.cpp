@@ -7,9 +7,11 @@
 #include <chrono>
 #include <utility>
 
-#include "app/loops/ClipMemory.h"
 #include "platform/files/Files.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #ifdef __linux__
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -17,7 +19,6 @@
 
 PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers, bool lowPriority)
     : decodeFile_(std::move(decodeFile)), lowPriority_(lowPriority) {
-  ClipMemory::mapLargeBlocks();
   if (workers <= 0) {
     // One core stays for the main and audio threads; more than four workers gain little on
     // a preset of a few dozen files and would crowd the machine while the mix plays.
@@ -179,7 +180,11 @@ void PresetDecoder::run() {
       // What was left free in the heap goes back when asked (the clips' samples are
       // mappings of their own, returned as they are freed). Not after every discard: the
       // trim holds each arena's lock a while, the main thread's too.
-      if (trim) ClipMemory::returnFreed();
+#if defined(__GLIBC__)
+      if (trim) malloc_trim(0);
+#else
+      static_cast<void>(trim);
+#endif
       lock.lock();
       continue;
     }

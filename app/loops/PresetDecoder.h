@@ -61,7 +61,7 @@ class PresetDecoder {
   void readAhead(std::vector<std::string> files);
   // Files read ahead so far, refused ones included (for tests).
   int filesReadAhead();
-  // Has a worker give the memory the heap holds free back to the system (see ClipMemory).
+  // Has a worker give the memory the heap holds free back to the system (malloc_trim).
   void returnFreedMemory();
   // Hands clips over for a worker to free, so that freeing their samples (many megabytes)
   // does not cost a frame: one that a voice or the engine's retire list still holds is kept

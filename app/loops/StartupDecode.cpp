@@ -5,7 +5,6 @@
 #include <memory>
 #include <thread>
 
-#include "app/loops/ClipMemory.h"
 #include "app/loops/Preset.h"
 #include "app/loops/PresetManifest.h"
 #include "app/loops/SoundPack.h"
@@ -50,7 +49,6 @@ int gTaken = 0;
 
 int StartupDecode::begin(qv::Runtime& rt) {
   if (ahead() || rt.service<SoundPack>()) return 0;
-  ClipMemory::mapLargeBlocks();
   const qv::Resources* res = rt.service<qv::Resources>();
   const std::optional<std::string> manifest = res ? res->text("presets") : std::nullopt;
   if (!manifest) return 0;
