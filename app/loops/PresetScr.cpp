@@ -273,6 +273,7 @@ void PresetScr::switchTo(Preset* next) {
     if (auto* src = o->getComponent<qv::AudioSource>(); src && src->isPlaying()) ++soundCounter;
   }
 
+  const bool firstOfRun = currentPreset == nullptr;
   currentPreset = next;
   if (presetName) presetName->setText(next->presetName);
 
@@ -308,7 +309,8 @@ void PresetScr::switchTo(Preset* next) {
   dropUnneeded();
   if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
   decodeAhead();
-  returnFreedAt_ = time().realtimeSinceStartup + kReturnFreedAfter;
+  // The run's first preset frees nothing of a preset, only what the start left: sooner.
+  returnFreedAt_ = time().realtimeSinceStartup + (firstOfRun ? kReturnFreedAfterStart : kReturnFreedAfter);
 }
 
 void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips,

@@ -49,6 +49,8 @@ class PresetScr : public qv::Component {
   // Seconds after a switch until the memory freed since goes back to the system: longer than
   // the screen keeps textures of captions no longer shown (300 frames at 60 per second).
   static constexpr double kReturnFreedAfter = 6.0;
+  // The same after the run's first preset, once the main screen has drawn its first frames.
+  static constexpr double kReturnFreedAfterStart = 2.0;
 
   Preset* currentPreset = nullptr;
   qv::ui::Label* presetName = nullptr;
