@@ -196,7 +196,7 @@ std::vector<Preset::Slot> Preset::missingClips(bool& complete) {
         complete = false;
         continue;
       }
-      std::string file = res->resolve(files[i]);
+      std::string file = resolvedFile(*res, files[i]);
       if (file.empty()) {
         qv::log::error("cannot load clip " + files[i] + ": no such file in the assets folder");
         failed_.insert(files[i]);
@@ -273,6 +273,33 @@ bool Preset::takeLoad(PresetDecoder::Job& job) {
   }
   requested_.clear();
   return complete;
+}
+
+std::string Preset::resolvedFile(const qv::Resources& res, const std::string& listed) {
+  if (auto it = resolved_.find(listed); it != resolved_.end()) return it->second;
+  std::string file = res.resolve(listed);
+  if (!file.empty()) resolved_.emplace(listed, file);
+  return file;
+}
+
+std::vector<std::string> Preset::filesToDecode() {
+  std::vector<std::string> files;
+  if (!fileBacked()) return files;
+  const qv::Resources* res = source ? source.get() : runtime().service<qv::Resources>();
+  if (!res) return files;
+  // Unlike missingClips, this takes nothing from the cache of shared clips: a preset that is
+  // not loaded must not hold the clips of its last visit alive (the voices let go of them).
+  auto collect = [&](const std::vector<qv::ClipPtr>& held, const std::vector<std::string>& listed) {
+    for (size_t i = 0; i < listed.size(); ++i) {
+      if ((i < held.size() && held[i]) || listed[i].empty() || failed_.contains(listed[i])) continue;
+      std::string file = resolvedFile(*res, listed[i]);
+      if (!file.empty()) files.push_back(std::move(file));
+    }
+  };
+  for (int g = 0; g < kGroups; ++g) collect(clips(g), clipFiles[static_cast<size_t>(g)]);
+  collect(shots, shotFiles);
+  collect(keys, keyFiles);
+  return files;
 }
 
 bool Preset::ready() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/loops/PresetDecoder.h"
@@ -79,6 +80,10 @@ class Preset : public qv::Component {
   // Takes the clips of its finished job (logs the files that failed). Returns whether every
   // file of the job gave a clip; false also for a job that is not this preset's.
   bool takeLoad(PresetDecoder::Job& job);
+  // The resolved files of the clips it does not hold yet (reading them ahead makes a later
+  // load quicker), taking no clip from the ones still alive; empty for a preset given clips
+  // directly.
+  std::vector<std::string> filesToDecode();
   // Nothing in flight and nothing left to decode: the preset can be switched to at once.
   bool ready();
   // The decoded audio it holds, in bytes.
@@ -110,8 +115,14 @@ class Preset : public qv::Component {
   int64_t budgetLeft();
   qv::ClipPtr& slotClip(const Slot& slot);
 
+  // The file a manifest path names, found once: finding it tries each extension in turn (a
+  // dozen file system calls), which for every file of two neighbours took milliseconds of
+  // the switching frame. "" when there is none (not kept: the file may come later).
+  std::string resolvedFile(const qv::Resources& res, const std::string& listed);
+
   uint64_t ticket_ = 0;
   std::vector<Slot> requested_;
+  std::unordered_map<std::string, std::string> resolved_;
   // Files that failed since the last unload: not tried again on every switch or poll.
   std::set<std::string> failed_;
 };

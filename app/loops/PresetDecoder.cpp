@@ -1,12 +1,20 @@
 #include "app/loops/PresetDecoder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
+#include "platform/files/Files.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #ifdef __linux__
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <unistd.h>
 #endif
 
 PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers, bool lowPriority)
@@ -55,18 +63,57 @@ void PresetDecoder::discard(std::vector<qv::ClipPtr> clips) {
   if (lock.owns_lock()) handOver();
 }
 
+void PresetDecoder::readAhead(std::vector<std::string> files) {
+  // Taken from the back by the workers: reversed, the first file is read first.
+  std::reverse(files.begin(), files.end());
+  outReadAhead_ = std::move(files);
+  readAheadWaiting_ = true;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+}
+
+int PresetDecoder::filesReadAhead() {
+  std::lock_guard lock(mutex_);
+  return readAheadCount_;
+}
+
+void PresetDecoder::returnFreedMemory() {
+  outTrim_ = true;
+  std::unique_lock lock(mutex_, std::try_to_lock);
+  if (lock.owns_lock()) handOver();
+}
+
 void PresetDecoder::handOver() {
-  if (outbox_.empty() && outDiscards_.empty()) return;
+  if (outbox_.empty() && outDiscards_.empty() && !readAheadWaiting_ && !outTrim_) return;
+  trim_ = trim_ || outTrim_;
+  outTrim_ = false;
   queue_.splice(queue_.end(), outbox_);
   for (auto& c : outDiscards_) discarded_.push_back(std::move(c));
   outDiscards_.clear();
+  if (readAheadWaiting_) {
+    readAhead_.swap(outReadAhead_);
+    outReadAhead_.clear();
+    readAheadWaiting_ = false;
+  }
   wake_.notify_all();
+}
+
+void PresetDecoder::readIntoCache(const std::string& file) {
+  // Only a regular file is opened (a sound pack is outside input), without waiting.
+  const int fd = qv::files::openRegularFile(file);
+  if (fd < 0) return;
+#ifdef __linux__
+  // The kernel reads the file in the background; the call itself does not wait for the disk.
+  posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+#endif
+  close(fd);
 }
 
 std::vector<PresetDecoder::Job> PresetDecoder::poll() {
   std::vector<Job> out;
   out.swap(collected_);
-  if (pending_ > static_cast<int>(out.size()) || !outbox_.empty() || !outDiscards_.empty()) {
+  if (pending_ > static_cast<int>(out.size()) || !outbox_.empty() || !outDiscards_.empty() || readAheadWaiting_ ||
+      outTrim_) {
     std::unique_lock lock(mutex_, std::try_to_lock);
     if (lock.owns_lock()) {
       handOver();
@@ -81,7 +128,7 @@ std::vector<PresetDecoder::Job> PresetDecoder::poll() {
 void PresetDecoder::waitIdle() {
   std::unique_lock lock(mutex_);
   handOver();
-  idle_.wait(lock, [this] { return queue_.empty(); });
+  idle_.wait(lock, [this] { return queue_.empty() && readAhead_.empty() && reading_ == 0; });
   for (auto& job : done_) collected_.push_back(std::move(job));
   done_.clear();
 }
@@ -111,20 +158,71 @@ void PresetDecoder::run() {
 #endif
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (!discarded_.empty()) {
+    if (!discarded_.empty() || trim_) {
+      // A clip a voice or the engine's retire list still holds is kept until this is its
+      // last reference: dropped here, the main thread would free its samples, and giving
+      // megabytes back to the system there waits for the page faults of the decoding
+      // workers (measured: tens of waits in the frame that frees a preset).
       std::vector<qv::ClipPtr> letGo;
-      letGo.swap(discarded_);
+      for (auto& c : discarded_) {
+        if (!c) continue;
+        const bool kept = std::any_of(held_.begin(), held_.end(), [&](const qv::ClipPtr& h) { return h == c; });
+        if (c.use_count() > 1 && !kept)
+          held_.push_back(std::move(c));
+        else
+          letGo.push_back(std::move(c));
+      }
+      discarded_.clear();
+      const bool trim = trim_;
+      trim_ = false;
       lock.unlock();
       letGo.clear();
+      // What was left free in the heap goes back when asked (the clips' samples are
+      // mappings of their own, returned as they are freed). Not after every discard: the
+      // trim holds each arena's lock a while, the main thread's too.
+#if defined(__GLIBC__)
+      if (trim) malloc_trim(0);
+#else
+      static_cast<void>(trim);
+#endif
       lock.lock();
       continue;
+    }
+    {
+      std::vector<qv::ClipPtr> letGo;
+      for (auto& c : held_) {
+        if (c.use_count() == 1) letGo.push_back(std::move(c));
+      }
+      if (!letGo.empty()) {
+        std::erase(held_, nullptr);
+        lock.unlock();
+        letGo.clear();
+        lock.lock();
+        continue;
+      }
     }
     // The oldest job that still has a file no worker took.
     auto it =
         std::find_if(queue_.begin(), queue_.end(), [](const Work& w) { return w.next < w.job.files.size(); });
     if (stopping_) return;
     if (it == queue_.end()) {
-      wake_.wait(lock);
+      if (!readAhead_.empty()) {
+        const std::string file = std::move(readAhead_.back());
+        readAhead_.pop_back();
+        ++reading_;
+        lock.unlock();
+        readIntoCache(file);
+        lock.lock();
+        --reading_;
+        ++readAheadCount_;
+        if (readAhead_.empty() && reading_ == 0) idle_.notify_all();
+        continue;
+      }
+      // Clips held for others are looked at again a few times a second.
+      if (held_.empty())
+        wake_.wait(lock);
+      else
+        wake_.wait_for(lock, std::chrono::milliseconds(50));
       continue;
     }
     Work& work = *it;

@@ -5,11 +5,16 @@
 // job are spread over the workers, which run at the lowest priority. The workers also free
 // the clips the main thread lets go of.
 //
+// Files of presets that may be asked for next (the neighbours of the current one) can be
+// handed over to be read ahead (readAhead): a worker with no file left to decode has the
+// system read them into its file cache, which costs the process no memory, so a later decode
+// of them does not wait for the disk.
+//
 // The main thread never waits for a worker, not even for the lock they share: a worker at
 // the lowest priority may be off the processor while it holds it. What the main thread hands
 // over waits on its side until the lock is free, and finished jobs come with the next poll.
 //
-// Threads: submit, discard, poll, pending, waitIdle, waitFor and the destructor on the main thread;
+// Threads: submit, readAhead, returnFreedMemory, discard, poll, pending, waitIdle, waitFor and the destructor on the main thread;
 // the per-file decoder runs on the worker threads and must be safe there.
 #pragma once
 
@@ -50,15 +55,25 @@ class PresetDecoder {
   // Hands a list of files over, whose decoded samples may take `budgetSamples` in all;
   // returns the job's ticket (never 0).
   uint64_t submit(std::vector<std::string> files, int64_t budgetSamples);
-  // Hands clips over whose last references a worker drops, so that freeing their samples
-  // (many megabytes) does not cost a frame.
+  // Hands files over to be read into the system's file cache when no decode waits (the
+  // previous list still waiting is replaced: only the newest neighbours matter). Anything
+  // but a regular file is left alone.
+  void readAhead(std::vector<std::string> files);
+  // Files read ahead so far, refused ones included (for tests).
+  int filesReadAhead();
+  // Has a worker give the memory the heap holds free back to the system (malloc_trim).
+  void returnFreedMemory();
+  // Hands clips over for a worker to free, so that freeing their samples (many megabytes)
+  // does not cost a frame: one that a voice or the engine's retire list still holds is kept
+  // until the others have let go of it (looked at a few times a second), then freed there.
   void discard(std::vector<qv::ClipPtr> clips);
   // The jobs finished since the last call, oldest first (also passes on what submit and
   // discard left waiting for the lock).
   std::vector<Job> poll();
   // Jobs handed over and not yet returned by poll().
   int pending() const { return pending_; }
-  // Blocks until every job handed over is finished; the next poll() returns them. Only for
+  // Blocks until every job handed over is finished (and the files to read ahead are read);
+  // the next poll() returns them. Only for
   // runs whose audio clock stands still while the main thread works: offline renders, tests.
   void waitIdle();
   // Blocks until the job with this ticket is finished (the next poll() returns it, with
@@ -74,6 +89,8 @@ class PresetDecoder {
   };
 
   void run();
+  // On a worker, without the lock.
+  static void readIntoCache(const std::string& file);
   // With the lock held: moves what waits on the main thread's side to the workers.
   void handOver();
 
@@ -81,6 +98,9 @@ class PresetDecoder {
   // Main thread only.
   std::list<Work> outbox_;
   std::vector<qv::ClipPtr> outDiscards_;
+  std::vector<std::string> outReadAhead_;
+  bool readAheadWaiting_ = false;  // outReadAhead_ holds a list not handed over yet
+  bool outTrim_ = false;
   std::vector<Job> collected_;
   uint64_t nextTicket_ = 1;
   int pending_ = 0;
@@ -91,6 +111,11 @@ class PresetDecoder {
   std::list<Work> queue_;  // a list: workers keep pointers into jobs they decode
   std::vector<Job> done_;
   std::vector<qv::ClipPtr> discarded_;
+  std::vector<qv::ClipPtr> held_;  // discarded clips others still hold: freed here once they let go
+  std::vector<std::string> readAhead_;  // files to read ahead, taken from the back
+  int readAheadCount_ = 0;
+  int reading_ = 0;  // files being read ahead now
+  bool trim_ = false;
   bool stopping_ = false;
   bool lowPriority_ = true;
   std::vector<std::thread> threads_;

@@ -1,7 +1,6 @@
 #include "app/loops/PresetScr.h"
 
 #include <cassert>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,17 +29,6 @@ int64_t PresetScr::restartFrame_ = -1;
 
 namespace {
 
-size_t defaultAheadBudget() {
-  size_t budget = size_t(512) << 20;
-#ifdef _SC_PHYS_PAGES
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && pageSize > 0)
-    budget = std::min(budget, static_cast<size_t>(pages) * static_cast<size_t>(pageSize) / 8);
-#endif
-  return budget;
-}
-
 int offlineWorkers() {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores - 1, 1, 12);
@@ -49,8 +37,7 @@ int offlineWorkers() {
 }  // namespace
 
 PresetScr::PresetScr()
-    : aheadBudgetBytes(defaultAheadBudget()),
-      decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
+    : decoder_(std::make_unique<PresetDecoder>(&Preset::decodeFile)) {}
 
 PresetScr::~PresetScr() = default;
 
@@ -162,6 +149,10 @@ void PresetScr::onFrame() {
     qv::log::info(std::string("first preset ready ") + seconds + " s after launch: " + currentPreset->presetName);
   }
   collectDecodes();
+  if (returnFreedAt_ >= 0 && time().realtimeSinceStartup >= returnFreedAt_) {
+    returnFreedAt_ = -1;
+    decoder_->returnFreedMemory();
+  }
 }
 
 void PresetScr::collectDecodes() {
@@ -250,16 +241,28 @@ void PresetScr::decodeAhead() {
     Preset* p = presetAt(k);
     if (p && p != currentPreset && p->fileBacked()) ahead += p->decodedBytes();
   }
+  std::vector<std::string> toRead;
   for (int step : {1, -1}) {
     const int k = neighbour(step);
     Preset* p = presetAt(k);
-    if (!p || p == currentPreset || p->pendingTicket() != 0 || p->ready()) continue;
-    if (ahead + estimate > aheadBudgetBytes) return;
-    if (uint64_t ticket = p->requestLoad(*decoder_)) {
-      tickets_[ticket] = k;
-      ahead += estimate;
+    if (!p || p == currentPreset || p->pendingTicket() != 0) continue;
+    if (ahead + estimate <= aheadBudgetBytes) {
+      if (p->ready()) continue;
+      if (uint64_t ticket = p->requestLoad(*decoder_)) {
+        tickets_[ticket] = k;
+        ahead += estimate;
+      }
+      continue;
+    }
+    // Not held decoded: its files are read into the system's cache instead, so the decode
+    // an arrow press starts reads memory, not the disk. (Asking ready() here would take the
+    // clips of its last visit back from the shared cache and keep them alive.) A render
+    // decodes only what it plays.
+    if (!decodeOnlyWhatPlays && p->decodedBytes() == 0) {
+      for (std::string& f : p->filesToDecode()) toRead.push_back(std::move(f));
     }
   }
+  if (!toRead.empty()) decoder_->readAhead(std::move(toRead));
 }
 
 void PresetScr::switchTo(Preset* next) {
@@ -270,6 +273,7 @@ void PresetScr::switchTo(Preset* next) {
     if (auto* src = o->getComponent<qv::AudioSource>(); src && src->isPlaying()) ++soundCounter;
   }
 
+  const bool firstOfRun = currentPreset == nullptr;
   currentPreset = next;
   if (presetName) presetName->setText(next->presetName);
 
@@ -305,6 +309,8 @@ void PresetScr::switchTo(Preset* next) {
   dropUnneeded();
   if (auto* engine = runtime().service<qv::AudioEngine>()) engine->releaseUnreferencedAssets();
   decodeAhead();
+  // The run's first preset frees nothing of a preset, only what the start left: sooner.
+  returnFreedAt_ = time().realtimeSinceStartup + (firstOfRun ? kReturnFreedAfterStart : kReturnFreedAfter);
 }
 
 void PresetScr::SetSounds(int index, const std::vector<qv::ClipPtr>& clips,

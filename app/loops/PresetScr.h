@@ -8,8 +8,11 @@
 //
 // A preset change never decodes on the main thread: the new preset's files go to worker
 // threads while the current mix plays on, and the switch happens in the first frame that
-// finds them decoded. The next and previous presets are decoded ahead while their audio fits
-// a memory budget, so the arrows usually switch at once. Only the first preset of a run is
+// finds them decoded. The files of the next and previous presets are read ahead into the
+// system's file cache; they are decoded ahead only while their audio fits a memory budget
+// (none by default). With launch quantize on, the switch waits for the first bar line after
+// the decode: a decode that misses a bar lands on the next one, and the old mix plays on
+// until then, so no loop falls silent. Only the first preset of a run is
 // loaded while the main thread waits, and its files were mostly decoded during the start
 // scene's wait already (StartupDecode); the first frame with it in place logs "first preset
 // ready <seconds> s after launch: <name>".
@@ -43,6 +46,11 @@ class PresetDecoder;
 class PresetScr : public qv::Component {
  public:
   static constexpr int kGroups = 7;
+  // Seconds after a switch until the memory freed since goes back to the system: longer than
+  // the screen keeps textures of captions no longer shown (300 frames at 60 per second).
+  static constexpr double kReturnFreedAfter = 6.0;
+  // The same after the run's first preset, once the main screen has drawn its first frames.
+  static constexpr double kReturnFreedAfterStart = 2.0;
 
   Preset* currentPreset = nullptr;
   qv::ui::Label* presetName = nullptr;
@@ -69,8 +77,11 @@ class PresetScr : public qv::Component {
   // neighbours ahead only costs time (two thirds of the start-up decoding) and memory.
   static bool decodeOnlyWhatPlays;
 
-  // Decoded audio, in bytes, that presets held ready next to the current one may take: an
-  // eighth of the machine's memory, at most 512 MiB (a built-in preset decodes to ~120 MiB).
+  // Decoded audio, in bytes, that presets held ready next to the current one may take. None
+  // by default: a built-in preset decodes to about 60 MiB, and holding both neighbours would
+  // take twice the memory of the rest of the app. A neighbour that does not fit has its files
+  // read into the system's file cache instead (no memory of the process), and an arrow press
+  // decodes it then: a few frames with the workers free, well inside a bar.
   size_t aheadBudgetBytes = 0;
   // Whether a preset change waits in its frame for the decode. Set on start when the audio
   // is pulled by the caller (offline renders, the test world): there no audio plays while a
@@ -122,6 +133,9 @@ class PresetScr : public qv::Component {
   std::unique_ptr<PresetDecoder> decoder_;
   bool decoderGiven_ = false;  // setDecoder() was called: onStart keeps that decoder
   std::map<uint64_t, int> tickets_;  // jobs in flight: ticket -> preset index
+  // When the memory freed after the last switch goes back to the system: once the screen's
+  // caches let go of the old preset's captions (seconds on the runtime's clock; < 0: none due).
+  double returnFreedAt_ = -1;
   int pendingPreset_ = -1;
   static int64_t restartFrame_;
 };

@@ -2,8 +2,11 @@
 // play: the main thread's time in each frame from the arrow press until the new preset is in
 // the groups. The window needs every frame under 16 ms; the counters give the longest frame
 // (wall time, and the main thread's own processor time),
-// the frames the change took and the sum of their main-thread time. Argument 0: the arrow is
-// pressed once the presets beside the current one are decoded ahead (a listener's pace);
+// the frames the change took and the sum of their main-thread time; for the longest frame also
+// how often the main thread waited in it (voluntary switches: a lock, a page, the disk) and
+// how often another thread took its core (involuntary ones). Argument 0: the arrow is
+// pressed once the decoder is idle, the presets beside the current one read (or decoded)
+// ahead (a listener's pace);
 // 1: pressed again as soon as the last change is in (the decode of the next one is then
 // under way or not begun).
 #include <benchmark/benchmark.h>
@@ -11,8 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+
+#include <sys/resource.h>
 #include <filesystem>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/loops/Preset.h"
@@ -41,6 +47,13 @@ double threadCpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
+// The calling thread's voluntary and involuntary context switches so far.
+std::pair<long, long> threadSwitches() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {u.ru_nvcsw, u.ru_nivcsw};
+}
+
 void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   std::filesystem::path data = std::filesystem::temp_directory_path() / "quorvel-preset-bench";
   std::filesystem::remove_all(data);
@@ -60,13 +73,17 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   // The main thread's own processor time as well: on a busy machine the wall time of a frame
   // also holds the time other programs had the core.
   double cpuMs = 0;
+  std::pair<long, long> switches;
   auto frame = [&] {
     clock.advance(1.0 / 60);
     auto t0 = Clock::now();
     const double c0 = threadCpuMs();
+    const auto s0 = threadSwitches();
     rt.step();
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     cpuMs = threadCpuMs() - c0;
+    const auto s1 = threadSwitches();
+    switches = {s1.first - s0.first, s1.second - s0.second};
     audio.offline()->render(out.data(), 768);
     std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
     return ms;
@@ -87,6 +104,12 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   frame();
 
   double longest = 0, longestCpu = 0, total = 0, frames = 0, changes = 0;
+  std::pair<long, long> longestSwitches;
+  auto note = [&](double ms) {
+    if (ms <= longest) return;
+    longest = ms;
+    longestSwitches = switches;
+  };
   for (auto _ : state) {
     // Frames until the decoding ahead is done, not counted.
     while (settle && manager->decoder().pending() > 0) frame();
@@ -102,14 +125,14 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
     int n = 0;
     do {
       double ms = frame() + (n == 0 ? pressMs : 0.0);
-      longest = std::max(longest, ms);
+      note(ms);
       longestCpu = std::max(longestCpu, cpuMs + (n == 0 ? pressCpuMs : 0.0));
       spent += ms;
       ++n;
     } while (manager->currentPreset == before && n < 300);
     // A few more frames, as the arrows are not pressed every frame.
     for (int i = 0; i < 10; ++i) {
-      longest = std::max(longest, frame());
+      note(frame());
       longestCpu = std::max(longestCpu, cpuMs);
     }
     total += spent;
@@ -118,6 +141,8 @@ void BM_PresetChangeMainThreadPerFrame(benchmark::State& state) {
   }
   state.counters["longest_frame_ms"] = longest;
   state.counters["longest_frame_cpu_ms"] = longestCpu;
+  state.counters["longest_frame_waits"] = static_cast<double>(longestSwitches.first);
+  state.counters["longest_frame_preempted"] = static_cast<double>(longestSwitches.second);
   state.counters["preset_MiB"] = static_cast<double>(manager->currentPreset->decodedBytes()) / (1 << 20);
   state.counters["frames_per_change"] = frames / std::max(1.0, changes);
   state.counters["main_ms_per_change"] = total / std::max(1.0, changes);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/SampleAllocator.h"
+
 namespace qv {
 
 class Clip {
@@ -67,8 +69,9 @@ class Clip {
   int rate_;
   bool streamed_;
   bool compact_;
-  std::vector<float> samples_;
-  std::vector<int16_t> pcm16_;
+  // A mapping of their own from 64 KiB on (SampleAllocator): a freed clip leaves the process.
+  std::vector<float, SampleAllocator<float>> samples_;
+  std::vector<int16_t, SampleAllocator<int16_t>> pcm16_;
 };
 
 using ClipPtr = std::shared_ptr<Clip>;

@@ -1,7 +1,9 @@
 // Preset changes while loops play: the decode runs on worker threads over several frames while
 // the old mix plays on, the new mix starts on the first frame of its loops with its attack even
 // when the device renders during the switching frame, the neighbours are decoded ahead so the
-// arrows switch at once, and a seed repeats the random start. On the real main scene also:
+// arrows switch at once when memory allows (otherwise their files are read ahead), a quantized
+// change whose decode misses its bar lands on a later bar with the old mix sounding until then,
+// and a seed repeats the random start. On the real main scene also:
 // STOP then one press plays, and the hold pads' handover on their keys.
 #include <gtest/gtest.h>
 
@@ -14,9 +16,11 @@
 #include <thread>
 
 #include "app/loops/AllAudioRecorder.h"
+#include "app/loops/LaunchQuantize.h"
 #include "app/loops/Preset.h"
 #include "app/effects/Mixer.h"
 #include "app/loops/PresetDecoder.h"
+#include "platform/audio/AudioEngine.h"
 #include "platform/engine/Key.h"
 #include "platform/engine/Object.h"
 #include "scenes/ios/IosScene.h"
@@ -171,6 +175,70 @@ TEST(PresetChange, DecodesOverFramesWhileTheMixPlaysThenStartsTheNewMixOnItsFirs
   EXPECT_NEAR(newMix(start + kAttack), count * kick, 1e-3f);  // the attack, whole
 }
 
+// With launch quantize on, the decode is still held when the bar line comes: the old mix plays
+// on through it, and the new one starts on the first bar line after the decode, its first
+// frame exactly on the line.
+TEST(PresetChange, AQuantizedChangeDecodedTooLateForItsBarStartsOnTheNextOneWithTheOldMixPlayingOn) {
+  qv::test::TempDir assets;
+  std::filesystem::create_directories(assets.path() / "Audio");
+  constexpr int kKickFrames = 22050, kAttack = 64;
+  writeKick(assets.path() / "Audio" / "kick.wav", kKickFrames, kAttack);
+  FixtureOptions o;
+  o.world.assets = assets.path();
+  o.world.limiter = false;
+  DecodeGate gate;
+  LoopFixture f(o);
+  struct OpenAtExit {
+    DecodeGate& gate;
+    ~OpenAtExit() { gate.open(); }
+  } openAtExit{gate};
+  auto& w = f.world();
+  qv::AudioEngine& engine = *w.audio();
+  f.manager->waitForDecodes = false;
+  f.manager->setDecoder(gate.decoder());
+  fileBackedSecondPreset(f);
+  LaunchQuantize::instance->setMode(LaunchQuantize::kBar);
+  w.press("Beat1");
+  w.press("Bass2");
+  w.seconds(0.3);
+  Preset* before = f.manager->currentPreset;
+
+  f.manager->Next();
+  const uint64_t missed = LaunchQuantize::instance->nextFrame(LaunchQuantize::Grid::Bar);
+  ASSERT_GT(missed, engine.clock());
+  w.takeAudio();
+  const int64_t base = w.framesRendered();
+  ASSERT_TRUE(w.runUntil([&] { return engine.clock() > missed + 4000; }, 2.0));
+  EXPECT_EQ(f.manager->currentPreset, before);
+  EXPECT_EQ(f.manager->pendingPreset(), 1);
+  EXPECT_EQ(f.playingGroups(), (std::vector<std::string>{"Beat", "Bass"}));
+  EXPECT_EQ(f.voice("Beat")->clip()->name(), "beat1");
+
+  gate.open();
+  f.manager->decoder().waitIdle();
+  w.frame();
+  const uint64_t bar = LaunchQuantize::instance->nextFrame(LaunchQuantize::Grid::Bar);
+  ASSERT_GT(bar, missed);
+  ASSERT_TRUE(w.runUntil([&] { return engine.clock() > bar + 2000; }, 2.0));
+  ASSERT_EQ(f.manager->currentPreset, f.manager->presetAt(1));
+  EXPECT_EQ(uint64_t(f.master()->timeSamples()), engine.clock() - bar);
+  std::vector<std::string> playing = f.playingGroups();
+  ASSERT_FALSE(playing.empty()) << "the seeded random start picked no group";
+
+  // The old loops are mono ramps, the kick is in the left channel only: left minus right is
+  // the new mix, left plus right holds the old one.
+  std::vector<float> out = w.takeAudio();
+  auto at = [&](uint64_t frame, int channel) { return out[size_t(2 * (int64_t(frame) - base) + channel)]; };
+  ASSERT_GT(int64_t(out.size()) / 2, int64_t(bar) - base + 2000);
+  double oldEnergy = 0;
+  for (uint64_t n = missed; n < missed + 2000; ++n) oldEnergy += double(at(n, 1)) * at(n, 1);
+  EXPECT_GT(oldEnergy, 1.0) << "the old mix fell silent at the bar the decode missed";
+  for (uint64_t n = missed; n < bar + kAttack; ++n)
+    ASSERT_NEAR(at(n, 0) - at(n, 1), 0.f, 1e-6f) << "frame " << n << " before the new mix's bar";
+  const float kick = 28000.f / 32768.f;
+  EXPECT_NEAR(at(bar + kAttack, 0) - at(bar + kAttack, 1), float(playing.size()) * kick, 1e-3f);
+}
+
 class MainSceneLoops : public ::testing::Test {
  protected:
   void open(uint32_t seed) {
@@ -249,8 +317,8 @@ TEST_F(MainSceneLoops, TheWindowStaysLiveThroughAChangeAndTheNeighboursSwitchAtO
   EXPECT_FALSE(gate.decodedOn(std::this_thread::get_id()));
 }
 
-// With no memory to spare nothing is held ahead: the change then decodes over frames, and
-// the presets beside the new one are let go.
+// With no memory to spare (the default) nothing is held ahead: the change then decodes over
+// frames, and the presets beside the new one are let go, the one just left included.
 TEST_F(MainSceneLoops, WithoutMemoryBudgetNoPresetIsDecodedAhead) {
   open(1);
   manager()->aheadBudgetBytes = 0;
@@ -258,7 +326,8 @@ TEST_F(MainSceneLoops, WithoutMemoryBudgetNoPresetIsDecodedAhead) {
   manager()->decoder().waitIdle();
   w().frame();
   EXPECT_EQ(manager()->presetAt(1)->decodedBytes(), 0u);
-  EXPECT_TRUE(w().logged("not kept ready: over the memory budget"));
+  // The neighbours' files are read ahead instead.
+  EXPECT_GT(manager()->decoder().filesReadAhead(), 0);
   Preset* first = manager()->currentPreset;
   manager()->Next();
   manager()->decoder().waitIdle();
