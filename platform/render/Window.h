@@ -22,6 +22,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/render/DamageTracker.h"
+#include "platform/render/WindowCanvas.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -65,6 +66,7 @@ struct PollResult {
   bool focusGained = false;
   bool resized = false;
   bool exposed = false;  // the window system lost part of the picture and shows it again
+  bool input = false;    // the pointer, a key, the wheel or a dropped file came in
 };
 
 class Window {
@@ -84,9 +86,16 @@ class Window {
   void setEventListener(WindowEventListener* listener) { listener_ = listener; }
 
   void present();
-  // Shows only these areas of what was drawn (output pixels) where the renderer draws on the
-  // window's own surface (SDL's software renderer); anything else presents the whole picture.
+  // Shows only these areas of what was drawn (output pixels) where the window can: SDL's
+  // software renderer (its window surface), or a GL that shows part of its back buffer (see
+  // WindowCanvas); anything else presents the whole picture.
   void present(const std::vector<PixelRect>& areas);
+  // Presents so far: of the whole picture, and of areas only.
+  int wholePresents() const { return wholePresents_; }
+  int partialPresents() const { return partialPresents_; }
+  // The picture texture an accelerated renderer draws into (null on the software renderer, or
+  // when the texture could not be made).
+  const WindowCanvas* canvas() const { return canvas_.get(); }
   // What has been drawn since the last present, as PNG. Call after drawing, before present().
   [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
 
@@ -107,6 +116,8 @@ class Window {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  std::unique_ptr<WindowCanvas> canvas_;
+  int wholePresents_ = 0, partialPresents_ = 0;
   WindowEventListener* listener_ = nullptr;
   bool sizeReported_ = false;
   bool pointerDown_ = false;

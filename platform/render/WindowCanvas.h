@@ -1,0 +1,61 @@
+// The picture of a window whose renderer draws on the GPU side (SDL's OpenGL renderer): a
+// texture the window's size that stays the renderer's target, so it keeps its pixels from one
+// frame to the next and the renderer can redraw only the areas that changed. Presenting copies
+// it onto the window's back buffer and shows that. Where the GL can show part of its back buffer
+// (GLX_MESA_copy_sub_buffer, which Mesa's processor rasterisers have), a partial frame copies and
+// shows only its areas; elsewhere every present copies and swaps the whole window.
+//
+// Not made for SDL's software renderer, whose window surface already keeps its pixels.
+// Main thread (the thread that owns the renderer).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/DamageTracker.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace qv::render {
+
+class WindowCanvas {
+ public:
+  // Null when the renderer cannot draw into a texture or the texture cannot be made (the caller
+  // then draws on the window directly, whole frames only). On success the texture is the
+  // renderer's target.
+  static std::unique_ptr<WindowCanvas> create(SDL_Window* window, SDL_Renderer* renderer);
+  ~WindowCanvas();
+  WindowCanvas(const WindowCanvas&) = delete;
+  WindowCanvas& operator=(const WindowCanvas&) = delete;
+
+  // Makes the texture the window's pixel size again (after a resize); a new texture starts
+  // black, so the caller draws a whole frame next. False (logged) when it cannot be made: the
+  // renderer then draws on the window itself.
+  bool fit();
+  // The window's size in pixels (what the picture is drawn at).
+  void pixelSize(int& width, int& height) const;
+
+  // Shows the whole picture.
+  void present();
+  // Shows these areas of the picture (output pixels); the whole picture where the GL cannot
+  // show part of its back buffer.
+  void present(const std::vector<PixelRect>& areas);
+  bool showsAreas() const { return copySubBuffer_ != nullptr; }
+
+ private:
+  using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
+  WindowCanvas(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+  void findCopySubBuffer();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  CopySubBuffer copySubBuffer_ = nullptr;
+  void* display_ = nullptr;     // the X connection, for copySubBuffer_
+  unsigned long drawable_ = 0;  // the X window
+};
+
+}  // namespace qv::render
