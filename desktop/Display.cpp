@@ -51,6 +51,7 @@ class WindowDisplay final : public Display {
         renderer_(std::make_unique<render::Renderer>(window_->renderer(), resources.folder())),
         runtime_(runtime) {
     runtime_.input().setScreenSize(window_->width(), window_->height());
+    renderer_->setPictureKept(window_->keepsPicture());
     offerTextMetrics(runtime_, *renderer_);
     // The developer overlay (--console) is made only when asked for: it costs a font atlas
     // and takes pointer events over its panels.
@@ -77,6 +78,7 @@ class WindowDisplay final : public Display {
     if (r.focusGained) runtime_.setAppPaused(false);
     // The window system may have lost what the window showed; draw and show all of it again.
     if (r.exposed || r.resized) renderer_->invalidatePicture();
+    if (r.resized) renderer_->setPictureKept(window_->keepsPicture());
     if (r.input || r.exposed || r.resized) inputSincePicture_ = true;
     return !quit;
   }

@@ -23,7 +23,9 @@ FrameSettings Renderer::frameSettings() {
   return s;
 }
 
-bool Renderer::keepsPicture() const { return baking_ || SDL_GetRenderTarget(renderer_) != nullptr; }
+bool Renderer::keepsPicture() const {
+  return baking_ || pictureKept_ || SDL_GetRenderTarget(renderer_) != nullptr;
+}
 
 PixelRect Renderer::itemBounds(const ui::DrawItem& item) {
   if (!(item.color.a > 0)) return {};

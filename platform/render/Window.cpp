@@ -99,6 +99,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   // damaged areas the software renderer presents would be blown up to the whole window again.
   // X's own shared-memory images put just those areas on the screen.
   if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Mesa's processor rasteriser (llvmpipe) hands every flush to one thread per core and waits
+  // for them all; the window's frames are a few small damaged areas, where waking fifteen
+  // threads costs more than it saves (playing six loops at 1920 x 1080: 17 % of a core with
+  // 15 threads, 13 % with one). Read only by llvmpipe, when the renderer makes its GL context;
+  // a value the user set stays.
+  setenv("LP_NUM_THREADS", "1", 0);
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
   if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);

@@ -93,9 +93,10 @@ class Window {
   // Presents so far: of the whole picture, and of areas only.
   int wholePresents() const { return wholePresents_; }
   int partialPresents() const { return partialPresents_; }
-  // The picture texture an accelerated renderer draws into (null on the software renderer, or
-  // when the texture could not be made).
-  const WindowCanvas* canvas() const { return canvas_.get(); }
+  // Whether what an accelerated renderer draws stays from one frame to the next (WindowCanvas),
+  // so a Renderer on it may draw only the changes (Renderer::setPictureKept). The software
+  // renderer's surface keeps its pixels regardless.
+  bool keepsPicture() const { return canvas_ != nullptr; }
   // What has been drawn since the last present, as PNG. Call after drawing, before present().
   [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
 

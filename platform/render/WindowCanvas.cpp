@@ -15,8 +15,10 @@ std::unique_ptr<WindowCanvas> WindowCanvas::create(SDL_Window* window, SDL_Rende
   if (!window || !renderer || SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
   if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return nullptr;
   auto canvas = std::unique_ptr<WindowCanvas>(new WindowCanvas(window, renderer));
-  if (!canvas->fit()) return nullptr;
+  // Where the GL shows parts of its back buffer, the back buffer itself is the picture: it is
+  // never swapped, so it keeps its pixels, and nothing needs copying out of a texture.
   canvas->findCopySubBuffer();
+  if (!canvas->fit()) return nullptr;
   return canvas;
 }
 
@@ -34,6 +36,12 @@ void WindowCanvas::pixelSize(int& width, int& height) const {
 bool WindowCanvas::fit() {
   int w = 0, h = 0;
   pixelSize(w, h);
+  if (copySubBuffer_) {
+    // A resize gives the window a new back buffer; the caller draws it whole.
+    width_ = w;
+    height_ = h;
+    return true;
+  }
   if (w <= 0 || h <= 0) return texture_ != nullptr;
   if (texture_ && w == width_ && h == height_) return true;
   SDL_SetRenderTarget(renderer_, nullptr);
@@ -79,6 +87,10 @@ void WindowCanvas::findCopySubBuffer() {
 }
 
 void WindowCanvas::present() {
+  if (copySubBuffer_) {
+    present({PixelRect{0, 0, width_, height_}});
+    return;
+  }
   if (!texture_) {
     SDL_RenderPresent(renderer_);
     return;
@@ -90,19 +102,12 @@ void WindowCanvas::present() {
 }
 
 void WindowCanvas::present(const std::vector<PixelRect>& areas) {
-  if (!texture_ || !copySubBuffer_ || areas.empty()) {
+  if (!copySubBuffer_ || areas.empty()) {
     present();
     return;
   }
-  // The back buffer holds whatever the last swap left; the areas are copied onto it and only
-  // they are shown, so the rest of the window keeps what it showed.
-  SDL_SetRenderTarget(renderer_, nullptr);
-  for (const PixelRect& a : areas) {
-    const PixelRect r = a.intersect({0, 0, width_, height_});
-    if (r.empty()) continue;
-    const SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-    SDL_RenderCopy(renderer_, texture_, &rect, &rect);
-  }
+  // What SDL has queued is drawn first; then only the areas go to the window, and the back
+  // buffer keeps the whole picture for the next frame.
   SDL_RenderFlush(renderer_);
   for (const PixelRect& a : areas) {
     const PixelRect r = a.intersect({0, 0, width_, height_});
@@ -110,7 +115,6 @@ void WindowCanvas::present(const std::vector<PixelRect>& areas) {
     // GL counts rows from the bottom.
     copySubBuffer_(display_, drawable_, r.x0, height_ - r.y1, r.x1 - r.x0, r.y1 - r.y0);
   }
-  SDL_SetRenderTarget(renderer_, texture_);
 }
 
 }  // namespace qv::render

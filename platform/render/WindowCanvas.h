@@ -1,9 +1,10 @@
-// The picture of a window whose renderer draws on the GPU side (SDL's OpenGL renderer): a
-// texture the window's size that stays the renderer's target, so it keeps its pixels from one
-// frame to the next and the renderer can redraw only the areas that changed. Presenting copies
-// it onto the window's back buffer and shows that. Where the GL can show part of its back buffer
-// (GLX_MESA_copy_sub_buffer, which Mesa's processor rasterisers have), a partial frame copies and
-// shows only its areas; elsewhere every present copies and swaps the whole window.
+// The picture of a window whose renderer draws on the GPU side (SDL's OpenGL renderer), kept
+// from one frame to the next so the renderer can redraw only the areas that changed. Where the
+// GL can show part of its back buffer (GLX_MESA_copy_sub_buffer, which Mesa's processor
+// rasterisers have), the back buffer is the picture: it is never swapped, and a present shows
+// only the areas asked for (the whole window for a whole frame). Elsewhere the picture is a
+// texture the window's size that stays the renderer's target; presenting copies it onto the
+// back buffer and swaps the whole window.
 //
 // Not made for SDL's software renderer, whose window surface already keeps its pixels.
 // Main thread (the thread that owns the renderer).
@@ -22,17 +23,17 @@ namespace qv::render {
 
 class WindowCanvas {
  public:
-  // Null when the renderer cannot draw into a texture or the texture cannot be made (the caller
-  // then draws on the window directly, whole frames only). On success the texture is the
-  // renderer's target.
+  // Null when the picture cannot be kept: no copy of parts of the back buffer, and no texture
+  // to draw into (the caller then draws on the window directly, whole frames only). With a
+  // texture, it is the renderer's target.
   static std::unique_ptr<WindowCanvas> create(SDL_Window* window, SDL_Renderer* renderer);
   ~WindowCanvas();
   WindowCanvas(const WindowCanvas&) = delete;
   WindowCanvas& operator=(const WindowCanvas&) = delete;
 
-  // Makes the texture the window's pixel size again (after a resize); a new texture starts
-  // black, so the caller draws a whole frame next. False (logged) when it cannot be made: the
-  // renderer then draws on the window itself.
+  // Follows the window's pixel size (after a resize); a new texture or back buffer starts
+  // empty, so the caller draws a whole frame next. False (logged) when the texture cannot be
+  // made: the renderer then draws on the window itself.
   bool fit();
   // The window's size in pixels (what the picture is drawn at).
   void pixelSize(int& width, int& height) const;
@@ -40,7 +41,7 @@ class WindowCanvas {
   // Shows the whole picture.
   void present();
   // Shows these areas of the picture (output pixels); the whole picture where the GL cannot
-  // show part of its back buffer.
+  // show part of its back buffer. The picture stays for the next frame either way.
   void present(const std::vector<PixelRect>& areas);
   bool showsAreas() const { return copySubBuffer_ != nullptr; }
 

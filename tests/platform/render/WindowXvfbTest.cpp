@@ -189,6 +189,7 @@ TEST_P(XvfbWindow, PartialPresentsShowWhatWholeFramesShow) {
     auto w = shownWindow(GetParam());
     if (!w) return shown;
     Renderer renderer(w->renderer(), testing::assetsDir());
+    renderer.setPictureKept(w->keepsPicture());
     std::vector<DrawItem> items = base;
     for (size_t frame = 0; frame <= changes.size(); ++frame) {
       if (frame > 0) changes[frame - 1](items);
