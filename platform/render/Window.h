@@ -10,7 +10,8 @@
 // the usable area of the display it opens on (a 540 x 960 window is taller than a laptop's
 // 768-pixel screen). SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures);
 // without it, an OpenGL that is only emulated on the processor is replaced by the software
-// renderer too (see WindowOptions).
+// renderer too (see WindowOptions). An accelerated renderer's picture is kept from one frame to
+// the next (WindowCanvas), so both renderers can redraw and show only what changed.
 // Main thread.
 #pragma once
 
