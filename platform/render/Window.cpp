@@ -128,7 +128,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   auto opened = std::unique_ptr<Window>(new Window(window, renderer));
   // An accelerated renderer's back buffer does not keep the last picture; a texture of the
   // window's size does, so only what changed needs drawing.
-  opened->canvas_ = WindowCanvas::create(window, renderer);
+  opened->canvas_ = WindowCanvas::create(window, renderer, options.showAreas);
   // The size to come back to when a window opened on the whole display leaves it.
   opened->windowedWidth_ = width;
   opened->windowedHeight_ = height;

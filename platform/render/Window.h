@@ -47,6 +47,9 @@ struct WindowOptions {
   // OpenGL emulated on the processor (Mesa's llvmpipe, as under Xvfb) is slower than SDL's
   // software renderer with baked sprites; use the latter unless SDL_RENDER_DRIVER names one.
   bool avoidEmulatedGl = true;
+  // An accelerated renderer shows only the damaged areas where its GL can (see WindowCanvas);
+  // false keeps the picture in a texture and swaps the whole window, as a GL without that does.
+  bool showAreas = true;
   // Opens covering the whole display (the desktop's own size, no mode change).
   bool fullscreen = false;
   // The picture (PNG) the window manager shows for the window (task bar, switcher); none

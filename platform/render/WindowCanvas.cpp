@@ -10,14 +10,14 @@
 
 namespace qv::render {
 
-std::unique_ptr<WindowCanvas> WindowCanvas::create(SDL_Window* window, SDL_Renderer* renderer) {
+std::unique_ptr<WindowCanvas> WindowCanvas::create(SDL_Window* window, SDL_Renderer* renderer, bool showAreas) {
   SDL_RendererInfo info{};
   if (!window || !renderer || SDL_GetRendererInfo(renderer, &info) != 0) return nullptr;
   if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0) return nullptr;
   auto canvas = std::unique_ptr<WindowCanvas>(new WindowCanvas(window, renderer));
   // Where the GL shows parts of its back buffer, the back buffer itself is the picture: it is
   // never swapped, so it keeps its pixels, and nothing needs copying out of a texture.
-  canvas->findCopySubBuffer();
+  if (showAreas) canvas->findCopySubBuffer();
   if (!canvas->fit()) return nullptr;
   return canvas;
 }

@@ -26,7 +26,8 @@ class WindowCanvas {
   // Null when the picture cannot be kept: no copy of parts of the back buffer, and no texture
   // to draw into (the caller then draws on the window directly, whole frames only). With a
   // texture, it is the renderer's target.
-  static std::unique_ptr<WindowCanvas> create(SDL_Window* window, SDL_Renderer* renderer);
+  // `showAreas` false takes the texture even where the GL could show parts of its back buffer.
+  static std::unique_ptr<WindowCanvas> create(SDL_Window* window, SDL_Renderer* renderer, bool showAreas = true);
   ~WindowCanvas();
   WindowCanvas(const WindowCanvas&) = delete;
   WindowCanvas& operator=(const WindowCanvas&) = delete;

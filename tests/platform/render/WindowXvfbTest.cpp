@@ -118,9 +118,10 @@ std::vector<uint32_t> shownPicture(Window& window) {
 }
 
 // Opens a window of the test's renderer and waits until X shows it, so nothing presented is lost.
-std::unique_ptr<Window> shownWindow(const char* driver) {
+std::unique_ptr<Window> shownWindow(const char* driver, bool showAreas) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
   WindowOptions options;
+  options.showAreas = showAreas;
   options.width = 540;
   options.height = 960;
   auto window = Window::open(options);
@@ -134,9 +135,9 @@ std::unique_ptr<Window> shownWindow(const char* driver) {
   return window;
 }
 
-// Frames shown as partial presents (only the changed areas put on the screen) look on the
-// screen exactly as the same frames drawn and shown whole, on both renderers: on OpenGL the
-// picture is kept in the window's texture and only its areas are copied out.
+// Frames drawn in parts look on the screen exactly as the same frames drawn and shown whole, on
+// both renderers: the software renderer and OpenGL's unswapped back buffer put only the changed
+// areas on the screen; OpenGL's texture (a GL that cannot show parts) is copied out whole.
 TEST_P(XvfbWindow, PartialPresentsShowWhatWholeFramesShow) {
   window.reset();
   using ui::DrawItem;
@@ -184,9 +185,12 @@ TEST_P(XvfbWindow, PartialPresentsShowWhatWholeFramesShow) {
       [&](auto& v) { std::erase_if(v, [](const DrawItem& i) { return i.objectId == 12; }); },
   };
   // Runs the frames through one window, partial or whole, and keeps what the screen showed.
-  auto run = [&](bool partial, int& partialPresents) {
+  struct Counts {
+    int partialFrames = 0, partialPresents = 0;
+  };
+  auto run = [&](bool partial, bool showAreas, Counts& counts) {
     std::vector<std::vector<uint32_t>> shown;
-    auto w = shownWindow(GetParam());
+    auto w = shownWindow(GetParam(), showAreas);
     if (!w) return shown;
     Renderer renderer(w->renderer(), testing::assetsDir());
     renderer.setPictureKept(w->keepsPicture());
@@ -197,26 +201,33 @@ TEST_P(XvfbWindow, PartialPresentsShowWhatWholeFramesShow) {
         renderer.render(items);
         w->present();
       } else if (renderer.renderChanges(items) == Renderer::FrameUpdate::Partial) {
+        ++counts.partialFrames;
         w->present(renderer.lastDamage());
       } else {
         w->present();
       }
       shown.push_back(shownPicture(*w));
     }
-    partialPresents = w->partialPresents();
+    counts.partialPresents = w->partialPresents();
     return shown;
   };
-  int partialPresents = 0, none = 0;
-  const auto partial = run(true, partialPresents);
-  const auto whole = run(false, none);
-  ASSERT_EQ(partial.size(), changes.size() + 1);
-  ASSERT_EQ(whole.size(), partial.size());
-  EXPECT_EQ(partialPresents, static_cast<int>(changes.size())) << "every change is a partial present";
-  for (size_t frame = 0; frame < whole.size(); ++frame) {
-    ASSERT_FALSE(whole[frame].empty());
-    size_t differ = 0;
-    for (size_t i = 0; i < whole[frame].size(); ++i) differ += partial[frame][i] != whole[frame][i];
-    EXPECT_EQ(differ, 0u) << "frame " << frame;
+  const bool gl = std::string(GetParam()) == "opengl";
+  Counts none;
+  const auto whole = run(false, true, none);
+  ASSERT_EQ(whole.size(), changes.size() + 1);
+  for (bool showAreas : gl ? std::vector<bool>{true, false} : std::vector<bool>{true}) {
+    SCOPED_TRACE(showAreas ? "areas shown" : "whole window shown");
+    Counts counts;
+    const auto partial = run(true, showAreas, counts);
+    ASSERT_EQ(partial.size(), whole.size());
+    EXPECT_EQ(counts.partialFrames, static_cast<int>(changes.size())) << "every change is drawn in parts";
+    EXPECT_EQ(counts.partialPresents, showAreas ? counts.partialFrames : 0);
+    for (size_t frame = 0; frame < whole.size(); ++frame) {
+      ASSERT_FALSE(whole[frame].empty());
+      size_t differ = 0;
+      for (size_t i = 0; i < whole[frame].size(); ++i) differ += partial[frame][i] != whole[frame][i];
+      EXPECT_EQ(differ, 0u) << "frame " << frame;
+    }
   }
 }
 
