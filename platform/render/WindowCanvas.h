@@ -46,6 +46,10 @@ class WindowCanvas {
   void present(const std::vector<PixelRect>& areas);
   bool showsAreas() const { return copySubBuffer_ != nullptr; }
 
+  // The areas as they go to the window: each showing costs a flush and a round to the X server
+  // beside its pixels, so areas whose joint box adds little (a column of pads) go as one.
+  static std::vector<PixelRect> joinForShowing(std::vector<PixelRect> areas);
+
  private:
   using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int w, int h);
   WindowCanvas(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
