@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/tutorialDJ.h"
+#include "desktop/DisplayPacer.h"
 #include "platform/log/Log.h"
 #include "platform/render/DesktopScale.h"
 #include "platform/render/OffscreenTarget.h"
@@ -50,6 +51,7 @@ class WindowDisplay final : public Display {
         renderer_(std::make_unique<render::Renderer>(window_->renderer(), resources.folder())),
         runtime_(runtime) {
     runtime_.input().setScreenSize(window_->width(), window_->height());
+    renderer_->setPictureKept(window_->keepsPicture());
     offerTextMetrics(runtime_, *renderer_);
     // The developer overlay (--console) is made only when asked for: it costs a font atlas
     // and takes pointer events over its panels.
@@ -76,6 +78,8 @@ class WindowDisplay final : public Display {
     if (r.focusGained) runtime_.setAppPaused(false);
     // The window system may have lost what the window showed; draw and show all of it again.
     if (r.exposed || r.resized) renderer_->invalidatePicture();
+    if (r.resized) renderer_->setPictureKept(window_->keepsPicture());
+    if (r.input || r.exposed || r.resized) inputSincePicture_ = true;
     return !quit;
   }
   bool present() override {
@@ -90,20 +94,28 @@ class WindowDisplay final : public Display {
       countPresent(runtime_.time().unscaledTime);
       return true;
     }
+    // Small changes wait for their turn; the loop keeps running meanwhile, and the frame that
+    // draws shows everything that changed since the last picture.
+    const double now = runtime_.time().unscaledTime;
+    if (!pacer_.due(now, inputSincePicture_)) return true;
     // Only what changed is drawn, and a frame in which nothing changed is neither drawn nor
     // shown: the window keeps the last picture.
     collect(runtime_, *renderer_, items_);
     switch (renderer_->renderChanges(items_)) {
       case render::Renderer::FrameUpdate::Unchanged:
+        pacer_.still();
         return false;
       case render::Renderer::FrameUpdate::Partial:
         window_->present(renderer_->lastDamage());
+        pacer_.shown(now, true);
         break;
       case render::Renderer::FrameUpdate::Full:
         window_->present();
+        pacer_.shown(now, false);
         break;
     }
-    countPresent(runtime_.time().unscaledTime);
+    inputSincePicture_ = false;
+    countPresent(now);
     return true;
   }
   void waitForEvent(double seconds, const std::function<bool()>& wake) override {
@@ -134,6 +146,8 @@ class WindowDisplay final : public Display {
   std::unique_ptr<render::Overlay> overlay_;
   Runtime& runtime_;
   std::vector<ui::DrawItem> items_;
+  DisplayPacer pacer_;
+  bool inputSincePicture_ = false;
   bool screenSaverOff_ = false;
 };
 

@@ -24,7 +24,8 @@ class Display {
 
   // Window events into the runtime's input; false when the window was closed.
   virtual bool pollEvents() = 0;
-  // Draws this frame; true when a new picture was shown (false: nothing had changed).
+  // Draws this frame; true when a new picture was shown or one is held back for the next frame
+  // (false: nothing had changed, the loop may sleep).
   virtual bool present() = 0;
   // Sleeps until a window event comes in or `seconds` pass, checking `wake` every few
   // milliseconds (input that does not come through the window, such as MIDI). The event stays

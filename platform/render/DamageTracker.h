@@ -31,6 +31,7 @@ struct FrameSettings {
   Color background, bars;
   uint64_t textureGeneration = 0;
   bool spans = false;
+  const void* target = nullptr;  // the texture drawn into, if any (another one holds another picture)
   bool operator==(const FrameSettings&) const = default;
 };
 

@@ -65,12 +65,17 @@ class Renderer {
   // The next frame drawn over the last one renderChanges drew: only the areas whose items were
   // added, removed or changed are cleared and redrawn (every item that reaches into them,
   // clipped to them), pixel for pixel what a whole frame would give. A partial redraw needs a
-  // target that keeps its pixels, which the software renderer's surfaces do; an accelerated
-  // renderer gets whole frames, or none while nothing changed. Anything that draws over the
+  // target that keeps its pixels (see keepsPicture); drawing onto an accelerated renderer's
+  // window that swaps its buffers gets whole frames, or none while nothing changed. Anything that draws over the
   // picture in between (an overlay, a render()) must be followed by invalidatePicture() unless
   // it is drawn again every frame.
   FrameUpdate renderChanges(const std::vector<ui::DrawItem>& items);
   void invalidatePicture() { damage_.invalidate(); }
+  // Whether what is drawn stays for the next frame, so renderChanges may draw only the changes:
+  // on the software renderer, into a target texture, or where the owner of the output says so
+  // (a window whose back buffer is never swapped, see WindowCanvas).
+  bool keepsPicture() const;
+  void setPictureKept(bool kept) { pictureKept_ = kept; }
   // The output pixels drawing `item` can touch (within a pixel), clipped to its clip and the
   // virtual screen; empty when it draws nothing. Uses the current mapping.
   PixelRect itemBounds(const ui::DrawItem& item);
@@ -142,6 +147,7 @@ class Renderer {
   BakedSprites baked_;
   bool baking_ = false;
   bool spanBlitting_ = true;
+  bool pictureKept_ = false;
   SDL_Surface* spanTarget_ = nullptr;
   bool spanReported_ = false;  // which of the two draws the bakes is logged once
   SDL_Surface* whitePixel_ = nullptr;  // source of baked translucent rectangles

@@ -19,7 +19,12 @@ FrameSettings Renderer::frameSettings() {
   s.bars = bars_;
   s.textureGeneration = textures_.generation();
   s.spans = findSpanTarget() != nullptr;
+  s.target = SDL_GetRenderTarget(renderer_);
   return s;
+}
+
+bool Renderer::keepsPicture() const {
+  return baking_ || pictureKept_ || SDL_GetRenderTarget(renderer_) != nullptr;
 }
 
 PixelRect Renderer::itemBounds(const ui::DrawItem& item) {
@@ -90,8 +95,9 @@ Renderer::FrameUpdate Renderer::renderChanges(const std::vector<ui::DrawItem>& i
   Damage damage = damage_.compare(items, settings, [this](const ui::DrawItem& item) { return itemBounds(item); });
   lastDamage_.clear();
   if (damage.kind == Damage::Kind::None) return FrameUpdate::Unchanged;
-  // Only the software renderer's surfaces keep the last picture; a GPU's back buffer does not.
-  if (damage.kind == Damage::Kind::Full || !baking_) {
+  // The software renderer's surfaces and a target texture keep the last picture; a GPU's back
+  // buffer does not.
+  if (damage.kind == Damage::Kind::Full || !keepsPicture()) {
     beginFrame();
     drawItems(items);
     endFrame();

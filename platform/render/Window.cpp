@@ -99,6 +99,12 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   // damaged areas the software renderer presents would be blown up to the whole window again.
   // X's own shared-memory images put just those areas on the screen.
   if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Mesa's processor rasteriser (llvmpipe) hands every flush to one thread per core and waits
+  // for them all; the window's frames are a few small damaged areas, where waking fifteen
+  // threads costs more than it saves (playing six loops at 1920 x 1080: 17 % of a core with
+  // 15 threads, 13 % with one). Read only by llvmpipe, when the renderer makes its GL context;
+  // a value the user set stays.
+  setenv("LP_NUM_THREADS", "1", 0);
   Uint32 rendererFlags = SDL_RENDERER_ACCELERATED;
   if (options.vsync) rendererFlags |= SDL_RENDERER_PRESENTVSYNC;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, rendererFlags);
@@ -120,6 +126,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, std::string* 
   // The window is a touch screen stand-in: no text editing unless the overlay asks for it.
   SDL_StopTextInput();
   auto opened = std::unique_ptr<Window>(new Window(window, renderer));
+  // An accelerated renderer's back buffer does not keep the last picture; a texture of the
+  // window's size does, so only what changed needs drawing.
+  opened->canvas_ = WindowCanvas::create(window, renderer, options.showAreas);
   // The size to come back to when a window opened on the whole display leaves it.
   opened->windowedWidth_ = width;
   opened->windowedHeight_ = height;
@@ -155,20 +164,31 @@ bool Window::setIcon(const std::filesystem::path& png) {
 }
 
 Window::~Window() {
+  canvas_.reset();
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// The renderer's output is the picture texture while there is one, which lags behind a resize
+// until the canvas is fitted again: the window's own pixel size is asked then.
 int Window::width() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (canvas_) {
+    canvas_->pixelSize(w, h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   return w;
 }
 
 int Window::height() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (canvas_) {
+    canvas_->pixelSize(w, h);
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
   return h;
 }
 
@@ -212,6 +232,7 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
       case SDL_WINDOWEVENT_RESIZED:
         // The renderer's output size is what the picture is drawn at; with high-DPI windows it
         // differs from the window's own size, and pointer positions are scaled to match below.
+        if (canvas_ && !canvas_->fit()) canvas_.reset();
         input.setScreenSize(width(), height());
         result.resized = true;
         break;
@@ -228,6 +249,19 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
       default:
         break;
     }
+  }
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_DROPFILE:
+      result.input = true;
+      break;
+    default:
+      break;
   }
   if (listener_ && listener_->onSdlEvent(event)) return;
 
@@ -302,9 +336,25 @@ void Window::handleEvent(const SDL_Event& event, Input& input, bool& quit, PollR
   }
 }
 
-void Window::present() { SDL_RenderPresent(renderer_); }
+void Window::present() {
+  ++wholePresents_;
+  if (canvas_) {
+    canvas_->present();
+  } else {
+    SDL_RenderPresent(renderer_);
+  }
+}
 
 void Window::present(const std::vector<PixelRect>& areas) {
+  if (canvas_) {
+    if (!canvas_->showsAreas() || areas.empty()) {
+      present();
+      return;
+    }
+    ++partialPresents_;
+    canvas_->present(areas);
+    return;
+  }
   SDL_RendererInfo info{};
   const bool software = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   if (!software || areas.empty()) {
@@ -317,7 +367,11 @@ void Window::present(const std::vector<PixelRect>& areas) {
   std::vector<SDL_Rect> rects;
   rects.reserve(areas.size());
   for (const PixelRect& a : areas) rects.push_back({a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0});
-  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) present();
+  if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    present();
+    return;
+  }
+  ++partialPresents_;
 }
 
 bool Window::saveScreenshot(const std::filesystem::path& file) {

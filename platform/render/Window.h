@@ -10,7 +10,8 @@
 // the usable area of the display it opens on (a 540 x 960 window is taller than a laptop's
 // 768-pixel screen). SDL_RENDER_DRIVER=software selects SDL's software renderer (reference pictures);
 // without it, an OpenGL that is only emulated on the processor is replaced by the software
-// renderer too (see WindowOptions).
+// renderer too (see WindowOptions). An accelerated renderer's picture is kept from one frame to
+// the next (WindowCanvas), so both renderers can redraw and show only what changed.
 // Main thread.
 #pragma once
 
@@ -22,6 +23,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/render/DamageTracker.h"
+#include "platform/render/WindowCanvas.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -45,6 +47,9 @@ struct WindowOptions {
   // OpenGL emulated on the processor (Mesa's llvmpipe, as under Xvfb) is slower than SDL's
   // software renderer with baked sprites; use the latter unless SDL_RENDER_DRIVER names one.
   bool avoidEmulatedGl = true;
+  // An accelerated renderer shows only the damaged areas where its GL can (see WindowCanvas);
+  // false keeps the picture in a texture and swaps the whole window, as a GL without that does.
+  bool showAreas = true;
   // Opens covering the whole display (the desktop's own size, no mode change).
   bool fullscreen = false;
   // The picture (PNG) the window manager shows for the window (task bar, switcher); none
@@ -65,6 +70,7 @@ struct PollResult {
   bool focusGained = false;
   bool resized = false;
   bool exposed = false;  // the window system lost part of the picture and shows it again
+  bool input = false;    // the pointer, a key, the wheel or a dropped file came in
 };
 
 class Window {
@@ -84,9 +90,17 @@ class Window {
   void setEventListener(WindowEventListener* listener) { listener_ = listener; }
 
   void present();
-  // Shows only these areas of what was drawn (output pixels) where the renderer draws on the
-  // window's own surface (SDL's software renderer); anything else presents the whole picture.
+  // Shows only these areas of what was drawn (output pixels) where the window can: SDL's
+  // software renderer (its window surface), or a GL that shows part of its back buffer (see
+  // WindowCanvas); anything else presents the whole picture.
   void present(const std::vector<PixelRect>& areas);
+  // Presents so far: of the whole picture, and of areas only.
+  int wholePresents() const { return wholePresents_; }
+  int partialPresents() const { return partialPresents_; }
+  // Whether what an accelerated renderer draws stays from one frame to the next (WindowCanvas),
+  // so a Renderer on it may draw only the changes (Renderer::setPictureKept). The software
+  // renderer's surface keeps its pixels regardless.
+  bool keepsPicture() const { return canvas_ != nullptr; }
   // What has been drawn since the last present, as PNG. Call after drawing, before present().
   [[nodiscard]] bool saveScreenshot(const std::filesystem::path& file);
 
@@ -107,6 +121,8 @@ class Window {
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
+  std::unique_ptr<WindowCanvas> canvas_;
+  int wholePresents_ = 0, partialPresents_ = 0;
   WindowEventListener* listener_ = nullptr;
   bool sizeReported_ = false;
   bool pointerDown_ = false;

@@ -60,14 +60,16 @@ void expectColor(Rgb got, unsigned hex, const char* what) {
   EXPECT_NEAR(got.b, want.b, 12) << what;
 }
 
-// The real executable in a real window under Xvfb, with the software renderer for exact pixels.
-ProgramResult runInWindow(const std::vector<std::string>& args, const std::string& screen = "1280x1024") {
+// The real executable in a real window under Xvfb, with the software renderer for exact pixels
+// unless another one is named.
+ProgramResult runInWindow(const std::vector<std::string>& args, const std::string& screen = "1280x1024",
+                          const std::string& driver = "software") {
   std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24 -noreset", quorvelPath()};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("--no-probe");  // a window run would otherwise check the internet
   // SDL and the X and GL libraries it loads keep a few allocations to the end of the process;
   // leaks of our own code are caught by the unit tests.
-  return runProgram(argv, {"SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"});
+  return runProgram(argv, {"SDL_RENDER_DRIVER=" + driver, "ASAN_OPTIONS=detect_leaks=0"});
 }
 
 TEST(Window, TappingTheKitDemoButtonShowsInTheScreenshot) {
@@ -214,23 +216,45 @@ TEST(Window, TheInterfaceTreeIsWrittenFromAWindowedRunToo) {
 // Left alone (nothing playing or recording, no tour), the main screen changes only with the
 // record button's ambient pulse, at most 10 steps a second: the window shows no more pictures
 // than that after the first second, and the loop sleeps between them instead of running at
-// the frame rate.
-TEST(Window, AnIdleMainScreenShowsNoMorePicturesThanItsPulse) {
-  TempDir dir;
-  constexpr double kSeconds = 5;
-  auto r = runInWindow({"--seconds", std::to_string(kSeconds), "--data-dir", dir.path().string(), "--audio", "null"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  const size_t at = r.output.find("window: ");
-  ASSERT_NE(at, std::string::npos) << r.output;
-  int frames = 0, shown = 0, later = 0;
-  ASSERT_EQ(std::sscanf(r.output.c_str() + at, "window: %d frames, %d pictures shown (%d after the first second)",
-                        &frames, &shown, &later),
-            3)
-      << r.output;
-  // The main screen comes up within the first seconds (later on a slow machine): its own
-  // pictures and the scene change are allowed for on top of the pulse.
-  EXPECT_LE(later, int(10 * (kSeconds - 1)) + 12) << r.output;
-  EXPECT_LT(frames, int(60 * kSeconds / 2)) << "the loop ran at the frame rate with nothing to show\n" << r.output;
+// the frame rate, on both renderers. Playing loops, the meter and the pads' progress move on
+// every frame, but small changes are shown at most 30 times a second.
+TEST(Window, TheMainScreenShowsNoMorePicturesThanItsChangesNeed) {
+  const struct Case {
+    const char* driver;
+    bool playing;
+    double seconds;
+    int perSecond;  // the most pictures a second after the first second
+  } cases[] = {{"software", false, 5, 10}, {"opengl", false, 5, 10}, {"opengl", true, 4.5, 30}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.playing ? " playing" : " idle"));
+    TempDir dir;
+    std::vector<std::string> args{"--seconds", std::to_string(c.seconds), "--data-dir", dir.path().string(),
+                                  "--audio", "null"};
+    if (c.playing) {
+      auto script = dir.path() / "play.txt";
+      // Once the main screen is up (the start screen takes a second or so).
+      std::ofstream(script) << "1.5 key 1 down\n1.55 key 1 up\n1.6 key Q down\n1.65 key Q up\n";
+      args.insert(args.end(), {"--script", script.string()});
+    }
+    auto r = runInWindow(args, "1280x1024", c.driver);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const size_t at = r.output.find("window: ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    int frames = 0, shown = 0, later = 0;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at, "window: %d frames, %d pictures shown (%d after the first second)",
+                          &frames, &shown, &later),
+              3)
+        << r.output;
+    // The main screen comes up within the first seconds (later on a slow machine): its own
+    // pictures and the scene change are allowed for on top of the pulse.
+    EXPECT_LE(later, int(c.perSecond * (c.seconds - 1)) + 12) << r.output;
+    if (c.playing) {
+      // More than the idle pulse's five pictures a second.
+      EXPECT_GT(later, int(6 * (c.seconds - 1))) << "the meter and the pads' progress are shown moving\n" << r.output;
+    } else {
+      EXPECT_LT(frames, int(60 * c.seconds / 2)) << "the loop ran at the frame rate with nothing to show\n" << r.output;
+    }
+  }
 }
 
 }  // namespace
