@@ -65,7 +65,16 @@ Sequence InternetStatus::CheckConnectionToMasterServer() {
         failed = true;
         break;
       }
-      co_await nextFrame();
+      // Without a poller the probe drives its request itself, a frame at a time. With one, it
+      // waits on a condition: that is checked every frame the app runs but does not keep an idle
+      // window awake at the full frame rate for the request's whole time-out.
+      if (!owner) {
+        co_await nextFrame();
+      } else {
+        co_await waitUntil([&request, &started, this] {
+          return request.done() || runtime().time().realtimeSinceStartup - started > maxLoadTime;
+        });
+      }
     }
     probing_ = false;
     if (failed) {
@@ -81,11 +90,9 @@ Sequence InternetStatus::CheckConnectionToMasterServer() {
     } else {
       InternetIsNotAvailable();
     }
-    float pause = 0;
-    while (pause < updateStatusCooldown) {
-      co_await nextFrame();
-      pause += runtime().time().unscaledDeltaTime;
-    }
+    // The pause in real (unscaled) time, as one timed wait: a wait of one frame at a time
+    // would keep the window's loop running at the full frame rate while nothing else moves.
+    co_await waitForRealSeconds(updateStatusCooldown);
   }
 }
 
