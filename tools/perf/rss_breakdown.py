@@ -6,7 +6,7 @@ the executable, each shared library, the heap, thread stacks, and anonymous mapp
 --heap it also asks glibc, through gdb, for malloc_info of every arena.
 
   tools/perf/rss_breakdown.py --exe build-rel/quorvel [--assets build-rel/assets] \
-      [--size 1080x1920] [--wait 8] [--visit 0] [--heap]
+      [--size 1080x1920] [--wait 8] [--visit 0] [--heap] [--list]
 """
 import argparse
 import collections
@@ -93,6 +93,7 @@ def main():
     p.add_argument("--wait", type=float, default=8.0)
     p.add_argument("--visit", type=int, default=0, help="presets to step through before measuring")
     p.add_argument("--heap", action="store_true")
+    p.add_argument("--list", action="store_true", help="also list every anonymous mapping of 1 MiB or more")
     a = p.parse_args()
     w, h = a.size.split("x")
     with tempfile.TemporaryDirectory() as tmp:
@@ -120,6 +121,10 @@ def main():
             for kind, kb in sums.most_common():
                 if kb >= 256:
                     print(f"  {kb / 1024:7.1f}  {counts[kind]:4}  {kind}")
+            if a.list:
+                for start, size, perms, name, rss in mappings(pid):
+                    if not name and rss >= 1024:
+                        print(f"  {start:x} {perms} size {size / 2**20:6.1f} MiB  resident {rss / 1024:6.1f} MiB")
             if a.heap:
                 heap_info(pid)
         finally:
