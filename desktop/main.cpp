@@ -1,4 +1,6 @@
 // quorvel: the desktop executable.
+#include <malloc.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -33,6 +35,11 @@ int checkPack(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 128 KiB or more get mappings of their own for the whole run. By default glibc
+  // raises that threshold each time such a block is freed (up to 32 MiB): after the first
+  // window-sized bake or decoded image went, later ones of that size were carved from the
+  // heap, whose freed middle stays resident, instead of leaving the process when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   std::filesystem::path exeDir = ec ? std::filesystem::current_path() : exe.parent_path();

@@ -100,6 +100,39 @@ void BM_Draw600WidgetsSoftware540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw600WidgetsSoftware540x960)->ArgName("spans")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The frame cost of a bake cache miss: the same screen drawn with its bakes cached (0) and
+// with every bake missing (1: each item's tint moves by one step each frame, so every sprite,
+// label and blended rect is baked again, as after the cache let them go). Reports
+// ms_per_frame; the difference over bakes_per_frame is the cost of one miss.
+void BM_Draw600WidgetsBakesMissing540x960(benchmark::State& state) {
+  auto target = qv::render::OffscreenTarget::create(540, 960);
+  if (!target) {
+    state.SkipWithError("no software renderer");
+    return;
+  }
+  qv::render::Renderer renderer(target->renderer(), assets());
+  const bool missing = state.range(0) != 0;
+  auto items = screenOfWidgets();
+  renderer.render(items);
+  target->flush();
+  int frame = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    if (missing) {
+      ++frame;
+      for (auto& item : items) item.color.b = static_cast<float>(frame % 200) / 255.f;
+    }
+    renderer.render(items);
+    target->flush();
+  }
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double perFrame = ms / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  state.counters["ms_per_frame"] = perFrame;
+  state.counters["bakes_per_frame"] = missing ? static_cast<double>(items.size()) : 0;
+}
+BENCHMARK(BM_Draw600WidgetsBakesMissing540x960)->ArgName("missing")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 namespace {

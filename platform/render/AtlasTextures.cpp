@@ -40,17 +40,27 @@ const LoadedAtlas* AtlasTextures::find(const std::string& name) {
   } else {
     SDL_Surface* pixels = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(image);
-    SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(renderer_, pixels) : nullptr;
-    if (!texture) {
-      log::error("Atlas \"" + key + "\": cannot make a texture: " + SDL_GetError());
-      if (pixels) SDL_FreeSurface(pixels);
+    if (!pixels) {
+      log::error("Atlas \"" + key + "\": cannot convert its image: " + SDL_GetError() +
+                 "; its sprites are drawn as plain rectangles");
     } else {
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      loaded = std::make_unique<LoadedAtlas>(LoadedAtlas{std::move(*index), texture, pixels, nextSourceId()});
+      loaded = std::make_unique<LoadedAtlas>(LoadedAtlas{std::move(*index), pixels, nextSourceId()});
     }
   }
   return atlases_.emplace(key, std::move(loaded)).first->second.get();
+}
+
+SDL_Texture* AtlasTextures::textureOf(const LoadedAtlas& atlas) {
+  if (atlas.texture || atlas.textureFailed) return atlas.texture;
+  atlas.texture = SDL_CreateTextureFromSurface(renderer_, atlas.surface);
+  if (!atlas.texture) {
+    atlas.textureFailed = true;
+    log::error("Atlas image " + atlas.index.imagePath().string() + ": cannot make a texture: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(atlas.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(atlas.texture, SDL_ScaleModeLinear);
+  return atlas.texture;
 }
 
 }  // namespace qv::render

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <cstdio>
+#include <vector>
 
 #include "platform/render/FillGeometry.h"
 #include "platform/render/SurfaceResampler.h"
@@ -46,6 +49,7 @@ SDL_Surface* BakedSprites::bakeFromBase(const BakeRequest& r) {
     }
     bytes_ += static_cast<size_t>(base.pixels->w) * static_cast<size_t>(base.pixels->h) * 4;
   }
+  dropOtherFills(base, keyOf(r));
   // bake() masks the very pixels it resampled, so a copy of the unfilled bake masked the same
   // way is the same bake.
   SDL_Surface* out = SDL_DuplicateSurface(base.pixels);
@@ -240,6 +244,40 @@ SDL_Surface* BakedSprites::bake(const BakeRequest& r) {
   return out;
 }
 
+void BakedSprites::drop(std::unordered_map<Key, Entry, KeyHash>::iterator it) {
+  bytes_ -= it->second.bytes;
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  cache_.erase(it);
+}
+
+void BakedSprites::dropOtherFills(Base& base, const Key& keep) {
+  bool listed = false;
+  for (size_t i = 0; i < base.fills.size();) {
+    const Key& k = base.fills[i];
+    if (k == keep) {
+      listed = true;
+      ++i;
+      continue;
+    }
+    auto it = cache_.find(k);
+    // Two sprites of the same size and tint at different amounts are both drawn every frame,
+    // in either order: an amount drawn in this frame or the one before stays.
+    if (it != cache_.end() && it->second.lastUsed + 1 >= frame_) {
+      ++i;
+      continue;
+    }
+    if (it != cache_.end()) drop(it);
+    base.fills[i] = base.fills.back();
+    base.fills.pop_back();
+  }
+  if (!listed) base.fills.push_back(keep);
+}
+
+void BakedSprites::setScreenSize(int width, int height) {
+  const size_t layer = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
+  budget_ = std::max(kMinBudget, kScreensKept * layer);
+}
+
 BakedSprites::Entry* BakedSprites::entryFor(const BakeRequest& r) {
   auto [it, added] = cache_.try_emplace(keyOf(r));
   it->second.lastUsed = frame_;
@@ -278,26 +316,50 @@ const SpanSprite* BakedSprites::spans(const BakeRequest& r) {
 
 void BakedSprites::endFrame() {
   ++frame_;
-  // Over the memory budget, everything not drawn in the frame just ended goes at once; that
-  // is rare (a screen of animated sizes) and cheaper than keeping an exact LRU order.
-  const uint64_t keep = bytes_ > kMaxBytes ? 1 : kKeepFrames;
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastUsed > keep) {
-      bytes_ -= it->second.bytes;
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = cache_.erase(it);
-    } else {
-      ++it;
-    }
+    auto next = std::next(it);
+    if (frame_ - it->second.lastUsed > kKeepFrames) drop(it);
+    it = next;
   }
   for (auto it = bases_.begin(); it != bases_.end();) {
-    if (frame_ - it->second.lastUsed > keep) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
       bytes_ -= static_cast<size_t>(it->second.pixels->w) * static_cast<size_t>(it->second.pixels->h) * 4;
       SDL_FreeSurface(it->second.pixels);
       it = bases_.erase(it);
     } else {
       ++it;
     }
+  }
+  if (bytes_ > budget_) evictOverBudget();
+}
+
+void BakedSprites::evictOverBudget() {
+  // Rare (the screen changed a lot within kKeepFrames), so sorting here is cheaper than
+  // keeping an LRU order on every draw. What the frame just ended drew stays: dropping it
+  // would only bake it again in the next frame.
+  struct Candidate {
+    uint64_t lastUsed;
+    bool base;
+    Key key;
+  };
+  std::vector<Candidate> old;
+  for (const auto& [key, entry] : cache_) {
+    if (entry.lastUsed + 1 < frame_) old.push_back({entry.lastUsed, false, key});
+  }
+  for (const auto& [key, base] : bases_) {
+    if (base.lastUsed + 1 < frame_) old.push_back({base.lastUsed, true, key});
+  }
+  std::sort(old.begin(), old.end(), [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
+  for (const Candidate& c : old) {
+    if (bytes_ <= budget_) break;
+    if (!c.base) {
+      drop(cache_.find(c.key));
+      continue;
+    }
+    auto it = bases_.find(c.key);
+    bytes_ -= static_cast<size_t>(it->second.pixels->w) * static_cast<size_t>(it->second.pixels->h) * 4;
+    SDL_FreeSurface(it->second.pixels);
+    bases_.erase(it);
   }
 }
 

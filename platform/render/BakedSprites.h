@@ -9,7 +9,11 @@
 // texture; one entry may hold either or both.
 //
 // Bakes are cached by everything that changes their pixels and dropped when unused for
-// kKeepFrames frames, or when the cache grows past kMaxBytes. Main thread.
+// kKeepFrames frames. The cache holds about what the window shows: past a budget of
+// kScreensKept window-sized layers (at least kMinBudget) the bakes drawn longest ago go first,
+// never one drawn in the frame just ended. A filled sprite keeps only the fill amounts drawn
+// in the current or the previous frame once it bakes a new one: a progress ring that moves
+// every frame holds two bakes instead of kKeepFrames of them. Main thread.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/SpanSprite.h"
 #include "platform/ui/DrawItem.h"
@@ -42,7 +47,8 @@ struct BakeRequest {
 class BakedSprites {
  public:
   static constexpr uint64_t kKeepFrames = 120;
-  static constexpr size_t kMaxBytes = 96u << 20;
+  static constexpr size_t kScreensKept = 2;
+  static constexpr size_t kMinBudget = 8u << 20;
   static constexpr int kMaxSide = 4096;
 
   explicit BakedSprites(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -54,7 +60,11 @@ class BakedSprites {
   SDL_Texture* get(const BakeRequest& request);
   // The same bake as runs for the span blitter; null when the request is empty or too large.
   const SpanSprite* spans(const BakeRequest& request);
+  // Ends a frame: drops what expired, then the oldest bakes while over the budget.
   void endFrame();
+  // Sizes the budget to a window of width x height pixels.
+  void setScreenSize(int width, int height);
+  size_t budget() const { return budget_; }
   size_t size() const { return cache_.size(); }
   size_t bytes() const { return bytes_; }
 
@@ -85,9 +95,15 @@ class BakedSprites {
   struct Base {
     SDL_Surface* pixels = nullptr;
     uint64_t lastUsed = 0;
+    std::vector<Key> fills;  // the filled bakes made from it that may still be cached
   };
   static Key keyOf(const BakeRequest& r);
   Entry* entryFor(const BakeRequest& r);
+  void drop(std::unordered_map<Key, Entry, KeyHash>::iterator it);
+  // Drops the bakes of `base` at other fill amounts than `keep` not drawn in this frame or the
+  // one before.
+  void dropOtherFills(Base& base, const Key& keep);
+  void evictOverBudget();
   // bake(), but a fill starts from the unfilled bake of the same sprite, kept while it is in
   // use: a progress fill changes its amount every frame, and resampling the sprite again for
   // each amount cost more than masking it.
@@ -97,6 +113,7 @@ class BakedSprites {
   std::unordered_map<Key, Entry, KeyHash> cache_;
   std::unordered_map<Key, Base, KeyHash> bases_;  // unfilled bakes of filled sprites
   size_t bytes_ = 0;
+  size_t budget_ = 16u << 20;
   uint64_t frame_ = 0;
 };
 

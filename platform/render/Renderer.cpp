@@ -44,6 +44,7 @@ void Renderer::updateMapping() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) w = h = 1;
   mapping_ = ScreenMapping::fit(w, h, virtualWidth_, virtualHeight_);
+  baked_.setScreenSize(w, h);
 }
 
 void Renderer::render(const std::vector<ui::DrawItem>& items) {
@@ -295,19 +296,25 @@ void Renderer::drawSprite(const ui::DrawItem& item, const Vec2 quadIn[4]) {
     }
     if (drawBaked(r, quad)) return;
   }
+  SDL_Texture* texture = atlases_.textureOf(*atlas);
+  if (!texture) {
+    ++stats_.missing;
+    drawer_.solidQuad(quadIn, color);
+    return;
+  }
   switch (item.spriteType) {
     case ui::SpriteType::Simple:
-      drawer_.texturedQuad(atlas->texture, src, quad, color);
+      drawer_.texturedQuad(texture, src, quad, color);
       break;
     case ui::SpriteType::Sliced:
       if (sprite->sliced()) {
-        drawer_.sliced(atlas->texture, *sprite, quad, mapping_.scale, color);
+        drawer_.sliced(texture, *sprite, quad, mapping_.scale, color);
       } else {
-        drawer_.texturedQuad(atlas->texture, src, quad, color);
+        drawer_.texturedQuad(texture, src, quad, color);
       }
       break;
     case ui::SpriteType::Filled:
-      drawer_.filled(atlas->texture, src, quad, item.fillDirection, item.fillAmount, item.fillClockwise,
+      drawer_.filled(texture, src, quad, item.fillDirection, item.fillAmount, item.fillClockwise,
                      color);
       break;
   }
@@ -320,8 +327,10 @@ void Renderer::drawTexture(const ui::DrawItem& item, const Vec2 quad[4]) {
     drawMissing(item, quad);
     return;
   }
-  drawWhole(texture->id, texture->surface, texture->texture, texture->width, texture->height, item.color,
-            quad);
+  if (drawWhole(texture->id, texture->surface, texture->width, texture->height, item.color, quad)) return;
+  if (SDL_Texture* t = textures_.textureOf(*texture)) {
+    drawer_.texturedQuad(t, SDL_Rect{0, 0, texture->width, texture->height}, quad, SpriteDrawer::toSdl(item.color));
+  }
 }
 
 void Renderer::textQuad(const ui::DrawItem& item, const Vec2 quad[4], const LabelTexture& label, Vec2 out[4]) const {
@@ -360,18 +369,19 @@ void Renderer::drawLabel(const ui::DrawItem& item, const Vec2 quad[4]) {
   if (!label) return;
   Vec2 text[4];
   textQuad(item, quad, *label, text);
-  drawWhole(label->id, label->surface, label->texture, label->width, label->height, item.color, text);
+  if (drawWhole(label->id, label->surface, label->width, label->height, item.color, text)) return;
+  if (SDL_Texture* t = text_.textureOf(*label)) {
+    drawer_.texturedQuad(t, SDL_Rect{0, 0, label->width, label->height}, text, SpriteDrawer::toSdl(item.color));
+  }
 }
 
-void Renderer::drawWhole(uint64_t id, SDL_Surface* surface, SDL_Texture* texture, int width, int height,
-                         Color color, const Vec2 quad[4]) {
+bool Renderer::drawWhole(uint64_t id, SDL_Surface* surface, int width, int height, Color color, const Vec2 quad[4]) {
   BakeRequest r;
   r.sourceId = id;
   r.source = surface;
   r.from = {0, 0, width, height};
   r.tint = SpriteDrawer::toSdl(color);
-  if (drawBaked(r, quad)) return;
-  drawer_.texturedQuad(texture, SDL_Rect{0, 0, width, height}, quad, r.tint);
+  return drawBaked(r, quad);
 }
 
 }  // namespace qv::render

@@ -133,9 +133,9 @@ class Renderer {
   // Draws a bake of `request` onto an axis-aligned quad; false when the quad is rotated or
   // the bake cannot be made, so the caller draws it the general way.
   bool drawBaked(BakeRequest request, const Vec2 quad[4]);
-  // A whole surface (an image or a rendered label) onto a quad, baked when the quad allows.
-  void drawWhole(uint64_t id, SDL_Surface* surface, SDL_Texture* texture, int width, int height, Color color,
-                 const Vec2 quad[4]);
+  // A whole surface (an image or a rendered label) baked onto a quad; false when it cannot be
+  // baked there and the caller draws its texture through SDL instead.
+  bool drawWhole(uint64_t id, SDL_Surface* surface, int width, int height, Color color, const Vec2 quad[4]);
 
   SDL_Renderer* renderer_;
   FontCache fonts_;

@@ -1,5 +1,7 @@
 #include "platform/render/SpanSprite.h"
 
+#include <cstring>
+
 namespace qv::render {
 namespace {
 
@@ -34,19 +36,37 @@ SpanSprite::SpanSprite(const SDL_Surface* s) {
   }
   width_ = s->w;
   height_ = s->h;
-  pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+  const auto source = [s](int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                             static_cast<ptrdiff_t>(y) * s->pitch);
+  };
+  const size_t rowBytes = static_cast<size_t>(width_) * 4;
+  // A row equal to the one above shares its pixels: a plain block stretched to the whole
+  // window, or the flat middle of a stretched panel, is then a few rows instead of a screen's
+  // worth. Counted first so the pixels are allocated once, at their final size.
+  size_t unique = 0;
+  for (int y = 0; y < height_; ++y) {
+    if (y == 0 || std::memcmp(source(y), source(y - 1), rowBytes) != 0) ++unique;
+  }
+  pixels_.resize(unique * static_cast<size_t>(width_));
+  rowStart_.reserve(static_cast<size_t>(height_));
   rowFirst_.reserve(static_cast<size_t>(height_) + 1);
+  size_t stored = 0;
   for (int y = 0; y < height_; ++y) {
     rowFirst_.push_back(static_cast<uint32_t>(runs_.size()));
-    const auto* in =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-    uint32_t* out = pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    const uint32_t* in = source(y);
+    const bool repeat = y > 0 && std::memcmp(in, source(y - 1), rowBytes) == 0;
+    if (!repeat) rowStart_.push_back(static_cast<uint32_t>(stored++ * static_cast<size_t>(width_)));
+    else rowStart_.push_back(rowStart_.back());
+    uint32_t* out = pixels_.data() + rowStart_.back();
     int x = 0;
     while (x < width_) {
       const Kind kind = kindOf(in[x]);
       int end = x + 1;
       while (end < width_ && kindOf(in[end]) == kind) ++end;
-      for (int i = x; i < end; ++i) out[i] = premultiply(in[i]);
+      if (!repeat) {
+        for (int i = x; i < end; ++i) out[i] = premultiply(in[i]);
+      }
       if (kind != Kind::Clear) {
         const bool opaque = kind == Kind::Opaque && end - x >= kMinOpaqueRun;
         const size_t first = rowFirst_.back();

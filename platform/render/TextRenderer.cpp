@@ -44,7 +44,7 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, FontCache& fonts) : renderer_
 
 TextRenderer::~TextRenderer() {
   for (auto& [key, entry] : cache_) {
-    SDL_DestroyTexture(entry.label.texture);
+    if (entry.label.texture) SDL_DestroyTexture(entry.label.texture);
     SDL_FreeSurface(entry.label.surface);
   }
 }
@@ -127,33 +127,38 @@ const LabelTexture* TextRenderer::get(const ui::DrawItem& label, float scale) {
   auto it = cache_.find(key);
   if (it != cache_.end()) {
     it->second.lastUsed = frame_;
-    return it->second.label.texture ? &it->second.label : nullptr;
+    return it->second.label.surface ? &it->second.label : nullptr;
   }
   Entry entry;
   entry.lastUsed = frame_;
   int lines = 0;
   if (SDL_Surface* surface = renderSurface(label, scale, &lines)) {
-    entry.label.texture = SDL_CreateTextureFromSurface(renderer_, surface);
     entry.label.width = surface->w;
     entry.label.height = surface->h;
     entry.label.lines = lines;
     entry.label.surface = surface;
     entry.label.id = nextSourceId();
-    if (entry.label.texture) {
-      SDL_SetTextureBlendMode(entry.label.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.label.texture, SDL_ScaleModeLinear);
-    }
   }
   // A label that cannot be drawn is cached too, so a missing font costs one attempt only.
   auto& stored = cache_.emplace(std::move(key), entry).first->second;
-  return stored.label.texture ? &stored.label : nullptr;
+  return stored.label.surface ? &stored.label : nullptr;
+}
+
+SDL_Texture* TextRenderer::textureOf(const LabelTexture& label) {
+  if (label.texture || !label.surface) return label.texture;
+  label.texture = SDL_CreateTextureFromSurface(renderer_, label.surface);
+  if (label.texture) {
+    SDL_SetTextureBlendMode(label.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(label.texture, SDL_ScaleModeLinear);
+  }
+  return label.texture;
 }
 
 void TextRenderer::endFrame() {
   ++frame_;
   for (auto it = cache_.begin(); it != cache_.end();) {
     if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.label.texture);
+      if (it->second.label.texture) SDL_DestroyTexture(it->second.label.texture);
       SDL_FreeSurface(it->second.label.surface);
       it = cache_.erase(it);
     } else {

@@ -1,7 +1,8 @@
 // Turns labels into textures: white text (tinted when drawn) laid out in lines, aligned, with
 // letter spacing, rendered at the window's scale so text stays sharp. Textures are cached by
-// everything that changes their pixels and dropped after a few seconds without use.
-// Main thread.
+// everything that changes their pixels and dropped after a few seconds without use. A label
+// is kept as a surface; its SDL texture is made only when it is drawn through SDL (the
+// software renderer's bakes read the surface). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@ struct SDL_Surface;
 namespace qv::render {
 
 struct LabelTexture {
-  SDL_Texture* texture = nullptr;
-  SDL_Surface* surface = nullptr;  // the same pixels, for software baking
+  mutable SDL_Texture* texture = nullptr;  // made by TextRenderer::textureOf
+  SDL_Surface* surface = nullptr;          // white, alpha = coverage
   uint64_t id = 0;                 // unique per rendered label
   int width = 0;                   // screen pixels
   int height = 0;
@@ -39,6 +40,8 @@ class TextRenderer {
   // The texture of a label at `scale` screen pixels per virtual pixel; null for empty text or
   // when no font can be opened.
   const LabelTexture* get(const ui::DrawItem& label, float scale);
+  // The label's SDL texture, made on first use; null when SDL cannot make it.
+  SDL_Texture* textureOf(const LabelTexture& label);
   // Ends a frame: drops textures that were not used for kKeepFrames frames.
   void endFrame();
   size_t cachedCount() const { return cache_.size(); }

@@ -6,6 +6,8 @@
 #include "platform/log/Log.h"
 #include "platform/render/SourceId.h"
 
+#include <string>
+
 namespace qv::render {
 
 TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path assetsDir)
@@ -30,7 +32,7 @@ std::filesystem::path TextureCache::locate(const std::string& name) const {
 
 const CachedTexture* TextureCache::find(const std::string& name) {
   auto it = textures_.find(name);
-  if (it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+  if (it != textures_.end()) return it->second.surface ? &it->second : nullptr;
 
   CachedTexture entry;
   const auto path = locate(name);
@@ -42,34 +44,39 @@ const CachedTexture* TextureCache::find(const std::string& name) {
   } else {
     entry = make(image);
     SDL_FreeSurface(image);
-    if (!entry.texture) log::warning("Texture \"" + name + "\": " + SDL_GetError());
+    if (!entry.surface) log::warning("Texture \"" + name + "\": " + SDL_GetError());
   }
   auto& stored = textures_.emplace(name, entry).first->second;
-  return stored.texture ? &stored : nullptr;
+  return stored.surface ? &stored : nullptr;
 }
 
 CachedTexture TextureCache::make(SDL_Surface* image) const {
   CachedTexture t;
   t.surface = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!t.surface) return t;
-  t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
-  if (!t.texture) {
-    SDL_FreeSurface(t.surface);
-    t.surface = nullptr;
-    return t;
-  }
-  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   t.width = t.surface->w;
   t.height = t.surface->h;
   t.id = nextSourceId();
   return t;
 }
 
+SDL_Texture* TextureCache::textureOf(const CachedTexture& t) {
+  if (t.texture || t.textureFailed || !t.surface) return t.texture;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, t.surface);
+  if (!t.texture) {
+    t.textureFailed = true;
+    log::warning("Texture of " + std::to_string(t.width) + "x" + std::to_string(t.height) + " pixels: " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  return t.texture;
+}
+
 bool TextureCache::registerSurface(const std::string& name, SDL_Surface* surface) {
   if (!surface) return false;
   CachedTexture t = make(surface);
-  if (!t.texture) {
+  if (!t.surface) {
     log::warning("Texture \"" + name + "\": " + SDL_GetError());
     return false;
   }

@@ -1,7 +1,9 @@
 // Textures for the interface's image widgets: image files loaded through SDL2_image (a path
 // that is absolute, relative to the assets folder, or either of those with ".png" added) and
 // textures registered by name from pixels the app made itself. A file that cannot be loaded is
-// logged once and then reported missing without retrying. Main thread.
+// logged once and then reported missing without retrying. The pixels are kept as a surface and
+// a texture of them is made only when one is drawn through SDL (the software renderer's bakes
+// read the surface). Main thread.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,11 @@ struct SDL_Surface;
 namespace qv::render {
 
 struct CachedTexture {
-  SDL_Texture* texture = nullptr;
-  SDL_Surface* surface = nullptr;  // the same pixels, ARGB8888, for software baking
+  SDL_Surface* surface = nullptr;  // ARGB8888
   uint64_t id = 0;                 // unique per loaded image
   int width = 0, height = 0;
+  mutable SDL_Texture* texture = nullptr;  // made by TextureCache::textureOf
+  mutable bool textureFailed = false;
 };
 
 class TextureCache {
@@ -31,6 +34,8 @@ class TextureCache {
 
   // The texture for a registered name or an image path; null when there is none.
   const CachedTexture* find(const std::string& name);
+  // Its SDL texture, made on first use; null (logged once) when SDL cannot make it.
+  SDL_Texture* textureOf(const CachedTexture& texture);
   // Registers (or replaces) a texture made from a copy of `surface`'s pixels. False on failure.
   [[nodiscard]] bool registerSurface(const std::string& name, SDL_Surface* surface);
   void forget(const std::string& name);

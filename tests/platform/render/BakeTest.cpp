@@ -77,6 +77,85 @@ TEST(BakedSprites, CachesByEverythingThatChangesPixelsAndEvictsUnused) {
   EXPECT_EQ(cache.get(r), nullptr);
 }
 
+TEST(BakedSprites, AMovingFillKeepsOnlyTheAmountsDrawnInTheLastTwoFrames) {
+  auto target = OffscreenTarget::create(64, 64);
+  ASSERT_TRUE(target);
+  Surface src(8, 8);
+  SDL_FillRect(src.s, nullptr, 0xFFFFFFFFu);
+  BakedSprites cache(target->renderer());
+  BakeRequest ring;
+  ring.sourceId = 1;
+  ring.source = src.s;
+  ring.from = {0, 0, 8, 8};
+  ring.width = ring.height = 16;
+  ring.filled = true;
+  BakeRequest other = ring;  // the same sprite, size and tint: it shares the ring's unfilled bake
+  other.fillAmount = 0.9f;
+  BakeRequest still = ring;  // another tint: a base of its own, drawn once and left standing
+  still.tint = {255, 0, 0, 255};
+  still.fillAmount = 0.3f;
+  constexpr size_t kBake = 16 * 16 * 4;
+  SDL_Texture* stillTexture = cache.get(still);
+  SDL_Texture* otherTexture = nullptr;
+  for (int frame = 0; frame < 10; ++frame) {
+    ring.fillAmount = 0.05f * static_cast<float>(frame + 1);
+    SDL_Texture* t = cache.get(ring);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(cache.get(ring), t);  // drawn twice in a frame: one bake
+    // Drawn after the ring's new amount every frame, the other amount keeps its bake.
+    if (frame == 0) otherTexture = cache.get(other);
+    EXPECT_EQ(cache.get(other), otherTexture);
+    // The ring's current and previous amounts, the other amount and the still fill, beside
+    // their two bases.
+    const size_t bakes = frame == 0 ? 3u : 4u;
+    EXPECT_EQ(cache.size(), bakes) << "frame " << frame;
+    EXPECT_EQ(cache.bytes(), (bakes + 2u) * kBake) << "frame " << frame;
+    cache.endFrame();
+  }
+  EXPECT_EQ(cache.get(still), stillTexture);
+}
+
+TEST(BakedSprites, OverTheWindowsBudgetTheOldestGoFirstButNotWhatTheLastFrameDrew) {
+  auto target = OffscreenTarget::create(64, 64);
+  ASSERT_TRUE(target);
+  Surface src(8, 8);
+  SDL_FillRect(src.s, nullptr, 0xFFFFFFFFu);
+  BakedSprites cache(target->renderer());
+  cache.setScreenSize(1, 1);
+  EXPECT_EQ(cache.budget(), BakedSprites::kMinBudget);
+  cache.setScreenSize(2560, 1440);
+  EXPECT_EQ(cache.budget(), BakedSprites::kScreensKept * 2560 * 1440 * 4);
+  cache.setScreenSize(64, 64);
+  // Bakes of a quarter of the budget each, told apart by their tint.
+  const auto request = [&](uint8_t tint) {
+    BakeRequest r;
+    r.sourceId = 1;
+    r.source = src.s;
+    r.from = {0, 0, 8, 8};
+    r.width = r.height = 1024;
+    r.tint = {tint, 255, 255, 255};
+    return r;
+  };
+  constexpr size_t kBake = 1024 * 1024 * 4;
+  static_assert(BakedSprites::kMinBudget == 2 * kBake);
+  ASSERT_NE(cache.get(request(1)), nullptr);
+  cache.endFrame();
+  ASSERT_NE(cache.get(request(2)), nullptr);
+  cache.endFrame();
+  // Three drawn in one frame stay over the budget: all are on the screen.
+  for (uint8_t t : {3, 4, 5}) ASSERT_NE(cache.get(request(t)), nullptr);
+  cache.endFrame();
+  EXPECT_EQ(cache.size(), 3u);
+  EXPECT_EQ(cache.bytes(), 3 * kBake);
+  // The two older ones went; drawn again, they are baked anew and the other three go.
+  cache.get(request(1));
+  cache.get(request(2));
+  EXPECT_EQ(cache.size(), 5u);
+  cache.endFrame();
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_LE(cache.bytes(), cache.budget());
+}
+
 TEST(BakedSprites, TheTiledFillMaskEqualsSamplingEveryPixel) {
   // A sprite with soft edges and a hole, so that transparent pixels and partial alphas meet
   // the fill's edge too.

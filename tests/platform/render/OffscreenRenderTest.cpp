@@ -245,6 +245,38 @@ TEST_P(OffscreenRender, TexturesFromFilesAndRegisteredPixels) {
   std::filesystem::remove(file);
 }
 
+TEST_P(OffscreenRender, TexturesAreMadeOnlyForWhatSdlDraws) {
+  SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(blue, nullptr, 0xFF0000FFu);
+  ASSERT_TRUE(renderer->textures().registerSurface("made", blue));
+  SDL_FreeSurface(blue);
+  auto image = itemAt(DrawKind::Texture, 0, 0, 200, 200);
+  image.texture = "made";
+  auto label = itemAt(DrawKind::Label, 0, 300, 1080, 120);
+  label.text = "Quorvel";
+  label.fontSize = 64;
+  draw({sprite("white", 400, 0, 200, 200), image, label});
+  // Baked, the software renderer reads the surfaces: a texture would be a second copy.
+  const bool baked = GetParam();
+  const LoadedAtlas* atlas = renderer->atlases().find("");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(atlas->texture == nullptr, baked);
+  EXPECT_EQ(renderer->textures().find("made")->texture == nullptr, baked);
+  EXPECT_EQ(renderer->text().get(label, renderer->mapping().scale)->texture == nullptr, baked);
+  EXPECT_PIXEL(*target, 50, 50, (Rgba{0, 0, 255, 255}));
+  EXPECT_GT(litPixels(400, 0, 200, 200), 9000);
+  EXPECT_GT(litPixels(0, 300, 1080, 120), 100);
+  // A turned sprite cannot be baked: its atlas gets a texture then, and it is drawn.
+  auto turned = sprite("white", 0, 0, 0, 0);
+  turned.corners[0] = {540, 760};
+  turned.corners[1] = {740, 960};
+  turned.corners[2] = {540, 1160};
+  turned.corners[3] = {340, 960};
+  draw({turned});
+  EXPECT_NE(atlas->texture, nullptr);
+  EXPECT_GT(litPixels(490, 910, 100, 100), 2000);
+}
+
 TEST_P(OffscreenRender, SavesThePictureAsPng) {
   draw({itemAt(DrawKind::Rect, 0, 0, 1080, 960, Color::hex(0x20C0A0))});
   const auto file = std::filesystem::temp_directory_path() / ("quorvel-render-shot-" + std::to_string(::getpid())) / "shot.png";

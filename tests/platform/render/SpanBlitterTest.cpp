@@ -64,6 +64,29 @@ TEST(SpanSprite, RecordsOpaqueAndBlendedRunsAndSkipsClearPixels) {
   EXPECT_EQ(SpanSprite(nullptr).empty(), true);
 }
 
+TEST(SpanSprite, ARowLikeTheOneAboveSharesItsPixels) {
+  // Rows: A A B A A, each A with a soft edge so its runs and premultiplied pixels show.
+  Surface s(16, 5);
+  SDL_FillRect(s.s, nullptr, 0);
+  for (int y : {0, 1, 3, 4}) {
+    for (int x = 2; x < 14; ++x) s.at(x, y) = 0xFF3060C0u;
+    s.at(1, y) = 0x80FF0000u;
+  }
+  for (int x = 0; x < 16; ++x) s.at(x, 2) = 0xFF00FF00u;
+  const SpanSprite sprite(s.s);
+  EXPECT_EQ(sprite.row(1), sprite.row(0));
+  EXPECT_NE(sprite.row(2), sprite.row(1));
+  EXPECT_NE(sprite.row(3), sprite.row(2));
+  EXPECT_EQ(sprite.row(4), sprite.row(3));
+  EXPECT_LT(sprite.bytes(), 16u * 5 * 4);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(sprite.row(y)[x], SpanSprite::premultiply(s.at(x, y))) << x << "," << y;
+    }
+    EXPECT_EQ(sprite.runsEnd(y) - sprite.runsBegin(y), y == 2 ? 1 : 2) << "row " << y;
+  }
+}
+
 TEST(SpanBlitter, VectorKernelsEqualScalarBlend) {
   std::mt19937 rng(17);
   std::vector<uint32_t> src(67), expected(67), got(67);
