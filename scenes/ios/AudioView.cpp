@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/localization/Localizator.h"
-#include "app/localization/TextCase.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/OutputSwitch.h"
 #include "platform/engine/Object.h"
@@ -17,6 +15,7 @@
 #include "platform/ui/Sprite.h"
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/SettingsRowParts.h"
 
 namespace qv::scenes {
 namespace {
@@ -35,18 +34,12 @@ const Box kBufferCaption = kRow.sub(684, 104, 160, 70);
 const Box kBufferList = kRow.sub(850, 104, kRow.w - 850 - 24, 70);
 constexpr Color kWarning = Color::hex(0xFF7A6B);
 
-std::string word(const char* key, const char* english) {
-  auto* words = LocalizeSpace::Localizator::Instance();
-  std::string w = words ? words->GetWord(key) : std::string();
-  return LocalizeSpace::TextCase::Upper(w.empty() ? english : w);
-}
-
 // What the list shows for an output id: SDL's devices by their own names.
 std::string outputLabel(const std::string& id) {
-  if (id == OutputSwitch::kDefault) return word("audio.default", "System default");
-  if (id == OutputSwitch::kJack) return word("audio.jack", "JACK");
-  if (id == OutputSwitch::kNone) return word("audio.none", "No sound");
-  if (id == "offline") return word("audio.offline", "Render to file");
+  if (id == OutputSwitch::kDefault) return upperWord("audio.default", "System default");
+  if (id == OutputSwitch::kJack) return upperWord("audio.jack", "JACK");
+  if (id == OutputSwitch::kNone) return upperWord("audio.none", "No sound");
+  if (id == "offline") return upperWord("audio.offline", "Render to file");
   if (id.rfind(OutputSwitch::kSdlPrefix, 0) == 0)
     return id.substr(std::string(OutputSwitch::kSdlPrefix).size());
   return id;
@@ -65,7 +58,7 @@ class AudioRowLook : public qv::Component {
 
   void onFrame() override {
     if (!outputs) {
-      status->setText(word("audio.none", "No sound"));
+      status->setText(upperWord("audio.none", "No sound"));
       return;
     }
     if (!scanned_ && !outList->isOpen()) {
@@ -120,12 +113,12 @@ class AudioRowLook : public qv::Component {
     const int frames = outputs->bufferFrames();
     if (!bufferList->isOpen()) bufferList->setValue(std::to_string(frames));
     if (!outputs->lastError().empty()) {
-      status->setText(word("audio.failed", "That output did not open; the previous one plays on"));
+      status->setText(upperWord("audio.failed", "That output did not open; the previous one plays on"));
       status->setColor(kWarning);
     } else {
       std::string line = std::to_string(rate()) + " Hz \xC2\xB7 " + std::to_string(frames) + " " +
-                         word("audio.frames", "frames");
-      if (now.output == OutputSwitch::kNone) line = word("audio.none", "No sound") + " \xC2\xB7 " + line;
+                         upperWord("audio.frames", "frames");
+      if (now.output == OutputSwitch::kNone) line = upperWord("audio.none", "No sound") + " \xC2\xB7 " + line;
       status->setText(line);
       status->setColor(kMuted);
     }
@@ -137,20 +130,6 @@ class AudioRowLook : public qv::Component {
     return engine ? engine->settings().sampleRate : 44100;
   }
 };
-
-qv::ui::PopupList* choiceList(ScreenBuilder& b, qv::Object* row, const char* name, Box box) {
-  auto* face = b.sprite(name, row, box, "rounded", kBackground, kDepthPanel + 2);
-  face->setType(qv::ui::SpriteType::Sliced);
-  b.touchable(&face->object());
-  auto* list = face->object().addComponent<qv::ui::PopupList>();
-  list->fontSize = 26;
-  list->itemHeight = 56;
-  list->font = "Arial";
-  auto* text = b.label("value", &face->object(), box.inset(8), "", 26, kText, kDepthText);
-  text->setMultiLine(false);
-  list->setTextLabel(text);
-  return list;
-}
 
 }  // namespace
 

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/localization/Localizator.h"
-#include "app/localization/TextCase.h"
 #include "app/midi/MidiController.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -14,6 +12,7 @@
 #include "platform/ui/Sprite.h"
 #include "scenes/ios/Controls.h"
 #include "scenes/ios/Layout.h"
+#include "scenes/ios/SettingsRowParts.h"
 #include "scenes/ios/PianoView.h"
 #include "scenes/ios/PressAction.h"
 #include "scenes/ios/SettingsView.h"
@@ -36,22 +35,16 @@ const Box kInList = kRow.sub(170, 104, 330, 70);
 const Box kOutCaption = kRow.sub(524, 104, 150, 70);
 const Box kOutList = kRow.sub(680, 104, kRow.w - 680 - 24, 70);
 
-std::string word(const char* key, const char* english) {
-  auto* words = LocalizeSpace::Localizator::Instance();
-  std::string w = words ? words->GetWord(key) : std::string();
-  return LocalizeSpace::TextCase::Upper(w.empty() ? english : w);
-}
-
 // What MIDI is doing, for the row's status line and the learn banner.
 std::string statusText(const midimap::MidiController& controller) {
   qv::midi::MidiPorts* ports = controller.ports();
-  if (!ports) return word("midi.disabled", "MIDI is off");
-  if (!ports->isOpen()) return word("midi.off", "No MIDI system");
+  if (!ports) return upperWord("midi.disabled", "MIDI is off");
+  if (!ports->isOpen()) return upperWord("midi.off", "No MIDI system");
   switch (controller.learnStep()) {
-    case midimap::MidiController::LearnStep::Touch: return word("midi.touch", "Touch a control on the screen");
+    case midimap::MidiController::LearnStep::Touch: return upperWord("midi.touch", "Touch a control on the screen");
     case midimap::MidiController::LearnStep::Move:
-      return word("midi.move", "Move a control on the device") + ": " + controller.armed();
-    default: return word("midi.ready", "Ready") + " \xC2\xB7 " + ports->backendName();
+      return upperWord("midi.move", "Move a control on the device") + ": " + controller.armed();
+    default: return upperWord("midi.ready", "Ready") + " \xC2\xB7 " + ports->backendName();
   }
 }
 
@@ -68,7 +61,7 @@ class LearnBanner : public qv::Component {
     if (!controller || !banner) return;
     const bool on = controller->learning();
     if (banner->activeSelf() != on) banner->setActive(on);
-    if (on) text->setText(statusText(*controller) + "  \xC2\xB7  " + word("midi.stoplearn", "Tap here to stop learning"));
+    if (on) text->setText(statusText(*controller) + "  \xC2\xB7  " + upperWord("midi.stoplearn", "Tap here to stop learning"));
   }
 };
 
@@ -99,7 +92,7 @@ class MidiRowLook : public qv::Component {
   // The first item is "none"; the rest are the ports. The list is rebuilt only when the ports
   // changed and never while it is open under a finger.
   static void fill(qv::ui::PopupList& list, const std::vector<std::string>& ports, const std::string& chosen) {
-    const std::string none = word("midi.none", "None");
+    const std::string none = upperWord("midi.none", "None");
     std::vector<std::string> want{none};
     want.insert(want.end(), ports.begin(), ports.end());
     if (list.items() != want && !list.isOpen()) {
@@ -110,20 +103,6 @@ class MidiRowLook : public qv::Component {
     if (list.value() != shown && !list.isOpen()) list.setValue(shown);
   }
 };
-
-qv::ui::PopupList* portList(ScreenBuilder& b, qv::Object* row, const char* name, Box box) {
-  auto* face = b.sprite(name, row, box, "rounded", kBackground, kDepthPanel + 2);
-  face->setType(qv::ui::SpriteType::Sliced);
-  b.touchable(&face->object());
-  auto* list = face->object().addComponent<qv::ui::PopupList>();
-  list->fontSize = 26;
-  list->itemHeight = 56;
-  list->font = "Arial";
-  auto* text = b.label("value", &face->object(), box.inset(8), "", 26, kText, kDepthText);
-  text->setMultiLine(false);
-  list->setTextLabel(text);
-  return list;
-}
 
 }  // namespace
 
@@ -154,10 +133,10 @@ void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
   buildPianoChannel(b, midiRow, controller, kPianoChannel);
 
   b.caption("inCaption", midiRow, kInCaption, "INPUT", 26, kMuted, kDepthText)->setAlignment(qv::ui::TextAlign::Left);
-  auto* inList = portList(b, midiRow, "MidiInList", kInList);
+  auto* inList = choiceList(b, midiRow, "MidiInList", kInList);
   b.caption("outCaption", midiRow, kOutCaption, "OUTPUT", 26, kMuted, kDepthText)
       ->setAlignment(qv::ui::TextAlign::Left);
-  auto* outList = portList(b, midiRow, "MidiOutList", kOutList);
+  auto* outList = choiceList(b, midiRow, "MidiOutList", kOutList);
 
   // A choice in a list connects that port; "None" (the first item) disconnects.
   inList->onChange.add([controller, inList](const std::string& v) {

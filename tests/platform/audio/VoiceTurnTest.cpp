@@ -2,6 +2,7 @@
 // plain sine nothing appears above 1.5 kHz, where the sine has no energy, louder than -60 dBFS
 // in any 5 ms frame; and the voice plays, to the frame, the position its rates put it at.
 #include "tests/platform/audio/AudioTestUtil.h"
+#include "tests/harness/HighBand.h"
 
 #include <gtest/gtest.h>
 
@@ -17,37 +18,6 @@ constexpr int kFade = 221;  // 5 ms at 44.1 kHz, rounded up
 // The offline device renders whole blocks, so a change lands on a block's edge: blocks of 50
 // frames put the turns where the cases say (and two of them inside one fade).
 constexpr int kBlock = 50;
-
-// An 8th-order Butterworth high-pass at 1.5 kHz (four cookbook sections): the 220.5 Hz sine
-// comes out near -140 dBFS, so whatever is left is what the voice added.
-std::vector<float> highPassed(const std::vector<float>& x) {
-  std::vector<double> y(x.begin(), x.end());
-  const double qs[] = {0.5098, 0.6013, 0.9000, 2.5629};
-  for (double q : qs) {
-    const double w0 = 2.0 * std::numbers::pi * 1500.0 / kRate, cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * q);
-    const double a0 = 1.0 + alpha, b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0, b2 = b0;
-    const double a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (double& v : y) {
-      const double out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-      x2 = x1, x1 = v, y2 = y1, y1 = out;
-      v = out;
-    }
-  }
-  return std::vector<float>(y.begin(), y.end());
-}
-
-// The loudest 5 ms frame of x from `from` on, in dBFS (RMS, full-scale sine = 0 dB).
-double loudestFrameDb(const std::vector<float>& x, size_t from) {
-  const size_t frame = kRate / 200;
-  double worst = 0.0;
-  for (size_t at = from; at + frame <= x.size(); at += frame) {
-    double s = 0.0;
-    for (size_t i = at; i < at + frame; ++i) s += double(x[i]) * x[i];
-    worst = std::max(worst, s / double(frame));
-  }
-  return 10.0 * std::log10(std::max(worst * 2.0, 1e-30));
-}
 
 struct TurnCase {
   const char* name;
@@ -92,7 +62,7 @@ TEST_P(Turn, AddsNothingAboveTheSine) {
   ASSERT_TRUE(vt.isPlaying(v));
   // From 0.1 s on: the start's own fade-in and the filter's settling are over by then.
   for (int ch = 0; ch < 2; ++ch)
-    EXPECT_LE(loudestFrameDb(highPassed(channelOf(out, ch)), kRate / 10), -60.0) << "channel " << ch;
+    EXPECT_LE(loudestFrameDb(highPassed(channelOf(out, ch), kRate), kRate, kRate / 10), -60.0) << "channel " << ch;
   // And the sine is still there at its level.
   EXPECT_GT(rms(channelOf(out, 0), out.size() / 2 - 4410), 0.3);
 }

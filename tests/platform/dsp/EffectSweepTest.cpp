@@ -4,6 +4,7 @@
 #include "platform/dsp/BiquadFilterUnit.h"
 #include "platform/dsp/EchoUnit.h"
 #include "platform/dsp/ReverbUnit.h"
+#include "tests/harness/HighBand.h"
 
 #include <gtest/gtest.h>
 
@@ -18,37 +19,6 @@ namespace qv::test {
 namespace {
 
 constexpr int kRate = 44100, kBlock = 256, kMove = 735;  // a move every 60th of a second
-
-// An 8th-order Butterworth high-pass at 1.5 kHz (four cookbook sections): the 220 Hz sine comes
-// out near -140 dBFS, so whatever is left is what the effect added.
-std::vector<float> highPassed(const std::vector<float>& x) {
-  std::vector<double> y(x.begin(), x.end());
-  const double qs[] = {0.5098, 0.6013, 0.9000, 2.5629};
-  for (double q : qs) {
-    const double w0 = 2.0 * std::numbers::pi * 1500.0 / kRate, cw = std::cos(w0), alpha = std::sin(w0) / (2.0 * q);
-    const double a0 = 1.0 + alpha, b0 = (1.0 + cw) / 2.0 / a0, b1 = -(1.0 + cw) / a0, b2 = b0;
-    const double a1 = -2.0 * cw / a0, a2 = (1.0 - alpha) / a0;
-    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    for (double& v : y) {
-      const double out = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-      x2 = x1, x1 = v, y2 = y1, y1 = out;
-      v = out;
-    }
-  }
-  return std::vector<float>(y.begin(), y.end());
-}
-
-// The loudest 5 ms frame of x[from, to), in dBFS (RMS, full scale sine = 0 dB).
-double loudestFrameDb(const std::vector<float>& x, size_t from, size_t to) {
-  const size_t frame = kRate / 200;
-  double worst = 0.0;
-  for (size_t at = from; at + frame <= std::min(to, x.size()); at += frame) {
-    double s = 0.0;
-    for (size_t i = at; i < at + frame; ++i) s += double(x[i]) * x[i];
-    worst = std::max(worst, s / double(frame));
-  }
-  return 10.0 * std::log10(std::max(worst * 2.0, 1e-30));
-}
 
 struct Pad {
   const char* name;
@@ -89,7 +59,7 @@ std::vector<float> sweep(const Pad& pad) {
     unit->process_rt(block.data(), kBlock);
     for (int i = 0; i < kBlock && at + i < total; ++i) out[size_t(at + i)] = block[size_t(i) * 2] + plain[size_t(i)];
   }
-  return highPassed(out);
+  return highPassed(out, kRate);
 }
 
 void set(EffectUnit& u, const char* name, float v) { u.setParameter_rt(u.parameterIndex(name), u.clampParameter(u.parameterIndex(name), v)); }
@@ -120,10 +90,10 @@ TEST(EffectSweep, NoEffectAddsAnythingAboveTheSineWhileSweptOrLetGo) {
   const size_t release = size_t(kRate) * 23 / 10;
   for (const Pad& pad : pads) {
     const std::vector<float> high = sweep(pad);
-    EXPECT_LE(loudestFrameDb(high, size_t(kRate / 10), release), -60.0) << pad.name << ", swept";
+    EXPECT_LE(loudestFrameDb(high, kRate, size_t(kRate / 10), release), -60.0) << pad.name << ", swept";
     // Letting go, the 5 ms fade of the voices from one group to the other reaches the output
     // through the effect too (the reverb's early reflections repeat it).
-    EXPECT_LE(loudestFrameDb(high, release, high.size()), -60.5) << pad.name << ", let go";
+    EXPECT_LE(loudestFrameDb(high, kRate, release, high.size()), -60.5) << pad.name << ", let go";
   }
 }
 
