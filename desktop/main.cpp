@@ -1,5 +1,6 @@
 // quorvel: the desktop executable.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -48,5 +49,12 @@ int main(int argc, char** argv) {
   Mixer::keyLockRunMode = options->keylock;
   PresetScr::decodeOnlyWhatPlays = !options->out.empty();
   qv::desktop::AppHost host(*options);
-  return host.run();
+  const int code = host.run();
+  if (host.mayLeaveWithoutTeardown()) {
+    // The system takes the memory back at once; freeing the scene first costs ~10 ms.
+    host.removeTemporaryDataDir();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
