@@ -41,10 +41,23 @@ AppHost::~AppHost() {
   script_.reset();
   display_.reset();
   services_.reset();
-  if (!temporaryDataDir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(temporaryDataDir_, ec);
-  }
+  removeTemporaryDataDir();
+}
+
+void AppHost::removeTemporaryDataDir() {
+  if (temporaryDataDir_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(temporaryDataDir_, ec);
+  temporaryDataDir_.clear();
+}
+
+bool AppHost::mayLeaveWithoutTeardown() const {
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak checker runs at exit and needs the teardown to tell leaks from what is in use.
+  return false;
+#else
+  return !options_.out.empty() && !temporaryDataDir_.empty() && runtime_ && runtime_->app().quitRequested();
+#endif
 }
 
 double AppHost::nextOfflineFrameTime(double now, double nextAction) {

@@ -24,6 +24,13 @@ class AppHost {
   explicit AppHost(Options options);
   ~AppHost();
   int run();
+  // After run(): the process may end without tearing the scene down. True for a render into a
+  // temporary data folder in a build without the leak checker: the mix file is finished, the
+  // recorder stopped at quit, and the stored settings go with the folder, so freeing the
+  // scene's clips one by one (most of the teardown) only delays the exit.
+  bool mayLeaveWithoutTeardown() const;
+  // Removes the render's temporary data folder (also done by the destructor).
+  void removeTemporaryDataDir();
 
   // The virtual time the offline render's next frame lands on: one frame step on, or the
   // next script action when that comes sooner, so every action is seen at its own time.

@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -55,5 +56,12 @@ int main(int argc, char** argv) {
   Mixer::keyLockRunMode = options->keylock;
   PresetScr::decodeOnlyWhatPlays = !options->out.empty();
   qv::desktop::AppHost host(*options);
-  return host.run();
+  const int code = host.run();
+  if (host.mayLeaveWithoutTeardown()) {
+    // The system takes the memory back at once; freeing the scene first costs ~10 ms.
+    host.removeTemporaryDataDir();
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }

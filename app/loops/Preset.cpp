@@ -5,6 +5,9 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -250,6 +253,21 @@ uint64_t Preset::requestLoad(PresetDecoder& decoder) {
   bool complete = true;
   requested_ = missingClips(complete);
   if (requested_.empty()) return 0;
+  // The workers take the files in order: the largest first, so that no long decode starts
+  // last and keeps the others waiting for it (the preset is ready only when all are in).
+  // The sizes come from the file system's metadata; nothing is opened here.
+  std::vector<std::pair<std::uintmax_t, size_t>> bySize;
+  bySize.reserve(requested_.size());
+  for (size_t i = 0; i < requested_.size(); ++i) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(requested_[i].file, ec);
+    bySize.emplace_back(ec ? 0 : bytes, i);
+  }
+  std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Slot> ordered;
+  ordered.reserve(requested_.size());
+  for (const auto& [bytes, i] : bySize) ordered.push_back(std::move(requested_[i]));
+  requested_ = std::move(ordered);
   std::vector<std::string> files;
   for (const Slot& s : requested_) files.push_back(s.file);
   ticket_ = decoder.submit(std::move(files), budgetLeft());

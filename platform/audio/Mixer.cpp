@@ -69,7 +69,8 @@ EffectUnit* Mixer::addEffect(GroupId group, EffectKind kind) {
     log::error("Mixer: group \"" + g.name + "\" already has 8 effect units");
     return nullptr;
   }
-  std::shared_ptr<EffectUnit> unit = makeEffectUnit(kind, settings_.sampleRate, settings_.blockFrames);
+  // Every value reaches the audio thread through write(), which prepares the unit for it.
+  std::shared_ptr<EffectUnit> unit = makeEffectUnit(kind, settings_.sampleRate, settings_.blockFrames, true);
   std::vector<float> values;
   for (const EffectParamInfo& p : unit->parameters()) values.push_back(p.defaultValue);
   g.units.push_back(unit);
@@ -130,6 +131,7 @@ bool Mixer::write(GroupId group, int unitIndex, int param, float value) {
   } else {
     EffectUnit* u = g.units[size_t(unitIndex)].get();
     const float v = u->clampParameter(param, value);
+    u->prepare(param, v);
     g.values[size_t(unitIndex)][size_t(param)] = v;
     c.type = audio::CommandType::SetParam;
     c.unit = u;

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, int sampleRate, int maxBlockFrames) {
+std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, int sampleRate, int maxBlockFrames, bool lazy) {
   switch (kind) {
     case EffectKind::LowPass:
       return std::make_unique<BiquadFilterUnit>(BiquadFilterUnit::Mode::LowPass, sampleRate);
@@ -19,7 +19,8 @@ std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, int sampleRate, int 
     case EffectKind::Reverb:
       return std::make_unique<ReverbUnit>(sampleRate);
     case EffectKind::PitchShift:
-      return std::make_unique<PitchShiftUnit>(sampleRate, maxBlockFrames);
+      return std::make_unique<PitchShiftUnit>(sampleRate, maxBlockFrames,
+                                              lazy ? PitchShiftUnit::Warmup::BeforeFirstShift : PitchShiftUnit::Warmup::Now);
     case EffectKind::Chorus:
       return std::make_unique<ChorusUnit>(sampleRate);
   }

@@ -28,6 +28,13 @@ class EffectUnit {
   // Main thread: clamps a value to the parameter's range.
   float clampParameter(int index, float value) const;
 
+  // Main thread: a parameter is about to be sent this value (the Mixer calls it before the
+  // change goes to the audio thread). A unit that readies part of itself only once it is first
+  // needed does so here.
+  virtual void prepare(int index, float value) {
+    static_cast<void>(index);
+    static_cast<void>(value);
+  }
   // Audio thread: the new target value of a parameter; the unit ramps to it over the next block.
   void setParameter_rt(int index, float value) {
     if (index >= 0 && index < kMaxParams) target_[index] = value;

@@ -1,5 +1,7 @@
 #include "platform/dsp/PitchShiftUnit.h"
 
+#include <cassert>
+
 #include <rubberband/RubberBandStretcher.h>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ inline float catmullRom(float xm1, float x0, float x1, float x2, float t) {
 
 }  // namespace
 
-PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
+PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames, Warmup warmup)
     : stretcher_(std::make_unique<Stretcher>(size_t(sampleRate), 2, kOptions, 1.0, 1.0)),
       maxBlock_(maxBlockFrames),
       fadeFrames_(std::max(1, int(std::lround(kFadeSeconds * sampleRate)))),
@@ -57,22 +59,32 @@ PitchShiftUnit::PitchShiftUnit(int sampleRate, int maxBlockFrames)
   // The input is read before the stretcher at a step of 0.5 to 0.67: a block makes up to
   // twice as many frames for it.
   stretcher_->setMaxProcessSize(inL_.size());
+  if (warmup == Warmup::Now) warmUp();
+}
+
+void PitchShiftUnit::prepare(int index, float value) {
+  if (index == kPitch && !warm_ && !(value == 1.0f)) warmUp();
+}
+
+void PitchShiftUnit::warmUp() {
   // Run audio through at both ends of the range so that everything the stretcher sizes on
   // first use is sized here, on the main thread. Only its time ratio is ever changed after
   // this: its pitch control makes a new resampler filter (allocating) for every new ratio.
+  // The scratch buffers are the audio thread's; it does not touch them while bypassed.
   std::fill(inL_.begin(), inL_.end(), 0.0f);
   std::fill(inR_.begin(), inR_.end(), 0.0f);
   const float* in[2] = {inL_.data(), inR_.data()};
   float* out[2] = {outL_.data(), outR_.data()};
   for (double ratio : {0.5, 2.0, 1.0}) {
     stretcher_->setTimeRatio(ratio);
-    for (int done = 0; done < 8192; done += maxBlockFrames) {
-      stretcher_->process(in, size_t(maxBlockFrames), false);
+    for (int done = 0; done < 8192; done += maxBlock_) {
+      stretcher_->process(in, size_t(maxBlock_), false);
       for (int avail = stretcher_->available(); avail > 0; avail = stretcher_->available())
         stretcher_->retrieve(out, size_t(std::min(avail, kChunk)));
     }
   }
   stretcher_->reset();
+  warm_ = true;
 }
 
 PitchShiftUnit::~PitchShiftUnit() = default;
@@ -101,6 +113,7 @@ void PitchShiftUnit::setStretch_rt(float ratio) {
 }
 
 void PitchShiftUnit::restart_rt(float ratio) {
+  assert(warm_ && "a shifting ratio reached a pitch shifter that was not prepared for it");
   stretcher_->reset();
   stretcher_->setTimeRatio(double(ratio));
   startDelay_ = int(stretcher_->getStartDelay());

@@ -45,13 +45,20 @@ class PitchShiftUnit final : public EffectUnit {
   enum Param { kPitch = 0 };
   static constexpr double kFadeSeconds = 0.14;
 
-  PitchShiftUnit(int sampleRate, int maxBlockFrames);
+  // When the stretcher is run through at both ends of the range (its first-use sizing): in the
+  // constructor, or in prepare() once a ratio other than 1 is first asked for (the Mixer's
+  // units: a session that never transposes never pays for it). Either way on the main thread
+  // and before the audio thread can use it, so the output is the same.
+  enum class Warmup { Now, BeforeFirstShift };
+  PitchShiftUnit(int sampleRate, int maxBlockFrames, Warmup warmup = Warmup::Now);
   ~PitchShiftUnit() override;
 
   const char* kind() const override { return "pitchshift"; }
   std::span<const EffectParamInfo> parameters() const override;
   void process_rt(float* stereo, int frames) override;
   void clear_rt() override;
+  // Main thread: warms the stretcher up before the first ratio other than 1 is sent.
+  void prepare(int index, float value) override;
 
   // Audio thread (or a test between blocks): the stretcher is idle and the signal passes.
   bool bypassed() const { return state_ == State::Bypass; }
@@ -63,6 +70,7 @@ class PitchShiftUnit final : public EffectUnit {
  private:
   enum class State { Bypass, Priming, Running };
 
+  void warmUp();
   void restart_rt(float ratio);
   void setStretch_rt(float ratio);
   // Reads the input preStep_ frames a step into inL_/inR_; returns the frames made.
@@ -74,6 +82,7 @@ class PitchShiftUnit final : public EffectUnit {
   void mix_rt(float* stereo, int frames);
 
   std::unique_ptr<RubberBand::RubberBandStretcher> stretcher_;
+  bool warm_ = false;  // written on the main thread before a shifting ratio is sent
   int maxBlock_;
   int fadeFrames_;
   std::vector<float> inL_, inR_, outL_, outR_;  // deinterleaved scratch, a block and a chunk

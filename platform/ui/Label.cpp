@@ -18,36 +18,43 @@ void Label::setText(const std::string& t) {
   if (t == text_) return;
   text_ = t;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setFont(const std::string& f) {
   font_ = f;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setFontSize(int s) {
   fontSize_ = std::max(1, s);
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setFontStyle(FontStyle s) {
   style_ = s;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setSpacingX(float px) {
   spacingX_ = px;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setSpacingY(float px) {
   spacingY_ = px;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setOverflow(Overflow o) {
   overflow_ = o;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 void Label::setSizeCap(int cap) {
@@ -60,6 +67,7 @@ void Label::setSizeCap(int cap) {
 void Label::setMultiLine(bool m) {
   multiLine_ = m;
   dirty_ = true;
+  uncappedDirty_ = true;
   markInterfaceChanged();
 }
 
@@ -165,7 +173,18 @@ int Label::uncappedSize() const {
   const float pixels = pixelScale();
   const int floor = floorSize(pixels);
   const int setSize = std::max(fontSize_, floor);
-  return overflow_ == Overflow::ShrinkContent ? shrunkSize(setSize, floor, pixels) : setSize;
+  if (overflow_ != Overflow::ShrinkContent) return setSize;
+  // The text roles ask every member again whenever the tree changes, and the search measures
+  // the text at several sizes: the answer is kept while nothing it depends on moved (the
+  // label's own properties mark it stale; its box, scale and the root's fonts are compared).
+  const UiRoot* r = root();
+  const UncappedKey key{r ? static_cast<const void*>(r) : static_cast<const void*>(runtime().service<TextMeasurer>()),
+                        r ? r->measurerVersion() : -1, pixels, floor, wrapWidth(), static_cast<float>(height())};
+  if (!uncappedDirty_ && key == uncappedKey_) return uncappedSize_;
+  uncappedSize_ = shrunkSize(setSize, floor, pixels);
+  uncappedKey_ = key;
+  uncappedDirty_ = false;
+  return uncappedSize_;
 }
 
 void Label::fit() const {

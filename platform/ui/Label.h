@@ -64,7 +64,10 @@ class Label : public Widget {
   void emit(std::vector<DrawItem>& out) const override;
 
  protected:
-  void onResize() override { dirty_ = true; }
+  void onResize() override {
+    dirty_ = true;
+    uncappedDirty_ = true;
+  }
   void layoutContent() override;
 
  private:
@@ -98,6 +101,19 @@ class Label : public Widget {
   mutable int effectiveSize_ = 32;
   mutable Vec2 printed_;
   mutable std::vector<std::string> lines_;  // as laid out at the effective size
+
+  // What the last uncappedSize() was worked out from, and its answer.
+  struct UncappedKey {
+    const void* measurer = nullptr;  // the root, or the measurer service without one
+    int measurerVersion = -1;
+    float pixels = 0;
+    int floor = 0;
+    float wrapWidth = 0, height = 0;
+    bool operator==(const UncappedKey&) const = default;
+  };
+  mutable bool uncappedDirty_ = true;
+  mutable UncappedKey uncappedKey_;
+  mutable int uncappedSize_ = 0;
 };
 
 }  // namespace qv::ui

@@ -125,6 +125,26 @@ TEST(PitchShift, HeldStepsNeverLeaveTheReaderShort) {
 // The delay reported is the one a tone burst shows (where it first reaches a quarter of its
 // level, to 6 ms: shifted down, a burst's onset builds up over some 15 ms), and it stays under
 // 50 ms across the range the app uses (transpose times key lock: 0.6 to 1.67).
+// A unit readied only when a shift is first asked for sounds exactly like one readied at
+// once; a neutral ratio does not ready it.
+TEST(PitchShift, AWarmUpLeftToTheFirstShiftGivesTheSameSamples) {
+  std::vector<float> in = tones({440.0, 660.0}, 0.3f, 0.5);
+  in.resize(in.size() / kBlock * kBlock);  // whole blocks: all of it goes through
+  PitchShiftUnit now(int(kRate), kBlock);
+  PitchShiftUnit later(int(kRate), kBlock, PitchShiftUnit::Warmup::BeforeFirstShift);
+  later.prepare(PitchShiftUnit::kPitch, 1.0f);
+  EXPECT_EQ(shift(later, 1.0f, in), in) << "the bypass passes the signal without the stretcher";
+  EXPECT_EQ(shift(now, 1.0f, in), in);
+  later.prepare(PitchShiftUnit::kPitch, 1.25f);
+  const std::vector<float> a = shift(now, 1.25f, in);
+  const std::vector<float> b = shift(later, 1.25f, in);
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_TRUE(a == b) << "the same samples, bit for bit";
+  double energy = 0.0;
+  for (size_t i = b.size() / 2; i < b.size(); ++i) energy += double(b[i]) * b[i];
+  EXPECT_GT(energy, 100.0) << "and the shifted signal is there";
+}
+
 TEST(PitchShift, ReportsTheDelayThatIsHeard) {
   for (float ratio : {0.6f, 0.75f, 0.9f, 1.25f, 1.67f}) {
     std::vector<float> in(size_t(kRate * 1.5), 0.0f);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Anchor.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Label.h"
@@ -253,6 +255,51 @@ TEST_F(Layout, LabelsShrinkToFitAndResizeToTheirText) {
   frame();
   EXPECT_EQ(label->width(), 605);
   EXPECT_EQ(label->height(), 120);
+}
+
+// The uncapped size is kept between calls: every change it depends on must be seen. Without a
+// cap the fitted size (worked out on its own path) is the reference; each step moves it, so a
+// stale answer shows.
+TEST_F(Layout, ALabelsUncappedSizeFollowsEveryChangeOfTextBoxAndScale) {
+  Object* o = rt.createObject("Text", rootObject);
+  auto* label = o->addComponent<Label>("ABCDEFGHIJ");
+  label->setSize(275, 100);
+  label->setFontSize(100);
+  label->setMultiLine(false);
+  frame();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"text", [&] { label->setText("ABCDE"); }},
+      {"box", [&] { label->setSize(275, 60); }},
+      {"font size", [&] { label->setFontSize(30); }},
+      {"font size back", [&] { label->setFontSize(100); }},
+      {"squeezed across", [&] { o->transform().localScale = {0.4f, 1, 1}; }},
+      {"wrapped", [&] {
+         o->transform().localScale = {1, 1, 1};
+         label->setText("ABCDE FGHIJ");
+         label->setSize(300, 300);
+         label->setMultiLine(true);
+       }},
+      {"one line", [&] { label->setMultiLine(false); }},
+      {"letter spacing", [&] { label->setSpacingX(10); }},
+  };
+  int before = label->uncappedSize();
+  EXPECT_EQ(before, label->effectiveFontSize());
+  for (const Step& s : steps) {
+    s.change();
+    const int now = label->uncappedSize();
+    EXPECT_EQ(now, label->effectiveFontSize()) << s.what;
+    EXPECT_NE(now, before) << s.what << ": the step should move the size";
+    // A cap bounds the fitted size only, not the uncapped one.
+    label->setSizeCap(now / 2);
+    EXPECT_EQ(label->uncappedSize(), now) << s.what;
+    EXPECT_EQ(label->effectiveFontSize(), now / 2) << s.what;
+    label->setSizeCap(0);
+    before = now;
+  }
 }
 
 TEST_F(Layout, ShrinkingLabelsNeverBreakAWordAndHandTheirLinesToTheRenderer) {
