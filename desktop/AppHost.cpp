@@ -119,7 +119,7 @@ bool AppHost::setUp() {
     if (!script_->ok()) return false;
   }
   probe_ = probeSettingsFor(options_, display_ && display_->windowed());
-  runtime_->services().set<ProbeSettings>(&probe_);
+  runtime_->services().set<app::ProbeSettings>(&probe_);
   addKeptObjects(*runtime_, options_);
   registerScenes(*runtime_);
   const std::string first = options_.scene.empty() ? firstSceneName() : options_.scene;

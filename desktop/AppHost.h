@@ -59,7 +59,7 @@ class AppHost {
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<ScriptDriver> script_;
-  ProbeSettings probe_;
+  app::ProbeSettings probe_;
 };
 
 }  // namespace qv::desktop

@@ -8,8 +8,8 @@
 
 namespace qv::desktop {
 
-ProbeSettings probeSettingsFor(const Options& options, bool windowed) {
-  ProbeSettings s;
+app::ProbeSettings probeSettingsFor(const Options& options, bool windowed) {
+  app::ProbeSettings s;
   s.url = options.probeUrl;
   // Runs without a window and scripted runs are tests and renders: they must not depend on,
   // or reach out to, the network unless asked to.

@@ -14,7 +14,7 @@ namespace qv::desktop {
 
 // Whether this run may probe: never headless, scripted or with --no-probe, unless
 // --probe-url names a target (--no-probe still wins).
-ProbeSettings probeSettingsFor(const Options& options, bool windowed);
+app::ProbeSettings probeSettingsFor(const Options& options, bool windowed);
 
 void addKeptObjects(Runtime& runtime, const Options& options);
 

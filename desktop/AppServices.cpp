@@ -25,7 +25,7 @@ AppServices::AppServices(const Options& options, bool offlineAudio) {
   } else {
     log::warning("the interface kit's text table KitLocalization is missing from the assets");
   }
-  if (!options.pack.empty()) soundPack_ = std::make_unique<SoundPack>(options.pack);
+  if (!options.pack.empty()) soundPack_ = std::make_unique<app::SoundPack>(options.pack);
   auto audio = openStoredAudioOutput(options, offlineAudio, *settings_);
   audio_ = std::move(audio.engine);
   outputs_ = std::move(audio.outputs);
@@ -58,7 +58,7 @@ void AppServices::attach(Runtime& runtime) {
   runtime.app().setUrlOpener([this](const std::string& url) { bridge_->openUrl(url); });
   runtime.services().set<ui::SpriteCatalog>(sprites_.get());
   runtime.services().set<ui::Localization>(&kitText_);
-  runtime.services().set<SoundPack>(soundPack_.get());
+  runtime.services().set<app::SoundPack>(soundPack_.get());
   runtime.services().set<RandomSource>(random_.get());
   runtime.services().set<midi::MidiPorts>(midi_.get());
   runtime.addStage(Runtime::Stage::FrameStart, [this] { web_->poll(); });

@@ -49,7 +49,7 @@ class AppServices {
   std::unique_ptr<OutputSwitch> outputs_;
   std::unique_ptr<render::AtlasCatalog> sprites_;
   ui::Localization kitText_;
-  std::unique_ptr<SoundPack> soundPack_;  // only with --pack
+  std::unique_ptr<app::SoundPack> soundPack_;  // only with --pack
   std::unique_ptr<RandomSource> random_;
   std::unique_ptr<midi::MidiPorts> midi_;  // only when MIDI was asked for
 };

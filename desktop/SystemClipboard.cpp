@@ -18,6 +18,6 @@ bool setClipboard(const std::string& text) {
 
 }  // namespace
 
-void installSystemClipboard() { RecordingShare::clipboard = setClipboard; }
+void installSystemClipboard() { app::RecordingShare::clipboard = setClipboard; }
 
 }  // namespace qv::desktop

@@ -20,8 +20,8 @@ namespace {
 
 // --check-pack: every problem on its own line, then a summary; 1 when there are errors.
 int checkPack(const std::filesystem::path& folder) {
-  PackReport report = PackCheck::run(folder, PackCheck::Depth::Decode);
-  for (const PackProblem& p : report.problems()) std::printf("%s\n", p.text().c_str());
+  qv::app::PackReport report = qv::app::PackCheck::run(folder, qv::app::PackCheck::Depth::Decode);
+  for (const qv::app::PackProblem& p : report.problems()) std::printf("%s\n", p.text().c_str());
   const std::string warnings = std::to_string(report.warnings()) + (report.warnings() == 1 ? " warning" : " warnings");
   if (!report.loadable()) {
     std::printf("sound pack %s: %d %s, %s\n", folder.string().c_str(), report.errors(),
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   qv::log::setStderrDebug(options->verbose);
   if (!options->checkPack.empty()) return checkPack(options->checkPack);
   if (options->quiet) qv::desktop::silenceLibraryChatter();
-  LaunchQuantize::runMode = options->quantize;
-  LinkSync::runMode = options->link;
+  qv::app::LaunchQuantize::runMode = options->quantize;
+  qv::app::LinkSync::runMode = options->link;
   Mixer::keyLockRunMode = options->keylock;
   PresetScr::decodeOnlyWhatPlays = !options->out.empty();
   qv::desktop::AppHost host(*options);

@@ -9,6 +9,8 @@
 #include "app/common/Texturer.h"
 #include "platform/engine/Object.h"
 
+namespace qv::app {
+
 EffectSwitch* effectSwitchOn(qv::Object* button) {
   if (!button) return nullptr;
   for (const auto& c : button->components()) {
@@ -82,3 +84,5 @@ void EffectSwitch::onPress(bool pressed) {
   }
   SetFXTrue();
 }
+
+}  // namespace qv::app

@@ -21,6 +21,8 @@ class Object;
 class FXSquer_Scr;
 class Mixer;
 
+namespace qv::app {
+
 class EffectSwitch : public qv::Component {
  public:
   qv::Object* mainCamers = nullptr;
@@ -51,3 +53,5 @@ class EffectSwitch : public qv::Component {
 
 // The switch on a button object, or nullptr.
 EffectSwitch* effectSwitchOn(qv::Object* button);
+
+}  // namespace qv::app

@@ -35,5 +35,5 @@ class FXButton : public qv::Component {
   void show(bool open);
   void closeToolPanels();
 
-  SceneLookup lookup_{"FXButton"};
+  qv::app::SceneLookup lookup_{"FXButton"};
 };

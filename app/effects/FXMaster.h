@@ -49,5 +49,5 @@ class FXMaster : public qv::Component {
   void setAlphaOf(const char* name, float alpha);
   void storeRev(int value);
 
-  SceneLookup lookup_{"FXMaster"};
+  qv::app::SceneLookup lookup_{"FXMaster"};
 };

@@ -11,6 +11,9 @@
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
 
+using qv::app::EffectSwitch;
+using qv::app::effectSwitchOn;
+
 namespace {
 
 constexpr const char* kSwitchNames[4] = {"ButtonLowPass", "ButtonHiPass", "ButtonDelay", "ButtonReverb"};

@@ -70,5 +70,5 @@ class FXSquer_Scr : public qv::Component {
   void moveMarker(qv::Vec3 local);
 
   bool held_ = false;
-  SceneLookup lookup_{"FXSquer_Scr"};
+  qv::app::SceneLookup lookup_{"FXSquer_Scr"};
 };

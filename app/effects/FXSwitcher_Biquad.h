@@ -4,7 +4,7 @@
 
 #include "app/effects/EffectSwitch.h"
 
-class FXSwitcher_Biquad : public EffectSwitch {
+class FXSwitcher_Biquad : public qv::app::EffectSwitch {
  public:
   static bool FXBiquad;
 

@@ -4,7 +4,7 @@
 
 #include "app/effects/EffectSwitch.h"
 
-class FXSwitcher_Delay : public EffectSwitch {
+class FXSwitcher_Delay : public qv::app::EffectSwitch {
  public:
   static bool FXDelay;
 

@@ -4,7 +4,7 @@
 
 #include "app/effects/EffectSwitch.h"
 
-class FXSwitcher_FX : public EffectSwitch {
+class FXSwitcher_FX : public qv::app::EffectSwitch {
  public:
   static bool FXFX;
 

@@ -4,7 +4,7 @@
 
 #include "app/effects/EffectSwitch.h"
 
-class FX_Switcher_Pitch : public EffectSwitch {
+class FX_Switcher_Pitch : public qv::app::EffectSwitch {
  public:
   static bool FXPitch;
 

@@ -12,6 +12,8 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/Sprite.h"
 
+using qv::app::PadGroups;
+
 namespace {
 
 constexpr const char* kPrefix[] = {"Volume_", "Pitch_", "Pan_"};

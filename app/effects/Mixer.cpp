@@ -6,7 +6,7 @@
 
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
@@ -24,7 +24,7 @@ float signOf(float rate) { return rate < 0 ? -1.0f : 1.0f; }
 qv::AudioSource* (*Mixer::masterLoop)() = nullptr;
 int Mixer::keyLockRunMode = -1;
 
-qv::Mixer* Mixer::audioMixer() const {
+qv::audio::EngineMixer* Mixer::audioMixer() const {
   auto* engine = runtime().service<qv::AudioEngine>();
   return engine ? &engine->mixer() : nullptr;
 }
@@ -32,11 +32,11 @@ qv::Mixer* Mixer::audioMixer() const {
 void Mixer::set(const char* name, float value) {
   // Without an engine (a run with audio off) or with a scene that did not expose the name
   // ("Rate" and "Depth" have no unit here) the write has nowhere to go and is dropped.
-  if (qv::Mixer* mixer = audioMixer()) mixer->setParameter(name, value);
+  if (qv::audio::EngineMixer* mixer = audioMixer()) mixer->setParameter(name, value);
 }
 
 float Mixer::parameter(const char* name, float fallback) const {
-  qv::Mixer* mixer = audioMixer();
+  qv::audio::EngineMixer* mixer = audioMixer();
   if (!mixer) return fallback;
   return mixer->parameter(name).value_or(fallback);
 }
@@ -190,7 +190,7 @@ void Mixer::HiOn(bool fi) {
 void Mixer::GoMix(Group amg) {
   // A group the scene did not make (a run without audio, a broken layout) would send the
   // voices to an unknown group; they stay where they are instead.
-  qv::Mixer* mixer = audioMixer();
+  qv::audio::EngineMixer* mixer = audioMixer();
   if (!mixer || !mixer->hasGroup(amg)) return;
   for (auto* list : {&gos, &fxs}) {
     for (qv::Object* o : *list) {

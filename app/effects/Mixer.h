@@ -26,7 +26,7 @@
 
 namespace qv {
 class AudioSource;
-class Mixer;
+namespace audio { class EngineMixer; }
 class Object;
 }  // namespace qv
 namespace qv::ui {
@@ -35,7 +35,7 @@ class Label;
 
 class Mixer : public qv::Component {
  public:
-  using Group = int;  // a qv::Mixer::GroupId; -1 = none
+  using Group = int;  // a qv::audio::EngineMixer::GroupId; -1 = none
   static constexpr Group kNoGroup = -1;
   static constexpr float kMin = 75, kMax = 125, kStep = 0.5f;
   // The range a tempo from a network session may take (setBPM): half an octave either way, so
@@ -90,7 +90,7 @@ class Mixer : public qv::Component {
   void InitMix(Group amg);
 
   // The engine's mixer, or nullptr in a run without audio.
-  qv::Mixer* audioMixer() const;
+  qv::audio::EngineMixer* audioMixer() const;
   // The value last written to an exposed parameter (tests and the interface read it).
   float parameter(const char* name, float fallback = 0) const;
 

@@ -3,6 +3,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Object.h"
 
+namespace qv::app {
+
 qv::Object* (*PadGroups::currentOf)(const qv::Object& pad) = nullptr;
 bool (*PadGroups::inGroup)(const qv::Object& pad) = nullptr;
 
@@ -14,3 +16,5 @@ qv::AudioSource* PadGroups::currentVoice(const qv::Object& pad) {
   if (!isCurrent(pad) || !pad.parent()) return nullptr;
   return pad.parent()->getComponent<qv::AudioSource>();
 }
+
+}  // namespace qv::app

@@ -8,6 +8,8 @@ class AudioSource;
 class Object;
 }  // namespace qv
 
+namespace qv::app {
+
 struct PadGroups {
   // For a pad of a group: the pad that is current in that group (possibly `pad` itself);
   // nullptr when the object carries no pad or its pad has no group.
@@ -21,3 +23,5 @@ struct PadGroups {
   // parent), else nullptr.
   static qv::AudioSource* currentVoice(const qv::Object& pad);
 };
+
+}  // namespace qv::app

@@ -15,6 +15,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Widget.h"
 
+using qv::app::PadGroups;
+
 namespace {
 
 constexpr qv::Color kTouched{0, 1, 1, 1};

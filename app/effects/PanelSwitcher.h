@@ -38,5 +38,5 @@ class PanelSwitcher : public qv::Component {
   void showGroups(bool shown);
   void setKnobMode();
 
-  SceneLookup lookup_{"PanelSwitcher"};
+  qv::app::SceneLookup lookup_{"PanelSwitcher"};
 };

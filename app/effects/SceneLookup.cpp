@@ -4,6 +4,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 
+namespace qv::app {
+
 void SceneLookup::warn(const std::string& what) {
   if (!warned_.insert(what).second) return;
   qv::log::warning(std::string(who_) + ": " + what);
@@ -22,3 +24,5 @@ Mixer* SceneLookup::mixer(qv::Runtime& rt) {
   if (!m) warn("\"Main Camera\" has no Mixer");
   return m;
 }
+
+}  // namespace qv::app

@@ -13,6 +13,8 @@ class Runtime;
 
 class Mixer;
 
+namespace qv::app {
+
 class SceneLookup {
  public:
   explicit SceneLookup(const char* who) : who_(who) {}
@@ -26,3 +28,5 @@ class SceneLookup {
   const char* who_;
   std::set<std::string> warned_;
 };
+
+}  // namespace qv::app

@@ -33,5 +33,5 @@ class applyMixer : public qv::Component {
   void stop();
   bool takesInput() const;
 
-  SceneLookup lookup_{"applyMixer"};
+  qv::app::SceneLookup lookup_{"applyMixer"};
 };

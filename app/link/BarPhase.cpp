@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace applink {
+namespace qv::app::applink {
 
 double BarPhase::beatAt(const Anchor& a, uint64_t clock) {
   // The difference first, as a signed count: the clock may trail the anchor by a block.
@@ -30,4 +30,4 @@ double BarPhase::shiftMicros(double shiftFrames, double step, double microsPerFr
   return shiftFrames / std::fabs(step) * microsPerFrame;
 }
 
-}  // namespace applink
+}  // namespace qv::app::applink

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace applink {
+namespace qv::app::applink {
 
 class BarPhase {
  public:
@@ -30,4 +30,4 @@ class BarPhase {
   static double shiftMicros(double shiftFrames, double step, double microsPerFrame);
 };
 
-}  // namespace applink
+}  // namespace qv::app::applink

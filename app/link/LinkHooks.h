@@ -11,7 +11,7 @@ class AudioSource;
 class Runtime;
 }  // namespace qv
 
-namespace applink {
+namespace qv::app::applink {
 
 struct LinkHooks {
   // The master loop (may be null), and whether it started over from its first frame in this
@@ -37,4 +37,4 @@ struct LinkHooks {
 
 LinkHooks& hooks();
 
-}  // namespace applink
+}  // namespace qv::app::applink

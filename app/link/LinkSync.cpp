@@ -15,6 +15,8 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
 
+namespace qv::app {
+
 LinkSync* LinkSync::instance = nullptr;
 int LinkSync::runMode = -1;
 
@@ -271,3 +273,5 @@ int64_t LinkSync::masterBarMicros() {
   const double frames = double(int64_t(engine->clock() - a.frame)) + toBar / step;
   return a.hostMicros + int64_t(std::llround(frames * a.microsPerFrame));
 }
+
+}  // namespace qv::app

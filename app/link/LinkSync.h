@@ -38,6 +38,8 @@ class AudioSource;
 class LinkSession;
 }  // namespace qv
 
+namespace qv::app {
+
 class LinkSync : public qv::Component {
  public:
   static LinkSync* instance;
@@ -98,3 +100,5 @@ class LinkSync : public qv::Component {
   int peersLogged_ = 0;
   std::vector<qv::AudioSource*> followers_;
 };
+
+}  // namespace qv::app

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace applink {
+namespace qv::app::applink {
 
 LinkTempo::Rate LinkTempo::follow(double sessionBpm, double presetBpm, double minRate, double maxRate) {
   if (!(sessionBpm > 0) || !(presetBpm > 0) || !std::isfinite(sessionBpm) || !std::isfinite(presetBpm)) return {};
@@ -23,4 +23,4 @@ double LinkTempo::loopTempo(double loopFrames, double clipRate, int bars) {
   return 60.0 * clipRate * 4.0 * std::max(1, bars) / loopFrames;
 }
 
-}  // namespace applink
+}  // namespace qv::app::applink

@@ -6,7 +6,7 @@
 // Pure functions: any thread.
 #pragma once
 
-namespace applink {
+namespace qv::app::applink {
 
 class LinkTempo {
  public:
@@ -36,4 +36,4 @@ class LinkTempo {
   static double loopTempo(double loopFrames, double clipRate, int bars);
 };
 
-}  // namespace applink
+}  // namespace qv::app::applink

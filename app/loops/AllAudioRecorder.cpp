@@ -22,6 +22,9 @@
 #include "platform/ui/TweenPosition.h"
 #include "platform/ui/Widget.h"
 
+using qv::app::LaunchQuantize;
+namespace collab = qv::app::collab;
+
 AllAudioRecorder* AllAudioRecorder::instance = nullptr;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "app/loops/Collaborators.h"
 
-namespace collab {
+namespace qv::app::collab {
 
 Hooks& hooks() {
   static Hooks table;
@@ -92,4 +92,4 @@ std::string word(qv::Runtime& runtime, const std::string& key) {
   return hooks().word ? hooks().word(runtime, key) : std::string();
 }
 
-}  // namespace collab
+}  // namespace qv::app::collab

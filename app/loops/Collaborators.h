@@ -19,7 +19,7 @@ class Runtime;
 
 class AllAudioRecorder;
 
-namespace collab {
+namespace qv::app::collab {
 
 void importPlay(qv::Object& group, const std::string& clipName);
 void importBrowse(qv::Object& group, int number);
@@ -96,4 +96,4 @@ struct Hooks {
 };
 Hooks& hooks();
 
-}  // namespace collab
+}  // namespace qv::app::collab

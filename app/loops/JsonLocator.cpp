@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace qv::app {
+
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
@@ -141,3 +143,5 @@ TextPosition JsonLocator::at(size_t offset) const {
   }
   return p;
 }
+
+}  // namespace qv::app

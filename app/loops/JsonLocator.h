@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace qv::app {
+
 struct TextPosition {
   int line = 1;    // 1-based
   int column = 1;  // 1-based, in bytes
@@ -35,3 +37,5 @@ class JsonLocator {
 
   std::string_view text_;
 };
+
+}  // namespace qv::app

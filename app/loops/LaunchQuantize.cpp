@@ -12,6 +12,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
 
+namespace qv::app {
+
 LaunchQuantize* LaunchQuantize::instance = nullptr;
 int LaunchQuantize::runMode = -1;
 
@@ -167,3 +169,5 @@ void LaunchQuantize::onFrame() {
   }
   for (auto& [p, frame] : due) send(p, frame);
 }
+
+}  // namespace qv::app

@@ -21,6 +21,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace qv::app {
+
 class LaunchQuantize : public qv::Component {
  public:
   enum class Grid { Beat, Bar };
@@ -70,3 +72,5 @@ class LaunchQuantize : public qv::Component {
   std::vector<Pending> pending_;
   bool sending_ = false;
 };
+
+}  // namespace qv::app

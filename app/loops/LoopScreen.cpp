@@ -10,6 +10,9 @@
 #include "platform/engine/Runtime.h"
 #include "platform/storage/Settings.h"
 
+using qv::app::LaunchQuantize;
+namespace collab = qv::app::collab;
+
 void LoopScreen::onStart() {
   s = object().name();
   if (auto* settings = runtime().service<qv::Settings>()) settings->setInt(s, 0);

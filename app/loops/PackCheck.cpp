@@ -19,6 +19,8 @@
 #include "platform/files/Files.h"
 #include "platform/resources/Resources.h"
 
+namespace qv::app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -448,3 +450,5 @@ PackReport PackCheck::run(const fs::path& folder, Depth depth) {
   Checker(folder, depth, report).run();
   return report;
 }
+
+}  // namespace qv::app

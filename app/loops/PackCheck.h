@@ -14,9 +14,13 @@
 
 #include "app/loops/PackReport.h"
 
+namespace qv::app {
+
 class PackCheck {
  public:
   enum class Depth { Headers, Decode };
 
   static PackReport run(const std::filesystem::path& folder, Depth depth);
 };
+
+}  // namespace qv::app

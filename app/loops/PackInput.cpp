@@ -8,7 +8,7 @@
 
 #include "platform/files/Files.h"
 
-namespace pack_input {
+namespace qv::app::pack_input {
 
 namespace fs = std::filesystem;
 
@@ -48,4 +48,4 @@ NumberFault numberOutOfRange(const std::string& what, const std::string& text) {
   return fault;
 }
 
-}  // namespace pack_input
+}  // namespace qv::app::pack_input

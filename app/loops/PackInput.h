@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace pack_input {
+namespace qv::app::pack_input {
 
 // Why `file` may not be used by a pack whose folder, every link resolved, is `root`: it leads
 // (through links) outside it, or is no regular file. "" when it is fine. Only looks; opens
@@ -23,4 +23,4 @@ struct NumberFault {
 // '1e999'") turned into a message that names the literal and, when it is a key's value, the key.
 NumberFault numberOutOfRange(const std::string& what, const std::string& text);
 
-}  // namespace pack_input
+}  // namespace qv::app::pack_input

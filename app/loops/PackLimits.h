@@ -9,7 +9,7 @@
 
 #include "app/loops/Preset.h"
 
-namespace pack_limits {
+namespace qv::app::pack_limits {
 
 constexpr double kMinBpm = 20;
 constexpr double kMaxBpm = 999;
@@ -25,4 +25,4 @@ constexpr int kMaxPresets = 256;
 inline bool bpmInRange(double bpm) { return bpm >= kMinBpm && bpm <= kMaxBpm; }
 inline bool barsInRange(int64_t bars) { return bars >= kMinBars && bars <= kMaxBars; }
 
-}  // namespace pack_limits
+}  // namespace qv::app::pack_limits

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace qv::app {
+
 struct PackProblem {
   enum class Level { Error, Warning };
   Level level = Level::Error;
@@ -60,3 +62,5 @@ class PackReport {
 
   std::vector<PackProblem> problems_;
 };
+
+}  // namespace qv::app

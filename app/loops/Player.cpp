@@ -11,6 +11,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/ui/Widget.h"
 
+namespace collab = qv::app::collab;
+
 namespace {
 
 bool startsWith(const std::string& s, char c) { return !s.empty() && s[0] == c; }

@@ -21,6 +21,9 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 
+using qv::app::PresetDecoder;
+using qv::app::StartupDecode;
+
 namespace {
 
 void releaseUnreferenced(const qv::Runtime& rt) {

@@ -70,7 +70,7 @@ class Preset : public qv::Component {
   bool load();
   // Hands the clip files that are not loaded yet to the decoder; returns the job's ticket,
   // the one already in flight, or 0 when there is nothing to decode.
-  uint64_t requestLoad(PresetDecoder& decoder);
+  uint64_t requestLoad(qv::app::PresetDecoder& decoder);
   uint64_t pendingTicket() const { return ticket_; }
   // The job in flight will not come back (its decoder is gone).
   void forgetRequest() {
@@ -79,7 +79,7 @@ class Preset : public qv::Component {
   }
   // Takes the clips of its finished job (logs the files that failed). Returns whether every
   // file of the job gave a clip; false also for a job that is not this preset's.
-  bool takeLoad(PresetDecoder::Job& job);
+  bool takeLoad(qv::app::PresetDecoder::Job& job);
   // The resolved files of the clips it does not hold yet (reading them ahead makes a later
   // load quicker), taking no clip from the ones still alive; empty for a preset given clips
   // directly.

@@ -17,6 +17,8 @@
 #include <sys/syscall.h>
 #endif
 
+namespace qv::app {
+
 PresetDecoder::PresetDecoder(FileDecoder decodeFile, int workers, bool lowPriority)
     : decodeFile_(std::move(decodeFile)), lowPriority_(lowPriority) {
   if (workers <= 0) {
@@ -241,3 +243,5 @@ void PresetDecoder::run() {
     }
   }
 }
+
+}  // namespace qv::app

@@ -31,6 +31,8 @@
 #include "platform/audio/DecodeBudget.h"
 #include <memory>
 
+namespace qv::app {
+
 class PresetDecoder {
  public:
   // Decodes one file, taking its samples from the job's allowance (shared by the job's files).
@@ -120,3 +122,5 @@ class PresetDecoder {
   bool lowPriority_ = true;
   std::vector<std::thread> threads_;
 };
+
+}  // namespace qv::app

@@ -13,6 +13,8 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 
+namespace qv::app {
+
 namespace {
 
 constexpr std::array<const char*, Preset::kGroups> kGroupNames = {"beat", "bass", "lead", "pad",
@@ -169,3 +171,5 @@ int PresetManifest::buildFromAssets(qv::Runtime& rt, qv::Object& container) {
   }
   return build(rt, container, *text);
 }
+
+}  // namespace qv::app

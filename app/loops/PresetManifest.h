@@ -23,6 +23,8 @@ class Resources;
 class Runtime;
 }  // namespace qv
 
+namespace qv::app {
+
 class PresetManifest {
  public:
   // The index (0..6) of a group name, or -1.
@@ -38,3 +40,5 @@ class PresetManifest {
   // child `index` of the container; empty when there is no such preset. Logs nothing.
   static std::vector<std::string> filesOf(const std::string& json, int index);
 };
+
+}  // namespace qv::app

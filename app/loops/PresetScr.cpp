@@ -21,6 +21,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
+using qv::app::LaunchQuantize;
+using qv::app::PresetDecoder;
+
 qv::AudioSource* PresetScr::loop = nullptr;
 float PresetScr::tau = 0;
 bool PresetScr::pause = false;

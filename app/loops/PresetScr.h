@@ -41,7 +41,11 @@ class Label;
 class AllAudioRecorder;
 class Player;
 class Preset;
+namespace qv::app {
+
 class PresetDecoder;
+
+}  // namespace qv::app
 
 class PresetScr : public qv::Component {
  public:
@@ -107,10 +111,10 @@ class PresetScr : public qv::Component {
   Preset* presetAt(int index) const;
   // A change asked for and still decoding: its preset index, or -1.
   int pendingPreset() const { return pendingPreset_; }
-  PresetDecoder& decoder() { return *decoder_; }
+  qv::app::PresetDecoder& decoder() { return *decoder_; }
   // Puts another decoder in place (tests hold its files back to follow a change over frames).
   // Jobs in flight are dropped and the presets ready next to the current one asked for again.
-  void setDecoder(std::unique_ptr<PresetDecoder> decoder);
+  void setDecoder(std::unique_ptr<qv::app::PresetDecoder> decoder);
 
   // Starts the master loop over from its first frame, as of the frame numbered `frame`. The
   // start is not stamped with the frame's audio clock, so the master and every loop started
@@ -130,7 +134,7 @@ class PresetScr : public qv::Component {
   bool wanted(int index) const;
   int neighbour(int step) const;
 
-  std::unique_ptr<PresetDecoder> decoder_;
+  std::unique_ptr<qv::app::PresetDecoder> decoder_;
   bool decoderGiven_ = false;  // setDecoder() was called: onStart keeps that decoder
   std::map<uint64_t, int> tickets_;  // jobs in flight: ticket -> preset index
   // When the memory freed after the last switch goes back to the system: once the screen's

@@ -14,6 +14,9 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Widget.h"
 
+using qv::app::LaunchQuantize;
+namespace collab = qv::app::collab;
+
 namespace {
 
 bool ownPadName(const std::string& n) { return !n.empty() && (n[0] == 'I' || n[0] == 'M'); }

@@ -9,6 +9,8 @@
 #include "platform/log/Log.h"
 #include "platform/resources/Resources.h"
 
+namespace qv::app {
+
 SoundPack::Outcome SoundPack::buildPresets(qv::Runtime& rt, qv::Object& container) {
   Outcome out;
   if (const SoundPack* pack = rt.service<SoundPack>()) {
@@ -49,3 +51,5 @@ SoundPack::Outcome SoundPack::buildPresets(qv::Runtime& rt, qv::Object& containe
   }
   return out;
 }
+
+}  // namespace qv::app

@@ -15,6 +15,8 @@ class Object;
 class Runtime;
 }  // namespace qv
 
+namespace qv::app {
+
 class SoundPack {
  public:
   explicit SoundPack(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -34,3 +36,5 @@ class SoundPack {
  private:
   std::filesystem::path folder_;
 };
+
+}  // namespace qv::app

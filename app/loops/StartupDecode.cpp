@@ -14,6 +14,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/storage/Settings.h"
 
+namespace qv::app {
+
 namespace {
 
 struct Ahead {
@@ -100,3 +102,5 @@ std::vector<std::optional<qv::DecodeResult>> StartupDecode::take(const qv::Runti
 bool StartupDecode::pending() { return ahead() != nullptr; }
 
 int StartupDecode::taken() { return gTaken; }
+
+}  // namespace qv::app

@@ -21,6 +21,8 @@ namespace qv {
 class Runtime;
 }
 
+namespace qv::app {
+
 class StartupDecode {
  public:
   // Starts decoding the stored preset's files, as the assets folder resolves them; returns
@@ -37,3 +39,5 @@ class StartupDecode {
   // How many results the last take() handed over.
   static int taken();
 };
+
+}  // namespace qv::app

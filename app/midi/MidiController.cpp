@@ -10,7 +10,7 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/UiRoot.h"
 
-namespace midimap {
+namespace qv::app::midimap {
 namespace {
 
 using qv::midi::MidiMessage;
@@ -160,4 +160,4 @@ void MidiController::sendLights(bool full) {
   lightsSent_ += outbox_.size();
 }
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

@@ -30,7 +30,7 @@ namespace qv {
 class Object;
 }
 
-namespace midimap {
+namespace qv::app::midimap {
 
 class MidiController : public qv::Component {
  public:
@@ -92,4 +92,4 @@ class MidiController : public qv::Component {
   uint64_t lightsSent_ = 0;
 };
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

@@ -1,10 +1,10 @@
 #include "app/midi/MidiHooks.h"
 
-namespace midimap {
+namespace qv::app::midimap {
 
 Hooks& hooks() {
   static Hooks h;
   return h;
 }
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

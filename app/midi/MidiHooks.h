@@ -13,7 +13,7 @@ class Object;
 class Runtime;
 }  // namespace qv
 
-namespace midimap {
+namespace qv::app::midimap {
 
 struct PadState {
   int colour = -1;  // the palette's colour (group index, or the one-shots'); -1: not a pad
@@ -39,4 +39,4 @@ struct Hooks {
 
 Hooks& hooks();
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

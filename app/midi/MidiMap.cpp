@@ -4,7 +4,7 @@
 
 #include "platform/midi/MidiMessage.h"
 
-namespace midimap {
+namespace qv::app::midimap {
 namespace {
 
 using nlohmann::json;
@@ -182,4 +182,4 @@ std::optional<MidiMap> MidiMap::fromJson(const json& j, std::string& error) {
   return map;
 }
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

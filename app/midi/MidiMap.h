@@ -28,7 +28,7 @@ namespace qv::midi {
 struct MidiMessage;
 }
 
-namespace midimap {
+namespace qv::app::midimap {
 
 enum class Source { Note, Control };
 
@@ -80,4 +80,4 @@ class MidiMap {
   [[nodiscard]] static std::optional<MidiMap> fromJson(const nlohmann::json& j, std::string& error);
 };
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

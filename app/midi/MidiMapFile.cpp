@@ -7,7 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/log/Log.h"
 
-namespace midimap {
+namespace qv::app::midimap {
 
 MidiMap MidiMapFile::load() {
   std::error_code ec;
@@ -68,4 +68,4 @@ bool MidiMapFile::save(const MidiMap& map) {
   return true;
 }
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

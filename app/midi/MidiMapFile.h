@@ -9,7 +9,7 @@
 
 #include "app/midi/MidiMap.h"
 
-namespace midimap {
+namespace qv::app::midimap {
 
 class MidiMapFile {
  public:
@@ -32,4 +32,4 @@ class MidiMapFile {
   std::filesystem::path aside_;
 };
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace midimap {
+namespace qv::app::midimap {
 
 void PadLights::update(const std::vector<LightNote>& now, bool full, std::vector<qv::midi::MidiMessage>& out) {
   std::array<bool, kSlots> shown{};
@@ -22,4 +22,4 @@ void PadLights::update(const std::vector<LightNote>& now, bool full, std::vector
   }
 }
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

@@ -9,7 +9,7 @@
 
 #include "platform/midi/MidiMessage.h"
 
-namespace midimap {
+namespace qv::app::midimap {
 
 struct LightNote {
   int channel = 0;
@@ -28,4 +28,4 @@ class PadLights {
   std::array<int, kSlots> sent_;  // -1: never sent
 };
 
-}  // namespace midimap
+}  // namespace qv::app::midimap

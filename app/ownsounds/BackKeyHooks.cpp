@@ -1,10 +1,10 @@
 #include "app/ownsounds/BackKeyHooks.h"
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 
 BackKeyHooks& backKey() {
   static BackKeyHooks hooks;
   return hooks;
 }
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

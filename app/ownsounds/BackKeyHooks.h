@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 
 struct BackKeyHooks {
   // The action, and whether its owner still lives (the stack drops it unrun once not);
@@ -21,4 +21,4 @@ struct BackKeyHooks {
 // The installed hooks (empty functions when none are).
 BackKeyHooks& backKey();
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

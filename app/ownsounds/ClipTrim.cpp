@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 
 std::pair<size_t, size_t> nonSilentRange(std::span<const float> samples) {
   // One pass for the first and the last nonzero sample; the end rule then follows without the
@@ -26,4 +26,4 @@ size_t recordedFrames(double clipFrames, double clipSeconds, double seconds, siz
   return static_cast<size_t>(n);
 }
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

@@ -7,7 +7,7 @@
 #include <span>
 #include <utility>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 
 // [start, end) of the samples worth keeping: from the first nonzero sample to the first zero
 // after index 100 from which only zeros follow (zeros up to index 100 never end a take; the
@@ -18,4 +18,4 @@ std::pair<size_t, size_t> nonSilentRange(std::span<const float> samples);
 // at least 2 and at most `maxFrames`.
 size_t recordedFrames(double clipFrames, double clipSeconds, double seconds, size_t maxFrames);
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 namespace {
 
 uint32_t le32(const uint8_t* p) {
@@ -44,4 +44,4 @@ WavData wavData(std::span<const uint8_t> bytes) {
   return {c.size, std::min<int64_t>(c.size, int64_t(bytes.size() - c.body))};
 }
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

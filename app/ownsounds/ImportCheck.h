@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 
 // The size of the data chunk of a WAV file: the "data" chunk's size field when the bytes are
 // RIFF/WAVE, else the canonical header's field at bytes 40..43; -1 when fewer than 44 bytes
@@ -22,4 +22,4 @@ struct WavData {
 };
 WavData wavData(std::span<const uint8_t> bytes);
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

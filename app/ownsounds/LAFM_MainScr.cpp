@@ -15,6 +15,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
+namespace ownsounds = qv::app::ownsounds;
+
 namespace {
 constexpr int kRate = 44100;
 }

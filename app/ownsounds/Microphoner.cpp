@@ -16,6 +16,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TweenColor.h"
 
+namespace ownsounds = qv::app::ownsounds;
+
 bool Microphoner::isRecing = false;
 
 namespace {

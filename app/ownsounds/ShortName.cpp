@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 namespace {
 
 constexpr const char* kEllipsis = "\xE2\x80\xA6";
@@ -43,4 +43,4 @@ std::string fileStem(const std::string& path) {
   return name;
 }
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

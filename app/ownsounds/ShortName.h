@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-namespace ownsounds {
+namespace qv::app::ownsounds {
 
 // `text` when it has at most `maxChars` characters; else its first maxChars - 1 and "…".
 std::string shortenEnd(const std::string& text, size_t maxChars);
@@ -17,4 +17,4 @@ std::string shortenMiddle(const std::string& text, size_t maxChars);
 // The file name of a path without its extension ("/m/Take 1.wav" gives "Take 1").
 std::string fileStem(const std::string& path);
 
-}  // namespace ownsounds
+}  // namespace qv::app::ownsounds

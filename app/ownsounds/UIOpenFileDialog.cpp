@@ -22,6 +22,8 @@
 #include "platform/ui/TweenScale.h"
 #include "platform/ui/UiRoot.h"
 
+namespace ownsounds = qv::app::ownsounds;
+
 namespace {
 
 void titleLook(qv::ui::Label* label) {

@@ -30,6 +30,8 @@
 #include "platform/ui/Texture.h"
 #include "platform/ui/UiRoot.h"
 
+namespace ownsounds = qv::app::ownsounds;
+
 namespace {
 
 bool endsWith(const std::string& text, const std::string& tail) {

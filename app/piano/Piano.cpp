@@ -16,7 +16,7 @@
 #include "platform/ui/UiRoot.h"
 #include "platform/ui/Widget.h"
 
-namespace piano {
+namespace qv::app::piano {
 
 using qv::Key;
 
@@ -191,4 +191,4 @@ void Piano::midiNote(int note, int velocity, bool on) {
   }
 }
 
-}  // namespace piano
+}  // namespace qv::app::piano

@@ -30,7 +30,7 @@ namespace qv::ui {
 class Label;
 }
 
-namespace piano {
+namespace qv::app::piano {
 
 class PianoKey;
 
@@ -92,4 +92,4 @@ class Piano : public qv::Component {
   std::array<int, kKeys> keyNotes_{};  // the note each computer key holds, or -1
 };
 
-}  // namespace piano
+}  // namespace qv::app::piano

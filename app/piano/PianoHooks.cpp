@@ -1,10 +1,10 @@
 #include "app/piano/PianoHooks.h"
 
-namespace piano {
+namespace qv::app::piano {
 
 Hooks& hooks() {
   static Hooks h;
   return h;
 }
 
-}  // namespace piano
+}  // namespace qv::app::piano

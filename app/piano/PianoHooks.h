@@ -14,7 +14,7 @@ namespace qv {
 class Runtime;
 }
 
-namespace piano {
+namespace qv::app::piano {
 
 // The keys instrument of the preset on show.
 struct Sound {
@@ -37,4 +37,4 @@ struct Hooks {
 
 Hooks& hooks();
 
-}  // namespace piano
+}  // namespace qv::app::piano

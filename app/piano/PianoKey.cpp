@@ -2,7 +2,7 @@
 
 #include "app/piano/Piano.h"
 
-namespace piano {
+namespace qv::app::piano {
 
 void PianoKey::onPress(bool pressed) {
   if (!piano) return;
@@ -22,4 +22,4 @@ bool PianoKey::isBlack(int semitone) {
   return s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
 }
 
-}  // namespace piano
+}  // namespace qv::app::piano

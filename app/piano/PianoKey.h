@@ -14,7 +14,7 @@ namespace qv::ui {
 class Widget;
 }
 
-namespace piano {
+namespace qv::app::piano {
 
 class Piano;
 
@@ -35,4 +35,4 @@ class PianoKey : public qv::Component {
   static bool isBlack(int semitone);
 };
 
-}  // namespace piano
+}  // namespace qv::app::piano

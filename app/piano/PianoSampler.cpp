@@ -5,7 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 
-namespace piano {
+namespace qv::app::piano {
 
 void PianoSampler::attach(const std::array<qv::AudioSource*, kVoices>& sources) {
   for (size_t i = 0; i < voices_.size(); ++i) voices_[i] = Voice{sources[i]};
@@ -142,4 +142,4 @@ bool PianoSampler::held(int note) const {
   return false;
 }
 
-}  // namespace piano
+}  // namespace qv::app::piano

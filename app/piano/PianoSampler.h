@@ -19,7 +19,7 @@ namespace qv {
 class AudioSource;
 }
 
-namespace piano {
+namespace qv::app::piano {
 
 class PianoSampler {
  public:
@@ -70,4 +70,4 @@ class PianoSampler {
   int group_ = 0;
 };
 
-}  // namespace piano
+}  // namespace qv::app::piano

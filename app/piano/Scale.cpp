@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace piano {
+namespace qv::app::piano {
 
 std::optional<Scale> parseScale(const std::string& key) {
   std::string text;
@@ -49,4 +49,4 @@ std::string noteName(int midi) {
   return std::string(kNames[pc]) + std::to_string(octave);
 }
 
-}  // namespace piano
+}  // namespace qv::app::piano

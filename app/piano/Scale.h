@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace piano {
+namespace qv::app::piano {
 
 struct Scale {
   int root = 0;                 // pitch class 0..11, C = 0
@@ -23,4 +23,4 @@ std::optional<Scale> parseScale(const std::string& key);
 // "C4" for 60, "C#4" for 61, "C-1" for 0.
 std::string noteName(int midi);
 
-}  // namespace piano
+}  // namespace qv::app::piano

@@ -11,6 +11,8 @@
 #include "platform/log/Log.h"
 #include "platform/storage/Settings.h"
 
+using qv::app::RecordingSlots;
+
 namespace fs = std::filesystem;
 
 void AudioListenerRecorder::onStart() {

@@ -81,7 +81,7 @@ class AudioListenerRecorder : public qv::Component, public qv::OutputListener {
   void recoverInterrupted();
   void fail(const std::string& message);
 
-  qv::recording::RecordingWriter writer_;
+  qv::app::recording::RecordingWriter writer_;
   qv::AudioEngine* engine_ = nullptr;
   qv::Settings* settings_ = nullptr;
   bool listening_ = false;

@@ -20,6 +20,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 
+using qv::app::RecordingSlots;
+
 namespace {
 
 qv::Object* childNamed(qv::Object& o, const char* name) {
@@ -58,7 +60,7 @@ void RecElement_Scr::SetNum(int N) {
   qv::AudioSource* au = player();
   if (au && au->isPlaying()) au->stop();
   Num = N;
-  qv::recording::showSlotOnRow(object(), pathLabel, N);
+  qv::app::recording::showSlotOnRow(object(), pathLabel, N);
 }
 
 void RecElement_Scr::Play() {
@@ -109,7 +111,7 @@ void RecElement_Scr::SeekSlider() {
 void RecElement_Scr::Delete() {
   qv::AudioSource* au = player();
   if (au && au->isPlaying()) au->stop();
-  if (RecPanel_Scr* panel = qv::recording::listOfRow(object())) panel->DeleteDialog(Num);
+  if (RecPanel_Scr* panel = qv::app::recording::listOfRow(object())) panel->DeleteDialog(Num);
 }
 
 void RecElement_Scr::Share() {

@@ -18,6 +18,8 @@
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/Widget.h"
 
+using qv::app::RecordingSlots;
+
 void RecPanel_Scr::onStart() {
   // The recordings panel, three levels up, starts hidden.
   qv::Object* up = object().parent();

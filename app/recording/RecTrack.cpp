@@ -21,6 +21,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
+using qv::app::RecordingShare;
+using qv::app::RecordingSlots;
+
 namespace {
 
 qv::Object* childNamed(qv::Object& o, const char* name) {
@@ -81,7 +84,7 @@ std::string RecTrack::title() const {
 void RecTrack::SetNum(int N) {
   if (au && au->isPlaying()) au->stop();
   Num = N;
-  qv::recording::showSlotOnRow(object(), pathLabel, N);
+  qv::app::recording::showSlotOnRow(object(), pathLabel, N);
   showLength();
 }
 
@@ -209,7 +212,7 @@ void RecTrack::SeekSlider() {
 
 void RecTrack::Delete() {
   if (au && au->isPlaying()) changeState(kPaused);
-  if (RecPanel_Scr* panel = qv::recording::listOfRow(object())) panel->DeleteDialog(Num);
+  if (RecPanel_Scr* panel = qv::app::recording::listOfRow(object())) panel->DeleteDialog(Num);
 }
 
 void RecTrack::Share() {
@@ -220,7 +223,7 @@ void RecTrack::Share() {
   // What the share did is said on screen either way: the path on the clipboard with no file
   // manager to open is a share of sorts, but the user has to know where the file went.
   const RecordingShare::Outcome done = RecordingShare::share(runtime(), settings->getString("sharePath"));
-  RecPanel_Scr* panel = qv::recording::listOfRow(object());
+  RecPanel_Scr* panel = qv::app::recording::listOfRow(object());
   if (!panel) return;
   if (done.missing) {
     panel->showMessage(done.error);

@@ -9,17 +9,17 @@
 #include "platform/storage/Settings.h"
 #include "platform/ui/Label.h"
 
-namespace qv::recording {
+namespace qv::app::recording {
 
 // Puts slot n's title on `pathLabel`; a row whose slot is empty destroys itself (false).
 inline bool showSlotOnRow(qv::Object& row, qv::Object* pathLabel, int n) {
   auto* settings = row.runtime().service<qv::Settings>();
-  if (!settings || !RecordingSlots::taken(*settings, n)) {
+  if (!settings || !app::RecordingSlots::taken(*settings, n)) {
     row.runtime().destroy(&row);
     return false;
   }
   if (auto* label = pathLabel ? pathLabel->getComponent<qv::ui::Label>() : nullptr)
-    label->setText(RecordingSlots::title(*settings, n));
+    label->setText(app::RecordingSlots::title(*settings, n));
   return true;
 }
 
@@ -30,4 +30,4 @@ inline RecPanel_Scr* listOfRow(qv::Object& row) {
   return list ? list->getComponent<RecPanel_Scr>() : nullptr;
 }
 
-}  // namespace qv::recording
+}  // namespace qv::app::recording

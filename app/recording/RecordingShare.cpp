@@ -7,6 +7,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 
+namespace qv::app {
+
 RecordingShare::ClipboardWriter RecordingShare::clipboard = nullptr;
 
 RecordingShare::Outcome RecordingShare::share(qv::Runtime& runtime, const std::string& path) {
@@ -30,3 +32,5 @@ RecordingShare::Outcome RecordingShare::share(qv::Runtime& runtime, const std::s
   qv::log::error(out.error + " (" + path + ")");
   return out;
 }
+
+}  // namespace qv::app

@@ -11,6 +11,8 @@ namespace qv {
 class Runtime;
 }
 
+namespace qv::app {
+
 class RecordingShare {
  public:
   // Puts text on the system clipboard; true when it did. Set by the executable (SDL's
@@ -31,3 +33,5 @@ class RecordingShare {
   // took it.
   [[nodiscard]] static Outcome share(qv::Runtime& runtime, const std::string& path);
 };
+
+}  // namespace qv::app

@@ -7,6 +7,8 @@
 
 #include "platform/storage/Settings.h"
 
+namespace qv::app {
+
 namespace fs = std::filesystem;
 
 int RecordingSlots::count(const qv::Settings& settings) {
@@ -117,3 +119,5 @@ bool RecordingSlots::removeFile(const fs::path& file, const std::vector<fs::path
   error = file.string() + " lies outside the recordings folders";
   return false;
 }
+
+}  // namespace qv::app

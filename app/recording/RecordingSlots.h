@@ -18,6 +18,8 @@ namespace qv {
 class Settings;
 }
 
+namespace qv::app {
+
 class RecordingSlots {
  public:
   static constexpr int kSlots = 100;
@@ -50,3 +52,5 @@ class RecordingSlots {
   [[nodiscard]] static bool removeFile(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders,
                          std::string& error);
 };
+
+}  // namespace qv::app

@@ -8,7 +8,7 @@
 
 #include "platform/log/Log.h"
 
-namespace qv::recording {
+namespace qv::app::recording {
 namespace {
 // Samples the writer takes from the ring at a time (stereo frames × 2).
 constexpr size_t kChunkSamples = 8192;
@@ -136,4 +136,4 @@ void RecordingWriter::stopWriting(std::string why) {
   failed_.store(true, std::memory_order_release);
 }
 
-}  // namespace qv::recording
+}  // namespace qv::app::recording

@@ -23,7 +23,7 @@
 #include "app/recording/SampleRing.h"
 #include "platform/wav/WavWriter.h"
 
-namespace qv::recording {
+namespace qv::app::recording {
 
 class RecordingWriter {
  public:
@@ -85,4 +85,4 @@ class RecordingWriter {
   std::atomic<uint64_t> dropped_{0};
 };
 
-}  // namespace qv::recording
+}  // namespace qv::app::recording

@@ -8,7 +8,7 @@
 
 #include "platform/engine/SpscRing.h"
 
-namespace qv::recording {
+namespace qv::app::recording {
 
 class SampleRing {
  public:
@@ -30,4 +30,4 @@ class SampleRing {
   SpscRing<float> ring_;
 };
 
-}  // namespace qv::recording
+}  // namespace qv::app::recording

@@ -24,7 +24,7 @@ void InternetStatus::onDestroy() {
 
 void InternetStatus::onCreate() {
   instance = this;
-  const auto* settings = runtime().service<ProbeSettings>();
+  const auto* settings = runtime().service<app::ProbeSettings>();
   if (!settings || !settings->enabled) {
     log::debug("internet probe: off in this run");
     return;

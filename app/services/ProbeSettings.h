@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace qv {
+namespace qv::app {
 
 struct ProbeSettings {
   bool enabled = false;
   std::string url;  // "" keeps the component's own Server
 };
 
-}  // namespace qv
+}  // namespace qv::app

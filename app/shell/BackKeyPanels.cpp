@@ -3,6 +3,8 @@
 #include "app/shell/BackButton.h"
 #include "platform/log/Log.h"
 
+namespace qv::app {
+
 void BackKeyPanels::watch(std::string name, std::function<bool()> isOpen, std::function<void()> close) {
   panels_.push_back({std::move(name), std::move(isOpen), std::move(close), 0});
 }
@@ -41,3 +43,5 @@ void BackKeyPanels::onDestroy() {
     p.entry = 0;
   }
 }
+
+}  // namespace qv::app

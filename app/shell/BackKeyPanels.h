@@ -15,6 +15,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace qv::app {
+
 class BackKeyPanels : public qv::Component {
  public:
   // `isOpen` tells whether the panel shows (false from the moment its closing starts);
@@ -40,3 +42,5 @@ class BackKeyPanels : public qv::Component {
   // Expires with the component: its entries are never run once it is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+}  // namespace qv::app

@@ -8,7 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void localizePadCaption(qv::Object& label, const std::string& caption) {
   using LocalizeSpace::UILocalize;
@@ -29,4 +29,4 @@ void localizePadCaption(qv::Object& label, const std::string& caption) {
   current->LocalizeWord();
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -10,8 +10,8 @@ namespace qv {
 class Object;
 }
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void localizePadCaption(qv::Object& label, const std::string& caption);
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -17,7 +17,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 Player* groupOf(const qv::Object& pad) {
@@ -94,4 +94,4 @@ void installKnobsWiring() {
   collab::hooks().closeToolPanels = PanelSwitcher::closeAll;
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

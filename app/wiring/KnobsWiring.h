@@ -14,8 +14,8 @@
 // PanVolume lives on the object "SlidersPanel". Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installKnobsWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

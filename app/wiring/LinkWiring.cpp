@@ -11,7 +11,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 qv::AudioSource* master() { return PresetScr::loop; }
@@ -90,4 +90,4 @@ void installLinkWiring() {
   h.transportGo = transportGo;
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

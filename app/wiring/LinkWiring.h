@@ -4,8 +4,8 @@
 // Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installLinkWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

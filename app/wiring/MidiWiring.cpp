@@ -28,7 +28,7 @@
 #include "platform/ui/TweenAlpha.h"
 #include "platform/ui/TweenScale.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 using midimap::Light;
@@ -235,4 +235,4 @@ void installMidiWiring() {
   cache().clear();
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -4,8 +4,8 @@
 // what learn mode may bind a touched object to. Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installMidiWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -14,7 +14,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 iTunes* loaderOf(qv::Object& group) { return group.getComponent<iTunes>(); }
@@ -101,4 +101,4 @@ void connectImportGroup(Player& player, iTunes& loader) {
   };
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -16,10 +16,10 @@
 class Player;
 class iTunes;
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installOwnSounds();
 // Gives the loader on the import group its way into the group's Player.
 void connectImportGroup(Player& player, iTunes& loader);
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

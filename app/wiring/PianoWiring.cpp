@@ -10,7 +10,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 // The piano asks every frame: the objects are looked up once and remembered with their ids,
@@ -95,4 +95,4 @@ void installPianoWiring() {
   midimap::hooks().pianoNote = pianoNote;
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -4,8 +4,8 @@
 // "Piano". Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installPianoWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

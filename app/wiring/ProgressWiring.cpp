@@ -4,7 +4,7 @@
 #include "app/visualizers/MiniVisualizer.h"
 #include "platform/engine/Object.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 void fillerAwake(qv::Object* filler) {
@@ -17,4 +17,4 @@ void fillerAwake(qv::Object* filler) {
 
 void installProgressWiring() { collab::hooks().fillerAwake = fillerAwake; }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

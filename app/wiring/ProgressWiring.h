@@ -3,9 +3,9 @@
 // the group's loop from the first tick after a preset change. Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 // Fills collab::hooks().fillerAwake.
 void installProgressWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -11,7 +11,7 @@
 #include "app/recording/RecPanel_Scr.h"
 #include "platform/engine/Object.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 // The controller finds the recorder on its own object the first time it needs it (the two
@@ -73,4 +73,4 @@ void installRecordingWiring() {
   h.captionFollows = captionFollows;
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -3,8 +3,8 @@
 // Main thread; installed by installWiring().
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installRecordingWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -8,7 +8,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/ui/UiRoot.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 
 namespace {
 
@@ -27,4 +27,4 @@ void installStartupWiring() {
   collab::hooks().startupReset = startupReset;
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

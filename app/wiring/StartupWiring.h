@@ -3,9 +3,9 @@
 // reset ends with the start-up component's Reset (collab::startupReset). Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 // Fills DontDestroyStart::whileWaiting and the loop engine's startupReset hook.
 void installStartupWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -7,7 +7,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 void closeViews(qv::Runtime& runtime) {
@@ -25,4 +25,4 @@ void closeViews(qv::Runtime& runtime) {
 
 void installTourWiring() { tutorialDJ::closeViews = closeViews; }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -3,9 +3,9 @@
 // effects view (FXButton on "FXbtnsprt"). Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 // Fills tutorialDJ::closeViews.
 void installTourWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

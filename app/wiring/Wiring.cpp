@@ -21,7 +21,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 
-namespace wiring {
+namespace qv::app::wiring {
 namespace {
 
 qv::AudioSource* masterLoop() { return PresetScr::loop; }
@@ -54,4 +54,4 @@ void installWiring() {
   installPianoWiring();
 }
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

@@ -24,8 +24,8 @@
 // installWiring() may be called any number of times (each scene build calls it). Main thread.
 #pragma once
 
-namespace wiring {
+namespace qv::app::wiring {
 
 void installWiring();
 
-}  // namespace wiring
+}  // namespace qv::app::wiring

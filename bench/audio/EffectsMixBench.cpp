@@ -12,7 +12,7 @@
 #include "bench/audio/BenchClips.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/Clip.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 #include "platform/audio/OfflineDevice.h"
 #include "platform/audio/VoiceTable.h"
 #include "scenes/ios/MixerLayout.h"
@@ -35,7 +35,7 @@ ClipPtr toneClip(int i) {
 // Arguments: the slot (0 plain, 1 low-pass, 2 high-pass, 3 delay, 4 reverb), transpose on.
 void BM_MixThroughEffectGroup(benchmark::State& state) {
   AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 256, 2}, AudioDeviceKind::Offline});
-  qv::Mixer& mixer = engine.mixer();
+  qv::audio::EngineMixer& mixer = engine.mixer();
   const scenes::MixerGroups groups = scenes::buildMixerLayout(mixer);
   const int slot = int(state.range(0));
   mixer.setParameter("Pitch", state.range(1) ? 1.1f : 1.0f);

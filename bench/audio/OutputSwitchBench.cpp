@@ -23,7 +23,7 @@ void BM_SwitchNullBuffer(benchmark::State& state) {
   for (int i = 0; i < 8; ++i) clips.push_back(benchClip(i));
   const float rates[] = {1.0f};
   engine.beginFrame();
-  addBenchVoices(engine.voices(), clips, 64, 0.1f, [](int) { return Mixer::kMaster; }, rates);
+  addBenchVoices(engine.voices(), clips, 64, 0.1f, [](int) { return audio::EngineMixer::kMaster; }, rates);
   engine.endFrame();
   OutputSwitch outputs(engine, "quorvel-bench", false);
   const int sizes[] = {256, 512};

@@ -182,9 +182,9 @@ class ReferenceMix {
 struct PlainEngine {
   explicit PlainEngine(const std::vector<ClipPtr>& clips, int voiceCount = kVoices)
       : engine(AudioEngine::Options{AudioSettings{44100, kFrames, 2}, AudioDeviceKind::Offline, false}) {
-    Mixer& mixer = engine.mixer();
-    const Mixer::GroupId a = mixer.addGroup("a");
-    const Mixer::GroupId b = mixer.addGroup("b");
+    audio::EngineMixer& mixer = engine.mixer();
+    const audio::EngineMixer::GroupId a = mixer.addGroup("a");
+    const audio::EngineMixer::GroupId b = mixer.addGroup("b");
     mixer.addEffect(a, EffectKind::LowPass);
     mixer.addEffect(b, EffectKind::LowPass);
     VoiceTable& vt = engine.voices();

@@ -20,10 +20,10 @@ namespace {
 
 void renderVoices(benchmark::State& state, int voiceCount) {
   AudioEngine engine(AudioEngine::Options{AudioSettings{44100, 256, 2}, AudioDeviceKind::Offline});
-  Mixer& mixer = engine.mixer();
-  const Mixer::GroupId shift = mixer.addGroup("shift");
-  const Mixer::GroupId a = mixer.addGroup("filterEcho", shift);
-  const Mixer::GroupId b = mixer.addGroup("reverbChorus", shift);
+  audio::EngineMixer& mixer = engine.mixer();
+  const audio::EngineMixer::GroupId shift = mixer.addGroup("shift");
+  const audio::EngineMixer::GroupId a = mixer.addGroup("filterEcho", shift);
+  const audio::EngineMixer::GroupId b = mixer.addGroup("reverbChorus", shift);
   mixer.addEffect(shift, EffectKind::PitchShift);
   mixer.addEffect(a, EffectKind::LowPass);
   mixer.addEffect(a, EffectKind::Echo);

@@ -88,8 +88,8 @@ const EffectCase kEffects[] = {
 void BM_MixThrough(benchmark::State& state) {
   const EffectCase& c = kEffects[state.range(0)];
   AudioEngine engine(AudioEngine::Options{AudioSettings{44100, kBlock, 2}, AudioDeviceKind::Offline});
-  Mixer& mixer = engine.mixer();
-  const Mixer::GroupId g = mixer.addGroup("effect");
+  audio::EngineMixer& mixer = engine.mixer();
+  const audio::EngineMixer::GroupId g = mixer.addGroup("effect");
   if (c.kind) {
     mixer.addEffect(g, *c.kind);
     mixer.setUnitParameter(g, 0, c.param, c.value);

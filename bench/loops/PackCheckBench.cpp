@@ -7,6 +7,8 @@
 
 #include "bench/BenchAssets.h"
 
+using namespace qv::app;
+
 namespace {
 
 void checkPack(benchmark::State& state, PackCheck::Depth depth) {

@@ -14,6 +14,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/midi/MidiQueue.h"
 
+using namespace qv::app;
+
 namespace {
 
 using namespace qv;

@@ -9,6 +9,8 @@
 #include "app/ownsounds/ClipTrim.h"
 #include "platform/audio/Clip.h"
 
+using namespace qv::app;
+
 namespace {
 
 constexpr int kRate = 44100;

@@ -15,6 +15,8 @@
 #include "platform/audio/OfflineDevice.h"
 #include "platform/engine/Object.h"
 
+using namespace qv::app;
+
 namespace {
 
 using namespace qv;

@@ -25,7 +25,7 @@ std::vector<float> block() {
 
 // The audio thread's share: one block into the ring (the reader keeps it from filling up).
 void BM_RecordTapPerBlock(benchmark::State& state) {
-  qv::recording::SampleRing ring(std::bit_ceil(size_t{kRate} * 2 * 8));  // the ring takes powers of two
+  qv::app::recording::SampleRing ring(std::bit_ceil(size_t{kRate} * 2 * 8));  // the ring takes powers of two
   const auto samples = block();
   constexpr int kBatch = 256;  // 256 blocks fill the ring to about 2 s, then it is drained
   std::vector<float> sink(samples.size() * kBatch);
@@ -50,7 +50,7 @@ void BM_RecordWriterTenSeconds(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     const auto path = dir / ("take" + std::to_string(run++) + ".wav");
-    qv::recording::RecordingWriter writer;
+    qv::app::recording::RecordingWriter writer;
     std::string error;
     if (!writer.open(path, kRate, error)) {
       state.SkipWithError(error.c_str());

@@ -10,6 +10,8 @@
 #include "app/ownsounds/MediaPlayerPlaylist.h"
 #include "app/ownsounds/ParsePlist.h"
 
+using namespace qv::app;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   volatile int64_t bytes = ownsounds::wavDataBytes(std::span<const uint8_t>(data, size));
   (void)bytes;

@@ -8,6 +8,8 @@
 #include "app/midi/MidiMap.h"
 #include "platform/midi/MidiMessage.h"
 
+using namespace qv::app;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);

@@ -10,6 +10,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/log/Log.h"
 
+using namespace qv::app;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool quiet = (qv::log::setStderr(false), true);
   (void)quiet;

@@ -21,6 +21,8 @@
 #include "app/loops/PackCheck.h"
 #include "platform/log/Log.h"
 
+using namespace qv::app;
+
 namespace {
 
 namespace fs = std::filesystem;

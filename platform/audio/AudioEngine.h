@@ -14,7 +14,7 @@
 #include "platform/audio/ClipRegistry.h"
 #include "platform/audio/CommandQueue.h"
 #include "platform/audio/CommandRing.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 #include "platform/audio/MixRenderer.h"
 #include "platform/audio/OutputHistory.h"
 #include "platform/audio/OutputClockListener.h"
@@ -78,7 +78,7 @@ class AudioEngine final : public AudioRenderer {
   void endFrame();
 
   VoiceTable& voices() { return voices_; }
-  Mixer& mixer() { return mixer_; }
+  audio::EngineMixer& mixer() { return mixer_; }
   ClipRegistry& clips() { return clips_; }
   // Drops the registry's hold on clips that nothing else refers to; returns how many. A clip
   // that a voice has just let go of is freed once the audio thread is past it.
@@ -132,7 +132,7 @@ class AudioEngine final : public AudioRenderer {
   audio::OutputHistory history_;
   audio::FrequencyAnalyzer spectrum_;
   ClipRegistry clips_;
-  Mixer mixer_;
+  audio::EngineMixer mixer_;
   VoiceTable voices_;
   audio::MixRenderer renderer_;
   std::unique_ptr<AudioDevice> device_;

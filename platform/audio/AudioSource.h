@@ -54,7 +54,7 @@ class AudioSource : public Component {
   void setLoop(bool loop);
   bool mute() const { return mute_; }
   void setMute(bool mute);
-  int outputGroup() const { return group_; }  // a Mixer::GroupId; the master by default
+  int outputGroup() const { return group_; }  // an EngineMixer::GroupId; the master by default
   void setOutputGroup(int group);
   // Plays whenever the component becomes active and enabled (off by default).
   bool playOnAwake() const { return playOnAwake_; }

@@ -1,6 +1,6 @@
 // The mixer's structure as the audio thread sees it: which groups exist, their parents, their
 // effect chains and the order to process them in (children before parents, master last).
-// Built whole on the main thread by Mixer and handed over with a SwapGraph command; the audio
+// Built whole on the main thread by EngineMixer and handed over with a SwapGraph command; the audio
 // thread only reads it. The old graph is freed on the main thread (RetireList).
 #pragma once
 

@@ -13,7 +13,7 @@ class EffectUnit;
 enum class EffectKind { LowPass, HighPass, Echo, Reverb, PitchShift, Chorus };
 
 // maxBlockFrames: the most frames a process_rt call will ever be given. lazy: a unit may leave
-// part of its readying to EffectUnit::prepare (for owners that call it, as the Mixer does).
+// part of its readying to EffectUnit::prepare (for owners that call it, as the audio::EngineMixer does).
 std::unique_ptr<EffectUnit> makeEffectUnit(EffectKind kind, int sampleRate, int maxBlockFrames, bool lazy = false);
 // "lowpass", "highpass", "echo", "reverb", "pitchshift", "chorus".
 std::optional<EffectKind> effectKindFromName(std::string_view name);

@@ -49,7 +49,7 @@ class EffectUnit {
   virtual double latencyFrames() const { return 0.0; }
 
   // The target of a parameter as the audio thread last received it (tests read it after a
-  // render; the main thread keeps its own copy in the Mixer).
+  // render; the main thread keeps its own copy in the EngineMixer).
   float target(int index) const { return target_[index]; }
 
  protected:

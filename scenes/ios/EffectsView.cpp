@@ -164,8 +164,8 @@ EffectsView buildEffectsView(ScreenBuilder& b, qv::Object* uiRoot, qv::Object* c
   rv->ButtonDelay = buttons[2];
   rv->ButtonFXFX = buttons[1];
   rv->ButtonBiquad = buttons[0];
-  for (EffectSwitch* s : {static_cast<EffectSwitch*>(lp), static_cast<EffectSwitch*>(hp),
-                          static_cast<EffectSwitch*>(dl), static_cast<EffectSwitch*>(rv)}) {
+  for (app::EffectSwitch* s : {static_cast<app::EffectSwitch*>(lp), static_cast<app::EffectSwitch*>(hp),
+                          static_cast<app::EffectSwitch*>(dl), static_cast<app::EffectSwitch*>(rv)}) {
     s->mainCamers = camera;
     s->Obj_panel = view.pad;
   }

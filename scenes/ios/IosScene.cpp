@@ -262,7 +262,7 @@ qv::Object* buildOneShots(ScreenBuilder& b, qv::Object* uiRoot) {
 
 void buildIos(qv::Runtime& rt) {
   using namespace layout;
-  wiring::installWiring();
+  app::wiring::installWiring();
   qv::Runtime::BuildScope scope(rt);
 
   // The localization service first, so every label finds it initialized.
@@ -292,7 +292,7 @@ void buildIos(qv::Runtime& rt) {
   mixer->A = master;  // getSpeed reports the master loop's rate
   qv::Object* presets = rt.createObject("Presets", managerObject);
   manager->Presets = presets;
-  const SoundPack::Outcome sounds = SoundPack::buildPresets(rt, *presets);
+  const app::SoundPack::Outcome sounds = app::SoundPack::buildPresets(rt, *presets);
 
   buildTopBar(b, uiRoot, controller, manager, mixer);
   buildQuantizeControl(b, uiRoot->findChild("TopPanel"));

@@ -26,7 +26,7 @@ constexpr Color kOffButton = Color::hex(0x2C3344);
 // of the session's tempo played.
 class LinkLook : public qv::Component {
  public:
-  LinkSync* sync = nullptr;
+  app::LinkSync* sync = nullptr;
   qv::Object* onCaption = nullptr;
   qv::Object* offCaption = nullptr;
   qv::ui::Sprite* back = nullptr;
@@ -71,7 +71,7 @@ qv::Object* buildLinkRow(ScreenBuilder& b, qv::Object* uiRoot) {
   // The sync runs while the settings panel is closed, so it sits on an object of its own that
   // stays active.
   qv::Object* holder = uiRoot->runtime().createObject("LinkSync", uiRoot);
-  auto* sync = holder->addComponent<LinkSync>();
+  auto* sync = holder->addComponent<app::LinkSync>();
 
   auto* title = b.caption("caption", row, r.sub(24, 20, 330, 70), "ABLETON LINK", 34, kText, kDepthText);
   title->setAlignment(qv::ui::TextAlign::Left);

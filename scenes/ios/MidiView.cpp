@@ -36,13 +36,13 @@ const Box kOutCaption = kRow.sub(524, 104, 150, 70);
 const Box kOutList = kRow.sub(680, 104, kRow.w - 680 - 24, 70);
 
 // What MIDI is doing, for the row's status line and the learn banner.
-std::string statusText(const midimap::MidiController& controller) {
+std::string statusText(const app::midimap::MidiController& controller) {
   qv::midi::MidiPorts* ports = controller.ports();
   if (!ports) return upperWord("midi.disabled", "MIDI is off");
   if (!ports->isOpen()) return upperWord("midi.off", "No MIDI system");
   switch (controller.learnStep()) {
-    case midimap::MidiController::LearnStep::Touch: return upperWord("midi.touch", "Touch a control on the screen");
-    case midimap::MidiController::LearnStep::Move:
+    case app::midimap::MidiController::LearnStep::Touch: return upperWord("midi.touch", "Touch a control on the screen");
+    case app::midimap::MidiController::LearnStep::Move:
       return upperWord("midi.move", "Move a control on the device") + ": " + controller.armed();
     default: return upperWord("midi.ready", "Ready") + " \xC2\xB7 " + ports->backendName();
   }
@@ -53,7 +53,7 @@ std::string statusText(const midimap::MidiController& controller) {
 // Sits on the always-active "Midi" object.
 class LearnBanner : public qv::Component {
  public:
-  midimap::MidiController* controller = nullptr;
+  app::midimap::MidiController* controller = nullptr;
   qv::Object* banner = nullptr;
   qv::ui::Label* text = nullptr;
 
@@ -69,7 +69,7 @@ class LearnBanner : public qv::Component {
 // area shows: the status line, the learn button's light and the lists' items.
 class MidiRowLook : public qv::Component {
  public:
-  midimap::MidiController* controller = nullptr;
+  app::midimap::MidiController* controller = nullptr;
   qv::ui::Label* status = nullptr;
   qv::ui::Sprite* learn = nullptr;
   qv::ui::PopupList* inList = nullptr;
@@ -110,7 +110,7 @@ void buildMidiRow(ScreenBuilder& b, qv::Object* midiRow) {
   if (!midiRow) return;
   qv::Runtime& rt = midiRow->runtime();
   // The controller lives outside the settings area, which is inactive while it is closed.
-  auto* controller = rt.createObject("Midi")->addComponent<midimap::MidiController>();
+  auto* controller = rt.createObject("Midi")->addComponent<app::midimap::MidiController>();
 
   b.caption("title", midiRow, kTitle, "MIDI", 34, kText, kDepthText)->setAlignment(qv::ui::TextAlign::Left);
   auto* status = b.label("MidiStatus", midiRow, kStatus, "", 24, kMuted, kDepthText);

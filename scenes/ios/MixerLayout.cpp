@@ -2,36 +2,36 @@
 
 #include "app/effects/Mixer.h"
 #include "platform/dsp/EffectKind.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 #include "platform/log/Log.h"
 
 namespace qv::scenes {
 namespace {
 
-int groupNamed(qv::Mixer& mixer, const char* name, int parent) {
+int groupNamed(qv::audio::EngineMixer& mixer, const char* name, int parent) {
   int g = mixer.findGroup(name);
-  return g != qv::Mixer::kNoGroup ? g : mixer.addGroup(name, parent);
+  return g != qv::audio::EngineMixer::kNoGroup ? g : mixer.addGroup(name, parent);
 }
 
 // A group's unit of the kind, appended when the group has none yet (a reload keeps the first).
-int unitOf(qv::Mixer& mixer, int group, qv::EffectKind kind, const char* kindName) {
+int unitOf(qv::audio::EngineMixer& mixer, int group, qv::EffectKind kind, const char* kindName) {
   for (int i = 0; i < mixer.unitCount(group); ++i) {
     if (std::string_view(mixer.unit(group, i)->kind()) == kindName) return i;
   }
   return mixer.addEffect(group, kind) ? mixer.unitCount(group) - 1 : -1;
 }
 
-void expose(qv::Mixer& mixer, const char* name, int group, int unit, const char* parameter) {
+void expose(qv::audio::EngineMixer& mixer, const char* name, int group, int unit, const char* parameter) {
   if (unit < 0 || mixer.parameter(name)) return;
   if (!mixer.exposeParameter(name, group, unit, parameter)) qv::log::error(std::string("Mixer: cannot expose ") + name);
 }
 
 }  // namespace
 
-MixerGroups buildMixerLayout(qv::Mixer& mixer) {
+MixerGroups buildMixerLayout(qv::audio::EngineMixer& mixer) {
   MixerGroups g;
-  g.main = groupNamed(mixer, "Main", qv::Mixer::kMaster);
-  if (g.main == qv::Mixer::kNoGroup) return g;
+  g.main = groupNamed(mixer, "Main", qv::audio::EngineMixer::kMaster);
+  if (g.main == qv::audio::EngineMixer::kNoGroup) return g;
   const int pitch = unitOf(mixer, g.main, qv::EffectKind::PitchShift, "pitchshift");
   const int room = unitOf(mixer, g.main, qv::EffectKind::Reverb, "reverb");
   expose(mixer, "Pitch", g.main, pitch, "pitch");

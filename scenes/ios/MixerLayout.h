@@ -15,8 +15,8 @@
 #pragma once
 
 class Mixer;
-namespace qv {
-class Mixer;
+namespace qv::audio {
+class EngineMixer;
 }
 
 namespace qv::scenes {
@@ -27,7 +27,7 @@ struct MixerGroups {
 };
 
 // Builds (or finds) the layout on `mixer`; returns the group ids.
-MixerGroups buildMixerLayout(qv::Mixer& mixer);
+MixerGroups buildMixerLayout(qv::audio::EngineMixer& mixer);
 
 // Puts the groups into the component: `main`, `m` and `him` (the same groups as `m`).
 void wireMixer(::Mixer& component, const MixerGroups& groups);

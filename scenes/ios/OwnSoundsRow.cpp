@@ -299,7 +299,7 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     auto* word = nameObject->getComponent<LocalizeSpace::UILocalize>();
     if (what == iTunes::PadShows::File) {
       if (word) word->setEnabled(false);
-      label->setText(ownsounds::shortenEnd(ownsounds::fileStem(path), kPadNameChars));
+      label->setText(app::ownsounds::shortenEnd(app::ownsounds::fileStem(path), kPadNameChars));
       return;
     }
     if (!word) return;
@@ -311,7 +311,7 @@ iTunes* importGroup(ScreenBuilder& b, qv::Object* row, qv::Object* dialogRoot, M
     LocalizeSpace::ILocalizator* words = LocalizeSpace::Localizator::Instance();
     return words && words->HasKey(key) ? words->GetWord(key) : english;
   };
-  wiring::connectImportGroup(*player, *loader);
+  app::wiring::connectImportGroup(*player, *loader);
   return loader;
 }
 

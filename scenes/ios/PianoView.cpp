@@ -35,7 +35,7 @@ constexpr Color kBlackKey = Color::hex(0x22262F);
 constexpr std::array<int, 7> kWhiteSemitones = {0, 2, 4, 5, 7, 9, 11};
 // The computer keys of the two octaves (Piano::kTrackerKeys), shown on the keys while the key
 // labels are.
-constexpr std::array<const char*, piano::Piano::kKeys> kKeyCaptions = {
+constexpr std::array<const char*, app::piano::Piano::kKeys> kKeyCaptions = {
     "Z", "S", "X", "D", "C", "V", "G", "B", "H", "N", "J", "M",
     "Q", "2", "W", "3", "E", "R", "5", "T", "6", "Y", "7", "U"};
 
@@ -51,10 +51,10 @@ qv::Object* octaveButton(ScreenBuilder& b, qv::Object* parent, const char* name,
   return o;
 }
 
-piano::PianoKey* buildKey(ScreenBuilder& b, qv::Object* view, piano::Piano* owner, int index, Box box, bool black) {
+app::piano::PianoKey* buildKey(ScreenBuilder& b, qv::Object* view, app::piano::Piano* owner, int index, Box box, bool black) {
   const Color face = black ? kBlackKey : kWhiteKey;
   const int depth = black ? kDepthPad + 4 : kDepthPad;
-  auto* sprite = b.sprite("PianoKey" + std::to_string(piano::Piano::kStartC + index), view, box, "rounded", face, depth);
+  auto* sprite = b.sprite("PianoKey" + std::to_string(app::piano::Piano::kStartC + index), view, box, "rounded", face, depth);
   sprite->setType(qv::ui::SpriteType::Sliced);
   qv::Object* o = &sprite->object();
   b.touchable(o);
@@ -67,7 +67,7 @@ piano::PianoKey* buildKey(ScreenBuilder& b, qv::Object* view, piano::Piano* owne
                          black ? kMuted : kButton, depth + 2, true);
   letter->setMultiLine(false);
   letter->object().addComponent<keyLabelScr>();
-  auto* key = o->addComponent<piano::PianoKey>();
+  auto* key = o->addComponent<app::piano::PianoKey>();
   key->piano = owner;
   key->index = index;
   key->black = black;
@@ -87,7 +87,7 @@ qv::Object* buildPiano(ScreenBuilder& b, qv::Object* uiRoot) {
   panel->setAlpha(0);
   // The backdrop takes the touches of the pads it covers.
   b.touchable(&b.sprite("Backdrop", view, kView, "white", look::kPanel, kDepthBackground)->object());
-  auto* owner = view->addComponent<piano::Piano>();
+  auto* owner = view->addComponent<app::piano::Piano>();
   owner->markColour = kAccent;
 
   const Box bar = kView.sub(kMargin, 10, kView.w - 2 * kMargin, kBarH - 20);
@@ -113,8 +113,8 @@ qv::Object* buildPiano(ScreenBuilder& b, qv::Object* uiRoot) {
     const Box box = keysArea.sub(static_cast<float>(w) * whiteW + 1, 0, whiteW - 2, keysArea.h);
     owner->keys[static_cast<size_t>(index)] = buildKey(b, view, owner, index, box, false);
   }
-  for (int index = 0; index < piano::Piano::kKeys; ++index) {
-    if (!piano::PianoKey::isBlack(index)) continue;
+  for (int index = 0; index < app::piano::Piano::kKeys; ++index) {
+    if (!app::piano::PianoKey::isBlack(index)) continue;
     // A black key sits on the line after the white key below it.
     const int whiteBelow = (index / 12) * 7 + (index % 12 < 5 ? (index % 12) / 2 : (index % 12 + 1) / 2);
     const float x = static_cast<float>(whiteBelow + 1) * whiteW - blackW / 2;
@@ -135,7 +135,7 @@ qv::Object* buildPiano(ScreenBuilder& b, qv::Object* uiRoot) {
   return view;
 }
 
-void buildPianoChannel(ScreenBuilder& b, qv::Object* midiRow, midimap::MidiController* controller, Box box) {
+void buildPianoChannel(ScreenBuilder& b, qv::Object* midiRow, app::midimap::MidiController* controller, Box box) {
   auto* face = b.sprite("PianoChannel", midiRow, box, "rounded", kBackground, kDepthPanel + 2);
   face->setType(qv::ui::SpriteType::Sliced);
   qv::Object* o = &face->object();

@@ -9,7 +9,7 @@
 namespace qv {
 class Object;
 }
-namespace midimap {
+namespace qv::app::midimap {
 class MidiController;
 }
 
@@ -26,6 +26,6 @@ constexpr Box kPianoPanel{0, 1028, 1080, 506};
 qv::Object* buildPiano(ScreenBuilder& b, qv::Object* uiRoot);
 
 // The MIDI row's choice of the piano's channel: a press steps to the next (1..16, round).
-void buildPianoChannel(ScreenBuilder& b, qv::Object* midiRow, midimap::MidiController* controller, Box box);
+void buildPianoChannel(ScreenBuilder& b, qv::Object* midiRow, app::midimap::MidiController* controller, Box box);
 
 }  // namespace qv::scenes

@@ -28,7 +28,7 @@ class QuantizeLook : public qv::Component {
   qv::ui::Sprite* back = nullptr;
 
   void onFrame() override {
-    const int mode = LaunchQuantize::instance ? LaunchQuantize::instance->mode() : 0;
+    const int mode = app::LaunchQuantize::instance ? app::LaunchQuantize::instance->mode() : 0;
     if (mode == shown_) return;
     shown_ = mode;
     for (size_t i = 0; i < captions.size(); ++i)
@@ -49,8 +49,8 @@ qv::Object* buildQuantizeControl(ScreenBuilder& b, qv::Object* topBar) {
   qv::Object* button = &back->object();
   b.touchable(button);
   button->addComponent<PressAction>([button] {
-    if (LaunchQuantize::instance) {
-      LaunchQuantize::instance->cycleMode();
+    if (app::LaunchQuantize::instance) {
+      app::LaunchQuantize::instance->cycleMode();
     } else if (auto* settings = button->runtime().service<qv::Settings>()) {
       settings->setInt("quantize", (settings->getInt("quantize", 0) + 1) % 3);
     }

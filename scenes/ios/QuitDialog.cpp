@@ -84,7 +84,7 @@ void buildBackKey(ScreenBuilder& b, qv::Object* uiRoot, AllAudioRecorder* contro
   // The main screen's own action, at the bottom of the stack: ask before the mix ends.
   if (auto* back = anyComponent<BackButton>(rt)) back->askBeforeQuit = [quit] { quit->show(true); };
 
-  auto* panels = uiRoot->addComponent<BackKeyPanels>();
+  auto* panels = uiRoot->addComponent<app::BackKeyPanels>();
   if (auto* follow = anyComponent<qv::UIFollowUs>(rt))
       panels->watch("the follow-us column", [follow] { return follow->showing; }, [follow] { follow->Close(); });
   if (auto* tour = anyComponent<tutorialDJ>(rt))

@@ -12,7 +12,7 @@ namespace qv::scenes {
 
 void buildStart(qv::Runtime& rt) {
   qv::Runtime::BuildScope scope(rt);
-  wiring::installWiring();
+  app::wiring::installWiring();
   rt.createObject("Starter")->addComponent<DontDestroyStart>();
   rt.createObject("Screens")->addComponent<ScreensScript>();
   rt.createObject("Directional Light")->addComponent<UndestroyableLight>();

@@ -23,6 +23,8 @@
 #include "tests/harness/TempDir.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 float peak(const std::vector<float>& audio) {

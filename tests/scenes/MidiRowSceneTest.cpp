@@ -9,6 +9,8 @@
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 TEST(MidiRow, WithoutMidiTheRowSaysSoAndTheLearnButtonSwitchesLearnMode) {

@@ -22,6 +22,8 @@
 #include "tests/app/loops/PackFixture.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 using pack_test::PackFixture;
 
 namespace {

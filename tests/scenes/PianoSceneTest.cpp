@@ -30,6 +30,8 @@
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 using piano::Piano;

@@ -15,12 +15,14 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/dsp/EffectKind.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 #include "platform/audio/OutputListener.h"
 #include "platform/engine/Object.h"
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
 #include "tests/platform/audio/AllocationCounter.h"
+
+using namespace qv::app;
 
 namespace {
 
@@ -53,13 +55,13 @@ struct Effects {
   };
 
   void ensure(qv::AudioEngine& engine, qv::test::World& w) {
-    qv::Mixer& m = engine.mixer();
+    qv::audio::EngineMixer& m = engine.mixer();
     std::vector<int> groups;
     for (const Param& p : kParams) {
       if (m.parameter(p.name).has_value()) continue;
       const std::string group = std::string("test-") + p.name;
       auto g = m.addGroup(group);
-      if (g == qv::Mixer::kNoGroup) continue;  // a reload: the group is there already
+      if (g == qv::audio::EngineMixer::kNoGroup) continue;  // a reload: the group is there already
       m.addEffect(g, p.kind);
       EXPECT_TRUE(m.exposeParameter(p.name, g, 0, p.unitParam));
       groups.push_back(g);

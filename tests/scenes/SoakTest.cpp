@@ -18,6 +18,8 @@
 #include "scenes/ios/IosScene.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 // splitmix64: the same numbers on every platform and library.

@@ -7,7 +7,7 @@
 
 #include "app/loops/PresetScr.h"
 #include "platform/audio/AudioEngine.h"
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 #include "platform/engine/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -211,7 +211,7 @@ TEST(MixerRouting, AnUnknownSlotReroutesToTheLastChoiceAndHiOnUsesTheMirrorGroup
 
 TEST(MixerLayout, EveryVoiceStartsOnTheMainGroupAndAReloadReusesTheGroups) {
   EffectsFixture f;
-  qv::Mixer& audio = f.w().audio()->mixer();
+  qv::audio::EngineMixer& audio = f.w().audio()->mixer();
   const int groups = audio.groupCount();
   EXPECT_EQ(f.voice("Beat")->outputGroup(), f.mixer().main);
   EXPECT_EQ(f.voice("Shot12")->outputGroup(), f.mixer().main);

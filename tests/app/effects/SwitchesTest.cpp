@@ -24,6 +24,8 @@
 #include "platform/ui/EventDispatcher.h"
 #include "tests/app/effects/EffectsFixture.h"
 
+using namespace qv::app;
+
 namespace effects_test {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/ui/Widget.h"
 #include "tests/app/effects/EffectsFixture.h"
 
+using namespace qv::app;
+
 namespace effects_test {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "app/link/BarPhase.h"
 #include "app/link/LinkTempo.h"
 
+using namespace qv::app;
+
 using applink::BarPhase;
 using applink::LinkTempo;
 

@@ -41,6 +41,8 @@
 #include "tests/harness/World.h"
 #include "tests/platform/audio/AllocationCounter.h"
 
+using namespace qv::app;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -16,6 +16,8 @@
 #include "platform/audio/Clip.h"
 #include "tests/harness/TempDir.h"
 
+using namespace qv::app;
+
 namespace {
 
 TEST(PresetDecoder, WaitForReturnsWithItsJobWhileAnEarlierJobIsStillDecoding) {

@@ -11,6 +11,8 @@
 #include "tests/app/loops/LoopFixture.h"
 #include "tests/harness/TempDir.h"
 
+using namespace qv::app;
+
 using loops_test::FixtureOptions;
 using loops_test::LoopFixture;
 

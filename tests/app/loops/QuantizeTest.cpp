@@ -11,6 +11,8 @@
 #include "platform/engine/Object.h"
 #include "tests/app/loops/LoopFixture.h"
 
+using namespace qv::app;
+
 using loops_test::FixtureOptions;
 using loops_test::kLoopFrames;
 using loops_test::LoopFixture;

@@ -13,6 +13,8 @@
 #include "tests/app/loops/PackFixture.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 struct Launch {

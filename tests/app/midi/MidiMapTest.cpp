@@ -16,6 +16,8 @@
 #include "platform/midi/MidiMessage.h"
 #include "tests/harness/TempDir.h"
 
+using namespace qv::app;
+
 namespace {
 
 using midimap::Binding;

@@ -25,6 +25,8 @@
 #include "tests/platform/midi/JackServer.h"
 #include "tests/platform/midi/TestDevice.h"
 
+using namespace qv::app;
+
 namespace {
 
 using qv::midi::MidiMessage;

@@ -25,6 +25,8 @@
 #include "tests/harness/TempDir.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 namespace fs = std::filesystem;

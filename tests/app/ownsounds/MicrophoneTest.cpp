@@ -12,6 +12,8 @@
 #include "platform/ui/Sprite.h"
 #include "tests/harness/World.h"
 
+using namespace qv::app;
+
 namespace {
 
 TEST(ClipTrim, KeepsFromTheFirstSoundToTheSilentTail) {

@@ -3,6 +3,8 @@
 
 #include "app/piano/Scale.h"
 
+using namespace qv::app;
+
 namespace {
 
 TEST(PianoScale, KeysNameTheirSevenPitchClassesAndRoot) {

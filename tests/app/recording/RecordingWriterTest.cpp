@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace qv::recording;
+using namespace qv::app::recording;
 using namespace qv::wav;
 constexpr int kRate = 44100;
 constexpr int kBlock = 256;

@@ -30,7 +30,7 @@ class InternetStatusTest : public ::testing::Test {
 
   void start(const std::string& url, bool enabled = true) {
     settings = {enabled, url};
-    world.runtime().services().set<ProbeSettings>(&settings);
+    world.runtime().services().set<app::ProbeSettings>(&settings);
     world.build([&](Runtime& rt) { probe = rt.createObject("Services")->addComponent<InternetStatus>(); });
   }
   // Steps frames until `count` probes have ended; loopback answers get a moment of real time.
@@ -44,7 +44,7 @@ class InternetStatusTest : public ::testing::Test {
   }
 
   test::World world{{.audio = false}};
-  ProbeSettings settings;
+  app::ProbeSettings settings;
   InternetStatus* probe = nullptr;
   std::vector<bool> events;
   std::vector<double> eventTimes;

@@ -31,7 +31,7 @@ class Tap : public OutputListener {
 // Builds the busy scene and returns a function that makes one frame's worth of changes.
 struct BusyScene {
   explicit BusyScene(AudioEngine& e) : engine(e) {
-    Mixer& m = engine.mixer();
+    audio::EngineMixer& m = engine.mixer();
     shift = m.addGroup("shift");
     a = m.addGroup("a", shift);
     b = m.addGroup("b", shift);
@@ -65,7 +65,7 @@ struct BusyScene {
 
   void changes(int frame) {
     VoiceTable& vt = engine.voices();
-    Mixer& m = engine.mixer();
+    audio::EngineMixer& m = engine.mixer();
     m.setParameter("Cut", 300.0f + float(frame % 100) * 90.0f);
     m.setParameter("Delay", float(frame % 50) * 8.0f);
     m.setParameter("Rev", -2000.0f + float(frame % 40) * 100.0f);
@@ -104,7 +104,7 @@ struct BusyScene {
   }
 
   AudioEngine& engine;
-  Mixer::GroupId shift, a, b;
+  audio::EngineMixer::GroupId shift, a, b;
   std::vector<ClipPtr> clips;
   std::vector<VoiceId> voices;
   Tap tap;

@@ -96,7 +96,7 @@ TEST(AudioSource, KeepsSettingsMadeBeforeItHasAVoiceAndStopsWhenDisabled) {
   s->setEnabled(true);
   EXPECT_TRUE(s->isPlaying());
 
-  const Mixer::GroupId fx = w.rig.engine.mixer().addGroup("fx");
+  const audio::EngineMixer::GroupId fx = w.rig.engine.mixer().addGroup("fx");
   s->setOutputGroup(fx);
   EXPECT_EQ(s->outputGroup(), fx);
   s->setOutputGroup(fx + 1);  // no such group: logged, routing unchanged

@@ -96,7 +96,7 @@ TEST_P(Kernel, RunsMatchThePlainLoop) {
 // frame.
 std::vector<float> busyMix() {
   AudioRig rig(256);
-  rig.engine.mixer().addEffect(Mixer::kMaster, EffectKind::LowPass);
+  rig.engine.mixer().addEffect(audio::EngineMixer::kMaster, EffectKind::LowPass);
   std::vector<ClipPtr> clips = {noiseClip(0.3, 1),
                                 noiseClip(0.45, 2),
                                 sineClip(330, 0.5, 0.6f, 44100, 2),

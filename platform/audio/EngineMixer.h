@@ -24,7 +24,9 @@ class CommandQueue;
 class RetireList;
 }  // namespace audio
 
-class Mixer {
+namespace audio {
+
+class EngineMixer {
  public:
   using GroupId = int;
   static constexpr GroupId kMaster = 0;
@@ -33,8 +35,8 @@ class Mixer {
   // is "volume" in dB (-80..20, 0 = unchanged; -80 is silent).
   static constexpr int kGroupFader = -1;
 
-  Mixer(const AudioSettings& settings, audio::CommandQueue& queue, audio::RetireList& retire);
-  ~Mixer();
+  EngineMixer(const AudioSettings& settings, audio::CommandQueue& queue, audio::RetireList& retire);
+  ~EngineMixer();
 
   GroupId master() const { return kMaster; }
   // A new group under parent; kNoGroup (with a log line) for an empty or taken name, an
@@ -105,4 +107,5 @@ class Mixer {
   bool dirty_ = false;
 };
 
+}  // namespace audio
 }  // namespace qv

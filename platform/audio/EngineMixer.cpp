@@ -1,4 +1,4 @@
-#include "platform/audio/Mixer.h"
+#include "platform/audio/EngineMixer.h"
 
 #include "platform/audio/CommandQueue.h"
 #include "platform/audio/RetireList.h"
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qv {
+namespace qv::audio {
 namespace {
 
 constexpr EffectParamInfo kFaderParam{"volume", -80.0f, 20.0f, 0.0f};
@@ -17,15 +17,15 @@ float faderGain(float dB) { return dB <= -80.0f ? 0.0f : std::pow(10.0f, dB / 20
 
 }  // namespace
 
-Mixer::Mixer(const AudioSettings& settings, audio::CommandQueue& queue, audio::RetireList& retire)
+EngineMixer::EngineMixer(const AudioSettings& settings, audio::CommandQueue& queue, audio::RetireList& retire)
     : settings_(settings), queue_(queue), retire_(retire) {
   groups_.push_back(Group{"Master", kNoGroup, {}, {}, 0.0f});
   current_ = buildGraph();
 }
 
-Mixer::~Mixer() = default;
+EngineMixer::~EngineMixer() = default;
 
-Mixer::GroupId Mixer::addGroup(std::string name, GroupId parent) {
+EngineMixer::GroupId EngineMixer::addGroup(std::string name, GroupId parent) {
   if (name.empty() || findGroup(name) != kNoGroup) {
     log::error("Mixer: cannot add group \"" + name + "\": the name is empty or taken");
     return kNoGroup;
@@ -43,23 +43,23 @@ Mixer::GroupId Mixer::addGroup(std::string name, GroupId parent) {
   return GroupId(groups_.size() - 1);
 }
 
-Mixer::GroupId Mixer::findGroup(std::string_view name) const {
+EngineMixer::GroupId EngineMixer::findGroup(std::string_view name) const {
   for (size_t i = 0; i < groups_.size(); ++i)
     if (groups_[i].name == name) return GroupId(i);
   return kNoGroup;
 }
 
-bool Mixer::hasGroup(GroupId group) const { return group >= 0 && group < int(groups_.size()); }
+bool EngineMixer::hasGroup(GroupId group) const { return group >= 0 && group < int(groups_.size()); }
 
-std::string Mixer::groupName(GroupId group) const {
+std::string EngineMixer::groupName(GroupId group) const {
   return hasGroup(group) ? groups_[size_t(group)].name : std::string();
 }
 
-Mixer::GroupId Mixer::parentOf(GroupId group) const {
+EngineMixer::GroupId EngineMixer::parentOf(GroupId group) const {
   return hasGroup(group) ? groups_[size_t(group)].parent : kNoGroup;
 }
 
-EffectUnit* Mixer::addEffect(GroupId group, EffectKind kind) {
+EffectUnit* EngineMixer::addEffect(GroupId group, EffectKind kind) {
   if (!hasGroup(group)) {
     log::error("Mixer: cannot add an effect to an unknown group");
     return nullptr;
@@ -79,24 +79,24 @@ EffectUnit* Mixer::addEffect(GroupId group, EffectKind kind) {
   return unit.get();
 }
 
-EffectUnit* Mixer::unit(GroupId group, int index) const {
+EffectUnit* EngineMixer::unit(GroupId group, int index) const {
   if (!hasGroup(group)) return nullptr;
   const Group& g = groups_[size_t(group)];
   return index >= 0 && index < int(g.units.size()) ? g.units[size_t(index)].get() : nullptr;
 }
 
-int Mixer::unitCount(GroupId group) const {
+int EngineMixer::unitCount(GroupId group) const {
   return hasGroup(group) ? int(groups_[size_t(group)].units.size()) : 0;
 }
 
-int Mixer::resolveParam(GroupId group, int unitIndex, std::string_view parameter) const {
+int EngineMixer::resolveParam(GroupId group, int unitIndex, std::string_view parameter) const {
   if (!hasGroup(group)) return -1;
   if (unitIndex == kGroupFader) return parameter == kFaderParam.name ? 0 : -1;
   const EffectUnit* u = unit(group, unitIndex);
   return u ? u->parameterIndex(parameter) : -1;
 }
 
-bool Mixer::exposeParameter(std::string exposedName, GroupId group, int unitIndex,
+bool EngineMixer::exposeParameter(std::string exposedName, GroupId group, int unitIndex,
                             std::string_view parameter) {
   if (exposedName.empty() || findExposed(exposedName)) {
     log::error("Mixer: cannot expose \"" + exposedName + "\": the name is empty or taken");
@@ -112,13 +112,13 @@ bool Mixer::exposeParameter(std::string exposedName, GroupId group, int unitInde
   return true;
 }
 
-const Mixer::Exposed* Mixer::findExposed(std::string_view name) const {
+const EngineMixer::Exposed* EngineMixer::findExposed(std::string_view name) const {
   for (const Exposed& e : exposed_)
     if (e.name == name) return &e;
   return nullptr;
 }
 
-bool Mixer::write(GroupId group, int unitIndex, int param, float value) {
+bool EngineMixer::write(GroupId group, int unitIndex, int param, float value) {
   assert(group >= 0 && size_t(group) < groups_.size());
   Group& g = groups_[size_t(group)];
   assert(unitIndex == kGroupFader || (unitIndex >= 0 && size_t(unitIndex) < g.units.size()));
@@ -142,43 +142,43 @@ bool Mixer::write(GroupId group, int unitIndex, int param, float value) {
   return true;
 }
 
-float Mixer::read(GroupId group, int unitIndex, int param) const {
+float EngineMixer::read(GroupId group, int unitIndex, int param) const {
   const Group& g = groups_[size_t(group)];
   if (unitIndex == kGroupFader) return g.volumeDb;
   return g.values[size_t(unitIndex)][size_t(param)];
 }
 
-bool Mixer::setParameter(std::string_view exposedName, float value) {
+bool EngineMixer::setParameter(std::string_view exposedName, float value) {
   const Exposed* e = findExposed(exposedName);
   if (!e) return false;
   return write(e->group, e->unitIndex, e->param, value);
 }
 
-std::optional<float> Mixer::parameter(std::string_view exposedName) const {
+std::optional<float> EngineMixer::parameter(std::string_view exposedName) const {
   const Exposed* e = findExposed(exposedName);
   if (!e) return std::nullopt;
   return read(e->group, e->unitIndex, e->param);
 }
 
-std::vector<std::string> Mixer::exposedParameters() const {
+std::vector<std::string> EngineMixer::exposedParameters() const {
   std::vector<std::string> names;
   for (const Exposed& e : exposed_) names.push_back(e.name);
   return names;
 }
 
-bool Mixer::setUnitParameter(GroupId group, int unitIndex, std::string_view parameter, float value) {
+bool EngineMixer::setUnitParameter(GroupId group, int unitIndex, std::string_view parameter, float value) {
   const int param = resolveParam(group, unitIndex, parameter);
   if (param < 0) return false;
   return write(group, unitIndex, param, value);
 }
 
-std::optional<float> Mixer::unitParameter(GroupId group, int unitIndex, std::string_view parameter) const {
+std::optional<float> EngineMixer::unitParameter(GroupId group, int unitIndex, std::string_view parameter) const {
   const int param = resolveParam(group, unitIndex, parameter);
   if (param < 0) return std::nullopt;
   return read(group, unitIndex, param);
 }
 
-double Mixer::latencyFrames() const {
+double EngineMixer::latencyFrames() const {
   // A group's path runs through its own chain and every parent's up to the master.
   double most = 0.0;
   for (size_t i = 0; i < groups_.size(); ++i) {
@@ -190,7 +190,7 @@ double Mixer::latencyFrames() const {
   return most;
 }
 
-std::unique_ptr<MixGraph> Mixer::buildGraph() const {
+std::unique_ptr<MixGraph> EngineMixer::buildGraph() const {
   auto graph = std::make_unique<MixGraph>();
   for (size_t i = 0; i < groups_.size(); ++i) {
     MixGroupNode& node = graph->groups[i];
@@ -205,7 +205,7 @@ std::unique_ptr<MixGraph> Mixer::buildGraph() const {
   return graph;
 }
 
-void Mixer::publishStructure() {
+void EngineMixer::publishStructure() {
   if (!dirty_) return;
   dirty_ = false;
   std::shared_ptr<MixGraph> next = buildGraph();
@@ -218,4 +218,4 @@ void Mixer::publishStructure() {
   current_ = std::move(next);
 }
 
-}  // namespace qv
+}  // namespace qv::audio

@@ -1,4 +1,4 @@
-// Mixer groups and effect units through the offline engine: exposed parameters, filter
+// EngineMixer groups and effect units through the offline engine: exposed parameters, filter
 // responses at the cut-off, the echo's impulse response, the pitch shifter's frequency ratio
 // and bypass, reverb and chorus basics, and the group tree with its faders.
 #include "platform/dsp/BiquadFilterUnit.h"
@@ -14,7 +14,7 @@ namespace qv::test {
 namespace {
 
 // A voice looping a clip into a group.
-VoiceId playInto(AudioRig& rig, const ClipPtr& clip, Mixer::GroupId group, bool loop = true) {
+VoiceId playInto(AudioRig& rig, const ClipPtr& clip, audio::EngineMixer::GroupId group, bool loop = true) {
   VoiceTable& vt = rig.voices();
   VoiceId v = vt.create();
   vt.setClip(v, clip);
@@ -30,19 +30,19 @@ ClipPtr impulseClip(int at, int frames = 44100) {
   return clip;
 }
 
-TEST(Mixer, ExposedParametersAreSetByNameAndClamped) {
+TEST(EngineMixer, ExposedParametersAreSetByNameAndClamped) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId lp = m.addGroup("LowPass");
-  ASSERT_NE(lp, Mixer::kNoGroup);
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId lp = m.addGroup("LowPass");
+  ASSERT_NE(lp, audio::EngineMixer::kNoGroup);
   ASSERT_NE(m.addEffect(lp, EffectKind::LowPass), nullptr);
   EXPECT_TRUE(m.exposeParameter("Cut", lp, 0, "cutoff"));
   EXPECT_TRUE(m.exposeParameter("Res", lp, 0, "resonance"));
-  EXPECT_TRUE(m.exposeParameter("LPVolume", lp, Mixer::kGroupFader, "volume"));
+  EXPECT_TRUE(m.exposeParameter("LPVolume", lp, audio::EngineMixer::kGroupFader, "volume"));
   EXPECT_FALSE(m.exposeParameter("Cut", lp, 0, "resonance"));   // name taken
   EXPECT_FALSE(m.exposeParameter("Other", lp, 0, "nonsense"));  // no such parameter
   EXPECT_FALSE(m.exposeParameter("Other", lp, 3, "cutoff"));    // no such unit
-  EXPECT_EQ(m.addGroup("LowPass"), Mixer::kNoGroup);            // group name taken
+  EXPECT_EQ(m.addGroup("LowPass"), audio::EngineMixer::kNoGroup);            // group name taken
 
   EXPECT_TRUE(m.setParameter("Cut", 5150.0f));
   EXPECT_EQ(m.parameter("Cut"), 5150.0f);
@@ -69,8 +69,8 @@ class FilterAtCutoff : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(FilterAtCutoff, GainIsWithinOneDecibel) {
   const FilterCase c = GetParam();
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("filter");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("filter");
   m.addEffect(g, c.kind);
   m.setUnitParameter(g, 0, "cutoff", c.cutoff);
   m.setUnitParameter(g, 0, "resonance", c.resonance);
@@ -91,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         // resonance 1 -> Q 0.988: -0.1 dB at the cut-off; 3 -> Q 1.932: +5.72 dB
         FilterCase{EffectKind::LowPass, 1000, 1, -0.10}, FilterCase{EffectKind::HighPass, 1000, 3, 5.72}));
 
-TEST(Mixer, LowPassCutsAnOctaveAboveByAboutTwelveDecibels) {
+TEST(EngineMixer, LowPassCutsAnOctaveAboveByAboutTwelveDecibels) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("lp");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("lp");
   m.addEffect(g, EffectKind::LowPass);
   m.setUnitParameter(g, 0, "cutoff", 1000.0f);
   playInto(rig, sineClip(4000, 1.0, 0.5f), g);
@@ -103,10 +103,10 @@ TEST(Mixer, LowPassCutsAnOctaveAboveByAboutTwelveDecibels) {
   EXPECT_NEAR(gainDb, -24.0, 1.5);  // two octaves at 12 dB per octave
 }
 
-TEST(Mixer, EchoRepeatsAnImpulseAtTheDelay) {
+TEST(EngineMixer, EchoRepeatsAnImpulseAtTheDelay) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("delay");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("delay");
   m.addEffect(g, EffectKind::Echo);
   m.setUnitParameter(g, 0, "delay", 150.0f);  // 6615 frames
   m.setUnitParameter(g, 0, "decay", 0.5f);
@@ -136,10 +136,10 @@ double peakFrequency(const std::vector<float>& x, size_t from) {
   return (double(k) + offset) * 44100.0 / (2.0 * n);
 }
 
-TEST(Mixer, PitchShifterMovesFourFortyToFiveFifty) {
+TEST(EngineMixer, PitchShifterMovesFourFortyToFiveFifty) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("pitch");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("pitch");
   auto* shifter = static_cast<PitchShiftUnit*>(m.addEffect(g, EffectKind::PitchShift));
   ASSERT_TRUE(m.exposeParameter("Pitch", g, 0, "pitch"));
   m.setParameter("Pitch", 1.25f);
@@ -164,7 +164,7 @@ TEST(Mixer, PitchShifterMovesFourFortyToFiveFifty) {
   EXPECT_EQ(shifter->underruns(), 0);
 }
 
-TEST(Mixer, PitchShifterNeverRunsDryAcrossItsRange) {
+TEST(EngineMixer, PitchShifterNeverRunsDryAcrossItsRange) {
   for (float ratio : {0.5f, 0.75f, 1.1f, 1.5f, 2.0f}) {
     PitchShiftUnit unit(44100, 256);
     unit.setParameter_rt(PitchShiftUnit::kPitch, ratio);
@@ -195,10 +195,10 @@ TEST(Mixer, PitchShifterNeverRunsDryAcrossItsRange) {
   EXPECT_EQ(unit.underruns(), 0) << "sweeping";
 }
 
-TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
+TEST(EngineMixer, PitchShifterAtOneAddsNoLatency) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("pitch");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("pitch");
   m.addEffect(g, EffectKind::PitchShift);
   ClipPtr noise = noiseClip(1.0, 3, 44100, 2);
   playInto(rig, noise, g, false);
@@ -206,10 +206,10 @@ TEST(Mixer, PitchShifterAtOneAddsNoLatency) {
   for (size_t i = 2 * 256; i < out.size(); ++i) ASSERT_EQ(out[i], noise->samples()[i]) << i;
 }
 
-TEST(Mixer, ReverbAddsADecayingTailAndIsSilentAtMinusTenThousand) {
+TEST(EngineMixer, ReverbAddsADecayingTailAndIsSilentAtMinusTenThousand) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("reverb");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("reverb");
   m.addEffect(g, EffectKind::Reverb);
   playInto(rig, impulseClip(1000), g, false);
   // Whole blocks, so that the next voice starts at a known frame.
@@ -228,10 +228,10 @@ TEST(Mixer, ReverbAddsADecayingTailAndIsSilentAtMinusTenThousand) {
   EXPECT_LT(largestStep(dry), 1e-6f);
 }
 
-TEST(Mixer, ChorusWithoutSwingIsADelayedCopy) {
+TEST(EngineMixer, ChorusWithoutSwingIsADelayedCopy) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId g = m.addGroup("chorus");
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId g = m.addGroup("chorus");
   m.addEffect(g, EffectKind::Chorus);
   m.setUnitParameter(g, 0, "depth", 0.0f);
   m.setUnitParameter(g, 0, "delay", 10.0f);  // 441 frames
@@ -252,31 +252,31 @@ TEST(Mixer, ChorusWithoutSwingIsADelayedCopy) {
   EXPECT_LT(swung[1441], 0.45f);
 }
 
-TEST(Mixer, GroupsNestAndTheirFadersRamp) {
+TEST(EngineMixer, GroupsNestAndTheirFadersRamp) {
   AudioRig rig;
-  Mixer& m = rig.engine.mixer();
-  const Mixer::GroupId bus = m.addGroup("bus");
-  const Mixer::GroupId child = m.addGroup("child", bus);
+  audio::EngineMixer& m = rig.engine.mixer();
+  const audio::EngineMixer::GroupId bus = m.addGroup("bus");
+  const audio::EngineMixer::GroupId child = m.addGroup("child", bus);
   ASSERT_EQ(m.parentOf(child), bus);
-  EXPECT_EQ(m.addGroup("orphan", 40), Mixer::kNoGroup);
+  EXPECT_EQ(m.addGroup("orphan", 40), audio::EngineMixer::kNoGroup);
   ClipPtr dc = Clip::create("dc", 44100, 1, 44100);
   std::fill_n(dc->samples(), 44100, 0.5f);
   playInto(rig, dc, child);
   std::vector<float> out = channelOf(rig.heard(1024), 0);
   EXPECT_EQ(out[900], 0.5f);
-  m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -6.0206f);
+  m.setUnitParameter(bus, audio::EngineMixer::kGroupFader, "volume", -6.0206f);
   std::vector<float> halved = channelOf(rig.heard(512), 0);
   EXPECT_NEAR(halved[0], 0.5f, 0.01f);     // ramps from the old gain...
   EXPECT_NEAR(halved[300], 0.25f, 1e-4f);  // ...to the new one within the block
   EXPECT_LT(largestStep(halved), 0.002f);
-  m.setUnitParameter(bus, Mixer::kGroupFader, "volume", -80.0f);
+  m.setUnitParameter(bus, audio::EngineMixer::kGroupFader, "volume", -80.0f);
   std::vector<float> silent = channelOf(rig.heard(512), 0);
   EXPECT_EQ(silent[300], 0.0f);
 }
 
 // One value that is not a number in a clip (a damaged float file) must not leave a unit's
 // state broken for good: a clean sound played afterwards comes out clean.
-TEST(Mixer, ANotANumberSampleDoesNotStickInAnyUnit) {
+TEST(EngineMixer, ANotANumberSampleDoesNotStickInAnyUnit) {
   for (EffectKind kind : {EffectKind::LowPass, EffectKind::HighPass, EffectKind::Echo, EffectKind::Reverb,
                           EffectKind::Chorus, EffectKind::PitchShift}) {
     AudioRig rig;
