@@ -38,6 +38,13 @@ int64_t onsetFrame(const std::vector<float>& mix, int64_t from) {
   return -1;
 }
 
+// A render's environment with the user's data folder at `home` and every temporary and
+// runtime folder at `tmp`, so a test can see that the run leaves both as they were.
+std::vector<std::string> renderEnv(const TempDir& home, const TempDir& tmp) {
+  return {"XDG_DATA_HOME=" + home.path().string(), "TMPDIR=" + tmp.path().string(),
+          "XDG_RUNTIME_DIR=" + tmp.path().string()};
+}
+
 bool isEmptyFolder(const std::filesystem::path& dir) {
   return std::filesystem::is_directory(dir) && std::filesystem::is_empty(dir);
 }
@@ -51,8 +58,7 @@ TEST(Render, TheSameScriptRendersTheSameBytesWithoutTouchingTheUsersData) {
                            "2.5 key A down\n2.55 key A up\n3 press Fx2\n3.5 release Fx2\n"
                            "3.6 tap NextPreset\n3.8 tap NextPreset\n";
   TempDir home, tmp;
-  const std::vector<std::string> env{"XDG_DATA_HOME=" + home.path().string(), "TMPDIR=" + tmp.path().string(),
-                                     "XDG_RUNTIME_DIR=" + tmp.path().string()};
+  const std::vector<std::string> env = renderEnv(home, tmp);
   std::string first;
   for (int run = 0; run < 2; ++run) {
     auto wav = dir.path() / ("mix" + std::to_string(run) + ".wav");
@@ -83,8 +89,7 @@ TEST(Render, AnImportTappedWhileItLoadsRendersTheSameBytes) {
   auto script = dir.path() / "import.txt";
   std::ofstream(script) << "0.5 drop I1 " << tune.string() << "\n0.5 tap I1\n0.52 tap I1\n1.0 tap I1\n1.5 tap I1\n";
   TempDir home, tmp;
-  const std::vector<std::string> env{"XDG_DATA_HOME=" + home.path().string(), "TMPDIR=" + tmp.path().string(),
-                                     "XDG_RUNTIME_DIR=" + tmp.path().string()};
+  const std::vector<std::string> env = renderEnv(home, tmp);
   std::string first;
   for (int run = 0; run < 2; ++run) {
     auto wav = dir.path() / ("mix" + std::to_string(run) + ".wav");

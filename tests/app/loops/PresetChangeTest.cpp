@@ -97,6 +97,17 @@ void writeKick(const std::filesystem::path& file, int frames, int attack) {
   }
 }
 
+constexpr int kKickFrames = 22050, kAttack = 64;
+
+// Fixture options whose assets folder (`assets`) holds "Audio/kick.wav", the kick above.
+FixtureOptions kickAssets(const qv::test::TempDir& assets) {
+  std::filesystem::create_directories(assets.path() / "Audio");
+  writeKick(assets.path() / "Audio" / "kick.wav", kKickFrames, kAttack);
+  FixtureOptions o;
+  o.world.assets = assets.path();
+  return o;
+}
+
 // The fixture's second preset, made to read its clips from files: every loop is the kick.
 void fileBackedSecondPreset(LoopFixture& f) {
   Preset* p = f.manager->presetAt(1);
@@ -110,11 +121,7 @@ void fileBackedSecondPreset(LoopFixture& f) {
 
 TEST(PresetChange, DecodesOverFramesWhileTheMixPlaysThenStartsTheNewMixOnItsFirstFrameWithItsAttack) {
   qv::test::TempDir assets;
-  std::filesystem::create_directories(assets.path() / "Audio");
-  constexpr int kKickFrames = 22050, kAttack = 64;
-  writeKick(assets.path() / "Audio" / "kick.wav", kKickFrames, kAttack);
-  FixtureOptions o;
-  o.world.assets = assets.path();
+  FixtureOptions o = kickAssets(assets);
   o.world.limiter = false;  // the sum of three kicks is compared sample for sample
   DecodeGate gate;
   LoopFixture f(o);
@@ -182,11 +189,7 @@ TEST(PresetChange, DecodesOverFramesWhileTheMixPlaysThenStartsTheNewMixOnItsFirs
 // frame exactly on the line.
 TEST(PresetChange, AQuantizedChangeDecodedTooLateForItsBarStartsOnTheNextOneWithTheOldMixPlayingOn) {
   qv::test::TempDir assets;
-  std::filesystem::create_directories(assets.path() / "Audio");
-  constexpr int kKickFrames = 22050, kAttack = 64;
-  writeKick(assets.path() / "Audio" / "kick.wav", kKickFrames, kAttack);
-  FixtureOptions o;
-  o.world.assets = assets.path();
+  FixtureOptions o = kickAssets(assets);
   o.world.limiter = false;
   DecodeGate gate;
   LoopFixture f(o);
